@@ -1,0 +1,10 @@
+// Shared by the builders and the code generator: generated label numbers
+// and the record of macro names written into the output.
+#pragma once
+
+// Next label number from the one counter; the first is 1 ("L00001").
+int NewLabel();
+// The counter starts again at 0 (start of each compile).
+void ResetLabels();
+// Records a macro name written into the output (kind MACRONAME, use count).
+void MarkMacroUsed(const char* pszName);

@@ -1,0 +1,279 @@
+// The message reporter. Every report starts with a newline and one of nine
+// prefixes; errors are counted against the limit, fatal errors leave the
+// passes by throwing CompileAbort back to the compile entry.
+#include "diagnostics/reporter.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "driver/compile_job.h"
+
+ReporterState Reporter;
+
+static FILE* OutStream() { return Reporter.fpOut ? Reporter.fpOut : stdout; }
+static FILE* ErrStream() { return Reporter.fpErr ? Reporter.fpErr : stdout; }
+
+void ResetReporter() { Reporter = ReporterState(); }
+
+FILE* SetOutput(FILE* fp) {
+  FILE* fpOld = OutStream();
+  Reporter.fpOut = fp;
+  return fpOld;
+}
+
+FILE* SetErrorStream(FILE* fp) {
+  FILE* fpOld = ErrStream();
+  Reporter.fpErr = fp;
+  return fpOld;
+}
+
+/* ---- writers of assembly text ---- */
+
+int Write(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(OutStream(), fmt, ap);
+  va_end(ap);
+  return 0;
+}
+
+int WriteText(const char* text) {
+  fputs(text, OutStream());
+  return 0;
+}
+
+int WriteIndented(const char* fmt, ...) {
+  fputs("\n\t", OutStream());
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(OutStream(), fmt, ap);
+  va_end(ap);
+  return 0;
+}
+
+int WriteComment(const char* fmt, ...) {
+  fputs("\n; ", OutStream());
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(OutStream(), fmt, ap);
+  va_end(ap);
+  return 0;
+}
+
+void MarkMacroUsed(const char* pszName);  // the code generator's used-macro record
+
+int WriteLabel(int nLabel, int bWithMacro) {
+  if (bWithMacro) {
+    MarkMacroUsed("LABEL?L");
+    fputs("\tLABEL?L\t", OutStream());
+  }
+  fprintf(OutStream(), "L%05d", nLabel);
+  return 0;
+}
+
+int WriteHexValue(unsigned wValue) {
+  wValue &= 0xFFFF;
+  fprintf(OutStream(), wValue <= 255 ? "0%02Xh" : "0%04Xh", wValue);
+  return 0;
+}
+
+int WriteComma() {
+  fputs(", ", OutStream());
+  return 0;
+}
+
+int NewLines(int n) {
+  for (int i = 0; i < n; i++) fputc('\n', OutStream());
+  return 0;
+}
+
+int Tabs(int n) {
+  for (int i = 0; i < n; i++) fputc('\t', OutStream());
+  return 0;
+}
+
+int Console(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(stdout, fmt, ap);
+  va_end(ap);
+  fflush(stdout);
+  return 0;
+}
+
+/* ---- diagnostics ---- */
+
+// One report: newline, prefix, message. The file and line parts of the
+// prefix are filled in by the caller's format.
+static void Report(const char* prefix, const char* fmt, va_list ap) {
+  FILE* fp = ErrStream();
+  fputc('\n', fp);
+  fputs(prefix, fp);
+  vfprintf(fp, fmt, ap);
+  fflush(fp);
+}
+
+static std::string FileLinePrefix(const char* pszFile, const char* what, int nLine) {
+  char szLine[32];
+  snprintf(szLine, sizeof szLine, "%d", nLine);
+  return std::string(pszFile ? pszFile : "") + "\t" + what + " Line " + szLine + ": ";
+}
+
+static std::string LinePrefix(const char* what, int nLine) {
+  char szLine[32];
+  snprintf(szLine, sizeof szLine, "%d", nLine);
+  return std::string(what) + " Line " + szLine + ": ";
+}
+
+// Counts an error and ends the compile after the limit.
+static void CountError() {
+  Reporter.nErrors++;
+  if (Reporter.nErrors > Reporter.nErrorLimit) Fatal("Too many errors. (%d)", Reporter.nErrors);
+}
+
+[[noreturn]] static void Abort() {
+  fputc('\n', ErrStream());
+  fflush(ErrStream());
+  throw CompileAbort();
+}
+
+int Warning(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report("WARNING: ", fmt, ap);
+  va_end(ap);
+  Reporter.nWarnings++;
+  return 0;
+}
+
+int WarningLine(int nLine, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report(LinePrefix("WARNING", nLine).c_str(), fmt, ap);
+  va_end(ap);
+  Reporter.nWarnings++;
+  return 0;
+}
+
+int WarningFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report(FileLinePrefix(pszFile, "WARNING", nLine).c_str(), fmt, ap);
+  va_end(ap);
+  Reporter.nWarnings++;
+  return 0;
+}
+
+int Error(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report("ERROR: ", fmt, ap);
+  va_end(ap);
+  CountError();
+  return -1;
+}
+
+int ErrorLine(int nLine, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report(LinePrefix("ERROR", nLine).c_str(), fmt, ap);
+  va_end(ap);
+  CountError();
+  return -1;
+}
+
+int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
+  va_end(ap);
+  CountError();
+  return -1;
+}
+
+int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) {
+  if (Job.nPass < 1) return 0;
+  va_list ap;
+  va_start(ap, fmt);
+  Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
+  va_end(ap);
+  CountError();
+  if (Job.wFlags & CF_VERBOSE) EchoSourceLine(fpSource, nLine);
+  return -1;
+}
+
+void Fatal(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report("FATAL ERROR: ", fmt, ap);
+  va_end(ap);
+  Reporter.nErrors++;
+  Abort();
+}
+
+void FatalLine(int nLine, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report(LinePrefix("FATAL ERROR", nLine).c_str(), fmt, ap);
+  va_end(ap);
+  Reporter.nErrors++;
+  Abort();
+}
+
+void FatalFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report(FileLinePrefix(pszFile, "FATAL ERROR", nLine).c_str(), fmt, ap);
+  va_end(ap);
+  Reporter.nErrors++;
+  Abort();
+}
+
+void OutOfMemory() { Fatal("Out of Memory."); }
+
+void OutOfMemoryLine(int nLine) { FatalLine(nLine, "Out of Memory."); }
+
+int CheckAlloc(int nLine, const void* p) {
+  if (!p) OutOfMemoryLine(nLine);
+  return 0;
+}
+
+/* ---- source-line readers ---- */
+
+// Reads line nLine (counted from 1) of an open file from its start. The
+// whole line is kept, however long; an empty text when the file ends first.
+static std::string ReadSourceLine(FILE* fp, int nLine) {
+  std::string sLine;
+  if (!fp || nLine <= 0) return sLine;
+  rewind(fp);
+  int nCounted = 0;
+  while (nCounted < nLine) {
+    sLine.clear();
+    int ch;
+    while ((ch = fgetc(fp)) != EOF && ch != '\n') sLine.push_back((char)ch);
+    if (ch == EOF && sLine.empty()) return std::string();
+    nCounted++;
+  }
+  return sLine;
+}
+
+void ListSourceLine(FILE* fpSource, int nLine, const char* pszName) {
+  if (!pszName) pszName = "";
+  long nPos = fpSource ? ftell(fpSource) : -1;
+  std::string sText = ReadSourceLine(fpSource, nLine);
+  if (fpSource && nPos >= 0) fseek(fpSource, nPos, SEEK_SET);
+  int nKeep = 240 - std::max<int>(25, (int)strlen(pszName));
+  if (nKeep < 0) nKeep = 0;
+  if ((int)sText.size() > nKeep) sText.resize(nKeep);
+  WriteComment("%-25s\t%05d\t%s", pszName, nLine, sText.c_str());
+}
+
+void EchoSourceLine(FILE* fpSource, int nLine) {
+  long nPos = fpSource ? ftell(fpSource) : -1;
+  std::string sText = ReadSourceLine(fpSource, nLine);
+  if (fpSource && nPos >= 0) fseek(fpSource, nPos, SEEK_SET);
+  if (sText.size() > 255) sText.resize(255);  // the echo shows a line's first 255 characters
+  Console("\nLine %05d:\t%s", nLine, sText.c_str());
+}

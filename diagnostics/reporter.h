@@ -1,0 +1,61 @@
+// The message reporter: owns the assembly output stream with its small
+// writers, and reports warnings, errors and fatal errors to the error stream.
+#pragma once
+
+#include <cstdio>
+
+#define KZL_PRINTF(f, a) __attribute__((format(printf, f, a)))
+
+struct ReporterState {
+  FILE* fpOut = nullptr;  // assembly text; null means standard output
+  FILE* fpErr = nullptr;  // messages; null means standard output
+  int nErrorLimit = 20;
+  int nErrors = 0;
+  int nWarnings = 0;
+};
+
+extern ReporterState Reporter;
+
+// Thrown by the fatal reports; the compile entry catches it, closes the
+// job's files and returns. Nothing between the fatal point and the entry runs.
+struct CompileAbort {};
+
+// Back to the state of a fresh process: both streams standard output, the
+// limit 20, no counts. The console never calls it; the library entry does.
+void ResetReporter();
+
+FILE* SetOutput(FILE* fp);
+FILE* SetErrorStream(FILE* fp);
+
+// Writers of assembly text.
+int Write(const char* fmt, ...) KZL_PRINTF(1, 2);
+int WriteText(const char* text);
+int WriteIndented(const char* fmt, ...) KZL_PRINTF(1, 2);
+int WriteComment(const char* fmt, ...) KZL_PRINTF(1, 2);
+int WriteLabel(int nLabel, int bWithMacro);
+int WriteHexValue(unsigned wValue);
+int WriteComma();
+int NewLines(int n);
+int Tabs(int n);
+int Console(const char* fmt, ...) KZL_PRINTF(1, 2);
+
+// Diagnostics.
+int Warning(const char* fmt, ...) KZL_PRINTF(1, 2);
+int WarningLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
+int WarningFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(3, 4);
+int Error(const char* fmt, ...) KZL_PRINTF(1, 2);
+int ErrorLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
+int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(3, 4);
+int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...)
+    KZL_PRINTF(4, 5);
+[[noreturn]] void Fatal(const char* fmt, ...) KZL_PRINTF(1, 2);
+[[noreturn]] void FatalLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
+[[noreturn]] void FatalFileLine(int nLine, const char* pszFile, const char* fmt, ...)
+    KZL_PRINTF(3, 4);
+[[noreturn]] void OutOfMemory();
+[[noreturn]] void OutOfMemoryLine(int nLine);
+int CheckAlloc(int nLine, const void* p);
+
+// Source-line readers: the -c comment and the echo after pass-2 errors.
+void ListSourceLine(FILE* fpSource, int nLine, const char* pszName);
+void EchoSourceLine(FILE* fpSource, int nLine);

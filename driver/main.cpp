@@ -1,0 +1,2 @@
+// The console program (kzlw).
+int main() { return 0; }

@@ -1,0 +1,58 @@
+// Parse trees: one record for every expression, statement, command and
+// DATA item. Lists are left-nested ',' nodes, statement sequences ';' nodes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "parser/symbols.h"
+#include "scanner/tokens.h"
+
+struct ParseNode {
+  int nOp = 0;         // node kind: a token number below NODEKIND_LIMIT
+  int nType = 0;       // type code and VF_ flags of the value; 0 = untyped
+  int nTemp = 0;       // n of the temporary Tn holding the value; 0 = none
+  int nModifier = 0;   // modifier keyword of an item, or DATA item size
+  ParseNode* pLeft = nullptr;    // first child
+  ParseNode* pRight = nullptr;   // second child
+  ParseNode* pTarget = nullptr;  // destination: variable, temporary or label
+  ParseNode* pExtra = nullptr;   // fourth link of formatted I/O items
+  // The leaf payloads that the first and second child slots carry for some
+  // kinds are kept in fields of their own:
+  SymbolRecord* pSym = nullptr;  // symbol operands, LABELDEF, EELABEL
+  int nValue = 0;                // NUMBER: 16-bit value; VARNAME: signed element index
+  const char* pszText = nullptr; // ASM, @ and DEFINE texts (owned by the node arena)
+  int nLine = 0;
+  FILE* pSrcFile = nullptr;
+  const char* pszFile = nullptr;
+};
+
+// Constructors. Nodes live in an arena owned by the compile; FreeTree only
+// marks a discarded subtree, the memory goes back when the compile ends.
+ParseNode* NewLeaf(int nKind, int wValue);
+ParseNode* NewSymLeaf(int nKind, SymbolRecord* pSym, int nIndex);
+ParseNode* NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget);
+ParseNode* NewUnary(int nKind, ParseNode* pOperand);
+// A copy of the text kept as long as the nodes.
+const char* NodeText(const char* pszText);
+// Releases every node and text of the compile (start of each compile).
+void ResetNodeArena();
+
+// Predicates.
+bool IsSimpleOperand(const ParseNode* pn);
+bool IsSimpleBinary(const ParseNode* pn);
+bool IsLeafOp(const ParseNode* pn);
+bool IsBoolOp(const ParseNode* pn);
+bool IsVariableNode(const ParseNode* pn);
+int NegateCompare(int nKind);
+int NodeType(const ParseNode* pn);
+const char* OpName(int nKind);
+
+// Tree services.
+ParseNode* CopyTree(const ParseNode* pn);
+void FreeTree(ParseNode* pn);
+int IsConstExpr(const ParseNode* pn);
+uint32_t Eval(const ParseNode* pn);
+
+// The statement list of the file parsed last; after pass 2 the main file's.
+extern ParseNode* ProgramList;

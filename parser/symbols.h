@@ -1,0 +1,76 @@
+// Symbol tables: every name the compiler knows (keywords, modifiers, the
+// program's names, used macro names) and the generated internal names.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Type codes (low byte of nFlags) and flags above them.
+enum : int {
+  VF_BIT = 1,
+  VF_BYTE = 2,
+  VF_WORD = 4,
+  VF_TYPEMASK = 0xFF,
+  VF_ARRAY = 0x100,
+  VF_ALIAS = 0x200,
+  VF_SYSTEM = 0x400,
+  VF_CONST = 0x800,
+};
+
+enum { SYMBOL_BUCKETS = 1021 };
+
+struct SymbolRecord {
+  const char* pszName;  // stored in the same allocation, right after the record
+  int nKind;            // the token the scanner returns for the name
+  int nUseCount;        // macro names: calls written; library pass: found count
+  int nBucket;
+  SymbolRecord* pOlder;
+  SymbolRecord* pNewer;
+  SymbolRecord* pNextInBucket;
+  SymbolRecord* pPrevInBucket;
+  int nFlags;           // type code and VF_ flags
+  int nCount;           // elements of a variable; bytes of an EXT variable
+  int bModifierAlias;   // the implicit alias made for a modifier reference
+  int nByteOffset;
+  int nBitOffset;
+  int nModMask;         // modifiers: type codes they apply to
+  int nBank;            // requested bank, 16 = access bank, -1 none
+  int nPosition;        // requested address, -1 none
+  uint16_t nValue;      // value of a constant
+  SymbolRecord* pAlias; // alias target; an EXT variable points to itself
+  int nLine;            // line of the declaration
+  FILE* pSrcFile;       // open source file of the declaration
+  const char* pszFile;  // name of that file
+};
+
+typedef int (*SymbolWalkFn)(SymbolRecord* pSym, void* pData);
+
+class SymbolTable {
+ public:
+  SymbolTable() = default;
+  ~SymbolTable();
+  SymbolTable(const SymbolTable&) = delete;
+  SymbolTable& operator=(const SymbolTable&) = delete;
+
+  static int HashName(const char* pszName);
+  SymbolRecord* Lookup(const char* pszName) const;
+  SymbolRecord* AddSymbol(const char* pszName, int nKind, int nBucket);
+  SymbolRecord* LookupOrAdd(const char* pszName, int nKind);
+  SymbolRecord* Locate(int nKind) const;
+  int WalkSymbols(SymbolWalkFn pfn, void* pData) const;
+  SymbolRecord* Newest() const { return pNewest; }
+  // Frees every record: the table is empty again.
+  void Clear();
+
+ private:
+  SymbolRecord* apBuckets[SYMBOL_BUCKETS] = {};
+  SymbolRecord* pNewest = nullptr;
+  SymbolRecord* pOldest = nullptr;
+};
+
+extern SymbolTable MainSymbols;
+extern SymbolTable GeneratedNames;
+
+// Empties both tables and enters the keyword, modifier and generated-name
+// tables. 0, or -3 when a record cannot be created.
+int SeedSymbols();

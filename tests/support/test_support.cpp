@@ -1,0 +1,82 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+TempDir::TempDir() {
+  std::string sBase = std::string(KZL_BUILD_DIR) + "/testtmp";
+  std::filesystem::create_directories(sBase);
+  std::string sTemplate = sBase + "/t.XXXXXX";
+  std::vector<char> buf(sTemplate.begin(), sTemplate.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  sPath = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(sPath, ec);
+}
+
+std::string ReadFile(const std::string& sPath) {
+  std::ifstream in(sPath, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool FileExists(const std::string& sPath) {
+  struct stat st;
+  return stat(sPath.c_str(), &st) == 0;
+}
+
+void WriteFile(const std::string& sPath, const std::string& sText) {
+  std::ofstream out(sPath, std::ios::binary);
+  out << sText;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& sDir,
+                         const std::vector<std::string>& env) {
+  ProcessResult r;
+  std::string sOutFile = sDir + "/.stdout.tmp", sErrFile = sDir + "/.stderr.tmp";
+  pid_t pid = fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    if (chdir(sDir.c_str()) != 0) _exit(127);
+    int fdOut = open(sOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fdErr = open(sErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fdOut, 1);
+    dup2(fdErr, 2);
+    for (const std::string& e : env) {
+      size_t eq = e.find('=');
+      if (eq == std::string::npos) unsetenv(e.c_str());
+      else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) r.nExit = WEXITSTATUS(status);
+  r.sOut = ReadFile(sOutFile);
+  r.sErr = ReadFile(sErrFile);
+  unlink(sOutFile.c_str());
+  unlink(sErrFile.c_str());
+  return r;
+}

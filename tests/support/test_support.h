@@ -1,0 +1,35 @@
+// Helpers shared by the tests: temporary directories, files, and running
+// the console program as a real process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  int nExit = -1;      // exit status; -1 when the process did not exit normally
+  std::string sOut;    // standard output
+  std::string sErr;    // standard error
+};
+
+// A fresh directory under the build tree's test area, removed by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return sPath; }
+  std::string File(const std::string& sName) const { return sPath + "/" + sName; }
+
+ private:
+  std::string sPath;
+};
+
+std::string ReadFile(const std::string& sPath);
+bool FileExists(const std::string& sPath);
+void WriteFile(const std::string& sPath, const std::string& sText);
+
+// Runs argv[0] (searched along PATH) in directory sDir with the given extra
+// environment ("NAME=value" entries, or "NAME" to remove a variable).
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& sDir,
+                         const std::vector<std::string>& env = {});

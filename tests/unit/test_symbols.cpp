@@ -1,0 +1,61 @@
+// The symbol table: hash, case-insensitive lookup, insertion order, Locate.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser/symbols.h"
+
+namespace {
+
+TEST(SymbolTable, ElfHashOfLowerCasedName) {
+  // h = 'a' -> 97; "ab": 97*16 + 98 = 1650 -> 1650 % 1021 = 629
+  EXPECT_EQ(SymbolTable::HashName("a"), 97);
+  EXPECT_EQ(SymbolTable::HashName("AB"), 629);
+  EXPECT_EQ(SymbolTable::HashName("Loop"), SymbolTable::HashName("LOOP"));
+  // long names fold their top nibble back in and stay inside the table
+  std::string sLong(200, 'z');
+  int h = SymbolTable::HashName(sLong.c_str());
+  EXPECT_GE(h, 0);
+  EXPECT_LT(h, 1021);
+}
+
+TEST(SymbolTable, LookupKeepsFirstSpellingAndOrder) {
+  SymbolTable t;
+  SymbolRecord* p = t.LookupOrAdd("Loop", 517);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(t.LookupOrAdd("LOOP", 516), p);
+  EXPECT_EQ(t.Lookup("loop"), p);
+  EXPECT_STREQ(p->pszName, "Loop");
+  EXPECT_EQ(p->nKind, 517);
+  EXPECT_EQ(t.Lookup("loops"), nullptr);
+  t.LookupOrAdd("BANK0", 489);
+  t.LookupOrAdd("BANKA", 489);
+  EXPECT_STREQ(t.Locate(489)->pszName, "BANKA");  // newest first
+  EXPECT_EQ(t.Locate(12345), nullptr);
+  std::vector<std::string> names;
+  t.WalkSymbols([](SymbolRecord* s, void* d) {
+    static_cast<std::vector<std::string>*>(d)->push_back(s->pszName);
+    return 0;
+  }, &names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Loop", "BANK0", "BANKA"}));
+  // the walk stops at the first non-zero result and returns it
+  int nSeen = 0;
+  EXPECT_EQ(t.WalkSymbols([](SymbolRecord*, void* d) { return ++*static_cast<int*>(d) == 2 ? 7 : 0; }, &nSeen), 7);
+  EXPECT_EQ(nSeen, 2);
+  t.Clear();
+  EXPECT_EQ(t.Lookup("Loop"), nullptr);
+}
+
+TEST(SymbolTable, CollidingNamesShareABucket) {
+  SymbolTable t;
+  // Many names: every one is found again through its bucket chain.
+  for (int i = 0; i < 5000; i++) t.LookupOrAdd(("N" + std::to_string(i)).c_str(), 515);
+  for (int i = 0; i < 5000; i++) {
+    SymbolRecord* p = t.Lookup(("n" + std::to_string(i)).c_str());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->nBucket, SymbolTable::HashName(p->pszName));
+  }
+}
+
+}  // namespace
