@@ -1,0 +1,16 @@
+// The EEPROM/DATA and DEFINE tables: filled by the parser in pass 2,
+// written by the code generator.
+#pragma once
+
+#include <cstdio>
+
+struct ParseNode;
+
+void AddEepromItem(ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
+                   FILE* pSrcFile, const char* pszFile);
+// pnDefine: a node whose pSym is the DEFINE's name and pszText its raw text.
+void AddDefine(ParseNode* pnDefine, int nLine, FILE* pSrcFile, const char* pszFile);
+void WriteDefines();
+void WriteEepromData();
+// Both tables empty (start of each compile).
+void ResetDataTables();

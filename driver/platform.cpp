@@ -1,0 +1,108 @@
+// POSIX side of the platform module.
+#include "driver/platform.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+const char cDirSeparator = '/';
+
+SplitName SplitPath(const std::string& sPath) {
+  SplitName parts;
+  size_t nSlash = sPath.find_last_of('/');
+  std::string sFile = sPath;
+  if (nSlash != std::string::npos) {
+    parts.sDir = sPath.substr(0, nSlash + 1);
+    sFile = sPath.substr(nSlash + 1);
+  }
+  size_t nDot = sFile.find_last_of('.');
+  if (nDot != std::string::npos && nDot > 0) {
+    parts.sBase = sFile.substr(0, nDot);
+    parts.sExt = sFile.substr(nDot);
+  } else {
+    parts.sBase = sFile;
+  }
+  return parts;
+}
+
+std::string JoinPath(const SplitName& parts) { return parts.sDrive + parts.sDir + parts.sBase + parts.sExt; }
+
+std::string CurrentDirectory() {
+  std::vector<char> buf(PATH_MAX + 1);
+  if (!getcwd(buf.data(), buf.size())) return std::string();
+  std::string s = buf.data();
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+std::string FullPath(const std::string& sPath) {
+  std::string sAbs = sPath;
+  if (sAbs.empty() || sAbs[0] != '/') {
+    std::string sCwd = CurrentDirectory();
+    sAbs = (sCwd.empty() ? std::string("/") : sCwd) + sAbs;
+  }
+  // Normalise the segments: drop "." and empty ones, let ".." remove one.
+  std::vector<std::string> segs;
+  size_t i = 0;
+  while (i <= sAbs.size()) {
+    size_t j = sAbs.find('/', i);
+    if (j == std::string::npos) j = sAbs.size();
+    std::string seg = sAbs.substr(i, j - i);
+    if (seg == "..") {
+      if (!segs.empty()) segs.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      segs.push_back(seg);
+    }
+    i = j + 1;
+  }
+  std::string sOut;
+  for (const std::string& seg : segs) sOut += "/" + seg;
+  if (sOut.empty()) sOut = "/";
+  bool bTrailing = sAbs.size() > 1 && sAbs.back() == '/';
+  if (bTrailing && sOut != "/") sOut += "/";
+  return sOut;
+}
+
+std::string ModulePath() {
+  std::vector<char> buf(PATH_MAX + 1);
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return std::string();
+  buf[n] = '\0';
+  return buf.data();
+}
+
+std::string PlatformFileCase(const std::string& sName) { return sName; }
+
+std::string ShortPath(const std::string& sPath) { return sPath; }
+
+bool FileExists(const std::string& sPath) {
+  struct stat st;
+  return stat(sPath.c_str(), &st) == 0;
+}
+
+std::string ResolveFileCase(const std::string& sPath) {
+  if (sPath.empty() || FileExists(sPath)) return sPath;
+  SplitName parts = SplitPath(sPath);
+  std::string sFile = parts.sBase + parts.sExt;
+  std::string sDir = parts.sDir.empty() ? std::string(".") : parts.sDir;
+  DIR* pDir = opendir(sDir.c_str());
+  if (!pDir) return sPath;
+  std::string sFound;
+  while (struct dirent* pEnt = readdir(pDir)) {
+    if (strcasecmp(pEnt->d_name, sFile.c_str()) == 0) {
+      sFound = parts.sDir + pEnt->d_name;
+      break;
+    }
+  }
+  closedir(pDir);
+  return sFound.empty() ? sPath : sFound;
+}
+
+FILE* OpenResolved(const std::string& sPath, const char* pszMode) {
+  return fopen(ResolveFileCase(sPath).c_str(), pszMode);
+}

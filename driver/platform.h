@@ -1,0 +1,37 @@
+// Everything the operating system decides: paths, case of names, the
+// program's own path, starting a child process. The rest of the compiler
+// asks this module and never which system it runs on.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern const char cDirSeparator;  // '/' here
+
+struct SplitName {
+  std::string sDrive;  // always empty on POSIX
+  std::string sDir;    // with its trailing separator, or empty
+  std::string sBase;
+  std::string sExt;    // with its dot, or empty
+};
+
+SplitName SplitPath(const std::string& sPath);
+std::string JoinPath(const SplitName& parts);
+// The absolute path: relative names joined to the current directory, "." and
+// ".." segments removed.
+std::string FullPath(const std::string& sPath);
+// The current directory with a trailing separator; empty when it cannot be read.
+std::string CurrentDirectory();
+// The resolved path of the running program.
+std::string ModulePath();
+// Upper-cases a file name the compile copies (POSIX keeps the case).
+std::string PlatformFileCase(const std::string& sName);
+// The platform's short form of an existing path (unchanged on POSIX).
+std::string ShortPath(const std::string& sPath);
+bool FileExists(const std::string& sPath);
+// The exact name when it exists; else a file in the same directory whose
+// name matches without regard to case; else the name unchanged.
+std::string ResolveFileCase(const std::string& sPath);
+// Opens a file after ResolveFileCase.
+FILE* OpenResolved(const std::string& sPath, const char* pszMode);
