@@ -61,10 +61,13 @@ std::string FullPath(const std::string& sPath) {
     i = j + 1;
   }
   std::string sOut;
-  for (const std::string& seg : segs) sOut += "/" + seg;
-  if (sOut.empty()) sOut = "/";
+  for (const std::string& seg : segs) {
+    sOut.push_back('/');
+    sOut.append(seg);
+  }
+  if (sOut.empty()) sOut.assign(1, '/');
   bool bTrailing = sAbs.size() > 1 && sAbs.back() == '/';
-  if (bTrailing && sOut != "/") sOut += "/";
+  if (bTrailing && sOut.size() > 1) sOut.push_back('/');
   return sOut;
 }
 
