@@ -1,0 +1,247 @@
+// Parse trees: constant folding, copies, the node predicates and the arena.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+#include "expr/parse_node.h"
+
+namespace {
+
+// Collects what the reporter writes to the error stream during one test.
+class TreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReporter();
+    ResetNodeArena();
+    Job.nPass = 1;
+    Job.wFlags = 0;
+    fpErr = tmpfile();
+    SetErrorStream(fpErr);
+  }
+  void TearDown() override {
+    SetErrorStream(nullptr);
+    fclose(fpErr);
+    ResetNodeArena();
+    ResetReporter();
+    Job.nPass = 0;
+  }
+  std::string Messages() {
+    fflush(fpErr);
+    std::string s;
+    rewind(fpErr);
+    int c;
+    while ((c = fgetc(fpErr)) != EOF) s += static_cast<char>(c);
+    return s;
+  }
+  static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
+  static ParseNode* Bin(int nOp, ParseNode* l, ParseNode* r) { return NewNode(nOp, l, r, nullptr); }
+  // The folded value as the parser stores it: Eval cut to 16 bits.
+  static int Fold(ParseNode* pn) { return static_cast<int>(Eval(pn) & 0xFFFF); }
+
+  SymbolRecord MakeSym(const char* pszName, int nKind, int nFlags, int nValue = 0) {
+    SymbolRecord s{};
+    s.pszName = pszName;
+    s.nKind = nKind;
+    s.nFlags = nFlags;
+    s.nValue = static_cast<uint16_t>(nValue);
+    return s;
+  }
+
+  FILE* fpErr = nullptr;
+};
+
+TEST_F(TreeTest, FoldsIn32BitsAndCutsAtTheEnd) {
+  struct Case {
+    const char* pszWhat;
+    ParseNode* pn;
+    int nExpect;
+  } aCases[] = {
+      {"$FF00 >> 8", Bin(SHIFTR, Num(0xFF00), Num(8)), 0xFF},
+      {"65535 / 2", Bin('/', Num(65535), Num(2)), 32767},
+      {"1 << 16", Bin(SHIFTL, Num(1), Num(16)), 0},
+      {"(300 * 300) / 10", Bin('/', Bin('*', Num(300), Num(300)), Num(10)), 9000},
+      {"1 - 2", Bin('-', Num(1), Num(2)), 65535},
+      // the intermediate 0xFFFFFFFF shifts logically, not arithmetically
+      {"(0 - 1) >> 28", Bin(SHIFTR, Bin('-', Num(0), Num(1)), Num(28)), 15},
+      // the shift count is taken modulo 32
+      {"1 << 33", Bin(SHIFTL, Num(1), Num(33)), 2},
+      {"$F0F0 & $FF | 1 ^ 3", Bin(XOR, Bin(OR, Bin(AND, Num(0xF0F0), Num(0xFF)), Num(1)), Num(3)),
+       0xF2},
+      // a number leaf keeps only 16 bits
+      {"70000", Num(70000), 70000 & 0xFFFF},
+  };
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(c.pszWhat);
+    EXPECT_EQ(IsConstExpr(c.pn), 0);
+    EXPECT_EQ(Fold(c.pn), c.nExpect);
+  }
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Reporter.nErrors, 0);
+}
+
+TEST_F(TreeTest, DivideByZeroReportsAtTheLeftOperand) {
+  ParseNode* pnTen = Num(10);
+  pnTen->nLine = 7;
+  pnTen->pszFile = "PROG.BAS";
+  // the divisor is itself folded first: 10 / (2 - 2)
+  ParseNode* pn = Bin('/', pnTen, Bin('-', Num(2), Num(2)));
+  EXPECT_EQ(Eval(pn), 0u);
+  EXPECT_EQ(Messages(), "\nPROG.BAS\tERROR Line 7: Eval: Divide by Zero while constant folding.");
+  EXPECT_EQ(Reporter.nErrors, 1);
+
+  // In parse pass 1 the same fold says nothing; pass 2 reports it once.
+  Job.nPass = 0;
+  EXPECT_EQ(Eval(pn), 0u);
+  EXPECT_EQ(Reporter.nErrors, 1);
+}
+
+TEST_F(TreeTest, NonConstantLeavesAndOperators) {
+  SymbolRecord sCon = MakeSym("Limit", CONNAME, VF_WORD | VF_CONST, 1000);
+  SymbolRecord sExt = MakeSym("PortB", CONNAME, VF_WORD | VF_ALIAS);
+  SymbolRecord sVar = MakeSym("x", VARNAME, VF_BYTE);
+
+  // a CON constant folds through its value
+  ParseNode* pnCon = Bin('+', NewSymLeaf(CONNAME, &sCon, 0), Num(24));
+  EXPECT_EQ(IsConstExpr(pnCon), 0);
+  EXPECT_EQ(Fold(pnCon), 1024);
+
+  // an external constant, a variable and MOD each keep the tree from folding
+  EXPECT_EQ(IsConstExpr(Bin('+', NewSymLeaf(CONNAME, &sExt, 0), Num(1))), 1);
+  EXPECT_EQ(IsConstExpr(Bin('*', NewSymLeaf(VARNAME, &sVar, 0), NewSymLeaf(CONNAME, &sExt, 0))), 2);
+  ParseNode* pnMod = Bin(MOD, Num(5), Num(3));
+  EXPECT_EQ(IsConstExpr(pnMod), 1);
+  EXPECT_EQ(IsConstExpr(Bin(CMPEQ, Num(5), Num(5))), 1);
+  EXPECT_EQ(IsConstExpr(NewUnary('~', Num(5))), 1);
+
+  // where a constant is required, MOD is reported (form without a line)
+  EXPECT_EQ(Eval(pnMod), 0u);
+  EXPECT_EQ(Messages(), "\nERROR: Not a constant expression.");
+  EXPECT_EQ(Reporter.nErrors, 1);
+}
+
+TEST_F(TreeTest, ConstructorsFillTheLeafFields) {
+  SymbolRecord sArr = MakeSym("buf", VARNAME, VF_BYTE | VF_ARRAY);
+  ParseNode* pn = NewSymLeaf(VARNAME, &sArr, -1);
+  EXPECT_EQ(pn->pSym, &sArr);
+  EXPECT_EQ(pn->nValue, -1);
+  EXPECT_EQ(pn->nType, VF_BYTE | VF_ARRAY);
+  EXPECT_EQ(pn->pLeft, nullptr);
+
+  ParseNode* pnNum = NewLeaf(NUMBER, 0x12345);
+  EXPECT_EQ(pnNum->nValue, 0x2345);
+  EXPECT_EQ(pnNum->nType, VF_WORD);
+
+  ParseNode* pnNeg = NewUnary(UMINUS, pn);
+  ASSERT_NE(pnNeg->pLeft, nullptr);
+  EXPECT_EQ(pnNeg->pLeft->nOp, NUMBER);
+  EXPECT_EQ(pnNeg->pLeft->nValue, 0);
+  EXPECT_EQ(pnNeg->pRight, pn);
+  EXPECT_EQ(pnNeg->nType, 0);
+
+  const char* pszText = NodeText("\tmovlw 5");
+  EXPECT_STREQ(pszText, "\tmovlw 5");
+}
+
+TEST_F(TreeTest, CopyIsDeepAndKeepsIndexAndSource) {
+  SymbolRecord sArr = MakeSym("buf", VARNAME, VF_BYTE | VF_ARRAY);
+  ParseNode* pnElem = NewSymLeaf(VARNAME, &sArr, 3);
+  pnElem->nLine = 12;
+  pnElem->pszFile = "A.BAS";
+  pnElem->nType = 0;  // the copy takes its type from the symbol again
+  ParseNode* pnCase = NewLeaf(CASEVALUE, 0);
+  pnCase->nTemp = 4;
+  ParseNode* pnTree = NewNode('=', pnElem, Bin('+', pnCase, NewLeaf(IS, 0)), Num(9));
+  pnTree->nTemp = 2;
+  pnTree->nType = VF_WORD;
+
+  ParseNode* pnCopy = CopyTree(pnTree);
+  ASSERT_NE(pnCopy, pnTree);
+  EXPECT_EQ(pnCopy->nOp, '=');
+  EXPECT_EQ(pnCopy->nTemp, 0);  // inner nodes start fresh
+  EXPECT_EQ(pnCopy->nType, 0);
+  ParseNode* pnE = pnCopy->pLeft;
+  ASSERT_NE(pnE, pnElem);
+  EXPECT_EQ(pnE->pSym, &sArr);
+  EXPECT_EQ(pnE->nValue, 3);
+  EXPECT_EQ(pnE->nType, VF_BYTE | VF_ARRAY);
+  EXPECT_EQ(pnE->nLine, 12);
+  EXPECT_STREQ(pnE->pszFile, "A.BAS");
+  ASSERT_NE(pnCopy->pRight->pLeft, pnCase);
+  EXPECT_EQ(pnCopy->pRight->pLeft->nTemp, 4);
+  EXPECT_EQ(pnCopy->pRight->pRight->nOp, IS);
+  EXPECT_EQ(pnCopy->pRight->pRight->nType, VF_WORD);
+  ASSERT_NE(pnCopy->pTarget, pnTree->pTarget);
+  EXPECT_EQ(pnCopy->pTarget->nValue, 9);
+
+  // a label reference keeps its symbol in the copy
+  SymbolRecord sLabel = MakeSym("Loop", LABELNAME, 0);
+  ParseNode* pnIf = NewNode(IF, Bin(CMPLT, Num(1), Num(2)), NewSymLeaf(LABELNAME, &sLabel, 0), nullptr);
+  EXPECT_EQ(CopyTree(pnIf)->pRight->pSym, &sLabel);
+}
+
+TEST_F(TreeTest, Predicates) {
+  SymbolRecord sVar = MakeSym("x", VARNAME, VF_BYTE);
+  ParseNode* pnVar = NewSymLeaf(VARNAME, &sVar, 0);
+  ParseNode* pnNot = NewUnary(LNOT, pnVar);
+
+  EXPECT_TRUE(IsSimpleOperand(pnNot));
+  EXPECT_FALSE(IsSimpleOperand(NewUnary(LNOT, pnNot)));
+  EXPECT_FALSE(IsSimpleOperand(NewLeaf(LABELNAME, 0)));
+
+  EXPECT_TRUE(IsSimpleBinary(Bin(CMPGT, pnVar, Num(1))));
+  EXPECT_TRUE(IsSimpleBinary(Bin(LXOR, NewLeaf(IS, 0), Num(1))));
+  EXPECT_FALSE(IsSimpleBinary(Bin(CMPGT, pnNot, Num(1))));  // an LNOT child does not count
+  EXPECT_FALSE(IsSimpleBinary(Bin(AOUT, pnVar, Num(1))));   // not a simple operator
+  EXPECT_FALSE(IsSimpleBinary(Bin('+', pnVar, nullptr)));
+  EXPECT_FALSE(IsSimpleBinary(Bin('+', pnVar, Bin('+', pnVar, pnVar))));
+  EXPECT_TRUE(IsLeafOp(Bin(LNAND, pnVar, pnVar)));
+
+  EXPECT_TRUE(IsBoolOp(pnNot));
+  EXPECT_FALSE(IsBoolOp(Bin(LAND, pnVar, pnVar)));
+  EXPECT_TRUE(IsVariableNode(Bin(AIN, pnVar, Num(1))));
+  EXPECT_FALSE(IsVariableNode(Num(1)));
+
+  const int aPairs[][2] = {{CMPEQ, CMPNE}, {CMPNE, CMPEQ}, {CMPLE, CMPGT}, {CMPGE, CMPLT},
+                           {CMPLT, CMPGE}, {CMPGT, CMPLE}, {CMPT, CMPF},   {CMPF, CMPT},
+                           {LNOT, 0},      {'+', 0}};
+  for (const auto& p : aPairs) EXPECT_EQ(NegateCompare(p[0]), p[1]) << p[0];
+}
+
+TEST_F(TreeTest, OpNamesAndTypeFailures) {
+  EXPECT_STREQ(OpName('*'), "MUL");
+  EXPECT_STREQ(OpName('~'), "NOT");
+  EXPECT_STREQ(OpName(NEXTX), "NEXT");
+  EXPECT_STREQ(OpName(NEXTM), "NEXTM");
+  EXPECT_STREQ(OpName(AIN), "AIN");
+  EXPECT_STREQ(OpName(LNXOR), "LNXOR");
+  EXPECT_THROW(OpName(GOTO), CompileAbort);
+
+  SymbolRecord sVar = MakeSym("count", VARNAME, 0);
+  EXPECT_THROW(NodeType(NewSymLeaf(VARNAME, &sVar, 0)), CompileAbort);
+  EXPECT_THROW(NodeType(Bin('+', Num(1), Num(2))), CompileAbort);
+  EXPECT_EQ(NodeType(Num(1)), VF_WORD);
+  EXPECT_EQ(Messages(),
+            "\nFATAL ERROR: Bad op (396)\n"
+            "\nFATAL ERROR: Variable 'count' undeclared\n"
+            "\nFATAL ERROR: Untyped node!\n");
+}
+
+TEST_F(TreeTest, ArenaHoldsManyNodesAndResets) {
+  // Enough nodes to fill several blocks; every one stays valid until the reset.
+  ParseNode* pnList = Num(0);
+  for (int i = 1; i < 200000; i++) pnList = NewNode(';', pnList, Num(i), nullptr);
+  ProgramList = pnList;
+  int i = 199999, nBad = 0;
+  for (ParseNode* pn = pnList; pn->nOp == ';'; pn = pn->pLeft, i--)
+    if (pn->pRight->nValue != (i & 0xFFFF)) nBad++;
+  EXPECT_EQ(i, 0);
+  EXPECT_EQ(nBad, 0);
+  FreeTree(pnList);
+  ResetNodeArena();
+  EXPECT_EQ(ProgramList, nullptr);
+}
+
+}  // namespace
