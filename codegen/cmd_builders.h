@@ -1,0 +1,75 @@
+// The special command builders: each expands one BASIC command into a
+// sequence of primitive COMMANDX statements during the second parse pass.
+// In the first pass they build nothing and return null.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <vector>
+
+struct ParseNode;
+
+// I2CREAD / I2CWRITE: data pin, clock pin, control byte, address list or
+// null, data item list or null, label or null.
+ParseNode* BuildI2C(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
+                    ParseNode* pnAddress, ParseNode* pnItems, ParseNode* pnLabel);
+ParseNode* BuildButton(int nCmd, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
+                       ParseNode* pnRate, ParseNode* pnVar, ParseNode* pnState,
+                       ParseNode* pnLabel);
+ParseNode* BuildFreqout(int nCmd, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
+                        ParseNode* pnFreq2);
+// SHIFTIN / SHIFTOUT: an item's bit count, when written, is in its pTarget.
+ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
+                      ParseNode* pnItems);
+ParseNode* BuildDtmfout(int nCmd, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
+                        ParseNode* pnTones);
+ParseNode* BuildSound(int nCmd, ParseNode* pnPin, ParseNode* pnItems);
+// BRANCH / BRANCHL.
+ParseNode* BuildBranch(int nCmd, ParseNode* pnIndex, ParseNode* pnLabels);
+// LOOKUP, LOOKDOWN, LOOKUP2, LOOKDOWN2; nCompare is the LOOKDOWN2 comparison
+// code (0 '=', 1 '<>', 2 '>', 3 '<', 4 '<=', 5 '>=').
+ParseNode* BuildLookup(int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
+                       int nCompare, int nLine);
+// LCDIN: address or null, variable list.
+ParseNode* BuildCommandList(int nCmd, ParseNode* pnAddress, ParseNode* pnVars);
+ParseNode* BuildPokecode(int nCmd, ParseNode* pnList, int nLine);
+// USBIN / USBOUT; fpSource is the open source file for the verbose echo.
+ParseNode* BuildUsb(int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
+                    ParseNode* pnLabel, FILE* fpSource, int nLine);
+// XOUT: an item is house\key\repeat, the key in the house's pTarget and
+// the repeat in the key's pTarget.
+ParseNode* BuildXout(int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems);
+// XIN: pnTimeout is ','(timeout, label), a label alone, or null.
+ParseNode* BuildXin(int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
+                    ParseNode* pnVars);
+
+// Helpers shared with the formatted I/O builders.
+
+// Items of a left-nested ',' list, first item first; a single node is a
+// one-item list, null an empty one.
+std::vector<ParseNode*> ListItems(ParseNode* pnList);
+// One primitive call: a COMMANDX statement over a command node nCmd whose
+// operand list holds the operands that are not null, in the given order.
+ParseNode* PrimCommand(int nCmd, std::initializer_list<ParseNode*> apnOperands);
+// Reference to the generated label L%05d, and its definition statement.
+ParseNode* GeneratedLabelRef(int nLabel);
+ParseNode* GeneratedLabelDef(int nLabel);
+
+// A statement sequence under construction: a left-nested ',' chain.
+struct CommandSeq {
+  ParseNode* pnList = nullptr;
+  const ParseNode* pnWhere = nullptr;  // source line given to the new statements
+  void Add(ParseNode* pn);
+  // PrimCommand into the sequence; returns the command node (COMMANDX's pLeft).
+  ParseNode* Call(int nCmd, std::initializer_list<ParseNode*> apnOperands);
+  // A call whose operand at iOut is written by the command. An array
+  // element with a computed index is read into a temporary of type
+  // nTempType, which an AIN then stores into the element.
+  ParseNode* CallRead(int nCmd, std::vector<ParseNode*> apnOperands, size_t iOut,
+                      int nTempType);
+};
+
+// The EMPTY statement that builders return after an error.
+ParseNode* EmptyStatement();
+// Builders run only in the second parse pass.
+bool BuildPass();
