@@ -1,2 +1,42 @@
-// The console program (kzlw).
-int main() { return 0; }
+// The console program (kzlw): banner, options, the compile, the assembler,
+// and with -z the rewrite of the assembler's debugging file. The exit status
+// is the negated first failing result.
+#include <cstdio>
+#include <vector>
+
+#include "cod/cod_pass.h"
+#include "driver/console.h"
+#include "driver/platform.h"
+
+int main(int argc, char** argv) {
+  // From here on the program's own full path stands in for argv[0].
+  std::string sModulePath = ModulePath();
+  if (sModulePath.empty()) sModulePath = FullPath(argv[0]);
+  std::vector<char*> args(argv, argv + argc);
+  args[0] = sModulePath.data();
+
+  CompilerSettings settings;
+  int r = ShowBanner(settings, sModulePath);
+  if (r != 0) return -r;
+  if (argc < 2) {
+    ShowUsage();
+    return 0;
+  }
+  r = BuildIncludePaths(settings, sModulePath);
+  if (r != 0) return -r;
+  r = ParseCommandLine(settings, argc, args.data());
+  if (r == PCL_USAGE_SHOWN) return 0;
+  if (r != 0) return -r;
+
+  r = CompileFromSettings(settings);
+  if (r != 0) return -r;
+
+  r = RunAssembler(settings);
+  ShowAssemblerErrors(settings);
+  if (r == 0 && settings.bCodPass) {
+    r = -1;  // the debug-information pass is not part of this build yet
+    if (r != 0) printf("Error processing COD file %s\n", settings.szCodFile.c_str());
+  }
+  fflush(stdout);
+  return -r;
+}

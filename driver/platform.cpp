@@ -2,13 +2,18 @@
 #include "driver/platform.h"
 
 #include <dirent.h>
+#include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+extern char** environ;
 
 const char cDirSeparator = '/';
 
@@ -108,4 +113,27 @@ std::string ResolveFileCase(const std::string& sPath) {
 
 FILE* OpenResolved(const std::string& sPath, const char* pszMode) {
   return fopen(ResolveFileCase(sPath).c_str(), pszMode);
+}
+
+bool IsOptionArgument(const std::string& sArg) {
+  if (sArg.empty()) return false;
+  if (sArg[0] == '-') return true;
+  return sArg[0] == '/' && sArg.find('/', 1) == std::string::npos;
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  fflush(nullptr);  // the child shares the console: our output first
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) break;
+  }
+  // The spawn itself reports a program that cannot be executed; once it
+  // ran, its exit code is the assembler's own business.
+  return 0;
 }

@@ -35,3 +35,11 @@ bool FileExists(const std::string& sPath);
 std::string ResolveFileCase(const std::string& sPath);
 // Opens a file after ResolveFileCase.
 FILE* OpenResolved(const std::string& sPath, const char* pszMode);
+// True when a command-line argument is an option. "-" always starts one;
+// "/" starts one only when no further "/" follows, because an absolute path
+// begins with "/" here.
+bool IsOptionArgument(const std::string& sArg);
+// Starts a program with the argument vector (searched along PATH when the
+// name has no directory), never through a shell, and waits for it. 0 when
+// it ran (whatever its exit code), -1 when it could not be started.
+int RunProgram(const std::vector<std::string>& argv);

@@ -38,11 +38,6 @@ std::string ReadFile(const std::string& sPath) {
   return ss.str();
 }
 
-bool FileExists(const std::string& sPath) {
-  struct stat st;
-  return stat(sPath.c_str(), &st) == 0;
-}
-
 void WriteFile(const std::string& sPath, const std::string& sText) {
   std::ofstream out(sPath, std::ios::binary);
   out << sText;

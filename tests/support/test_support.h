@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/platform.h"  // FileExists, shared with the compiler
+
 struct ProcessResult {
   int nExit = -1;      // exit status; -1 when the process did not exit normally
   std::string sOut;    // standard output
@@ -26,7 +28,6 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& sPath);
-bool FileExists(const std::string& sPath);
 void WriteFile(const std::string& sPath, const std::string& sText);
 
 // Runs argv[0] (searched along PATH) in directory sDir with the given extra

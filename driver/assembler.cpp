@@ -1,0 +1,43 @@
+// The assembler launch: the assembler gets its options first, then the
+// assembly file; its error file beside the assembly file is shown after.
+#include <cstdio>
+#include <vector>
+
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+#include "driver/console.h"
+#include "driver/platform.h"
+
+int RunAssembler(CompilerSettings& settings) {
+  settings.szAsmFile = ShortPath(settings.szAsmFile);
+
+  std::vector<std::string> argv;
+  argv.push_back(settings.szAssembler);
+  for (const std::string& sParam : settings.apszAsmParams) argv.push_back(sParam);
+  argv.push_back(settings.szAsmFile);
+
+  // An error file seen afterwards must come from this run.
+  remove(settings.szAsmErrorFile.c_str());
+  // The last warning line was started, not ended.
+  if (Reporter.nWarnings > 0) fputs("\n", stdout);
+  if (!settings.bRunAssembler) return 0;
+
+  if (RunProgram(argv) != 0) {
+    printf("\nERROR: Unable to execute %s.", settings.szAssembler.c_str());
+    fflush(stdout);
+    return KZL_ERROR;
+  }
+  return 0;
+}
+
+int ShowAssemblerErrors(const CompilerSettings& settings) {
+  FILE* fp = fopen(settings.szAsmErrorFile.c_str(), "r");
+  if (!fp) return 0;
+  fflush(stdout);
+  char buf[259];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, fp)) > 0) fwrite(buf, 1, n, stderr);
+  fclose(fp);
+  fflush(stderr);
+  return 0;
+}

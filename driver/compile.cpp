@@ -1,0 +1,232 @@
+// The compile entry: copies the arguments into the one job, prepares the
+// line that includes the chip file, opens the files and runs the fixed pass
+// sequence. A fatal error anywhere in it lands in the catch of KZLCompile.
+#include "driver/compile.h"
+
+#include <cstring>
+
+#include "alloc/ram_model.h"
+#include "codegen/codegen.h"
+#include "codegen/data_tables.h"
+#include "codegen/macro_use.h"
+#include "diagnostics/reporter.h"
+#include "driver/console.h"
+#include "driver/platform.h"
+#include "expr/parse_node.h"
+#include "libpass/libpass.h"
+#include "parser/parser.h"
+#include "parser/symbols.h"
+#include "scanner/scanner.h"
+
+// A stage whose code is not in this build yet: the compile stops here
+// rather than pretend it ran.
+[[noreturn]] static void StageMissing(const char* pszStage) {
+  Fatal("Internal: the %s is not part of this build yet.", pszStage);
+}
+
+// The notification callback stored when the caller gives none; the compile
+// never calls it, and on this system it makes no sound.
+static int DefaultNotify() { return 0; }
+
+// Every per-compile table back to its start, so that a second compile in the
+// same process begins exactly like the first.
+static void ResetCompileState() {
+  ResetReporter();
+  ResetRamModel();
+  ResetLabels();
+  ResetNodeArena();
+  ProgramList = nullptr;
+}
+
+// Cuts the search list at ";" into directories that each end in the
+// separator; empty pieces are skipped.
+static int SplitIncludeDirs(CompileJob* pJob) {
+  pJob->ppszIncludeDirs.clear();
+  const std::string& sList = pJob->pszIncludePaths;
+  size_t i = 0;
+  while (i <= sList.size()) {
+    size_t j = sList.find(';', i);
+    if (j == std::string::npos) j = sList.size();
+    if (j > i) {
+      std::string sDir = sList.substr(i, j - i);
+      if (sDir.back() != cDirSeparator) sDir.push_back(cDirSeparator);
+      pJob->ppszIncludeDirs.push_back(sDir);
+    }
+    i = j + 1;
+  }
+  pJob->nIncludeDirs = (int)pJob->ppszIncludeDirs.size();
+  return 0;
+}
+
+// Looks for the chip file and prepares the INCLUDE line that feeds it ahead
+// of the program in both passes; the line is prepared even when the file is
+// missing.
+static int PrepareProcessorInclude(CompileJob* pJob) {
+  SplitIncludeDirs(pJob);
+  int nResult = 0;
+  std::string sName = pJob->pszProcessor;
+  StageMissing("source reader");
+  if (sName.empty()) {
+    Error("Unable to find -p<pic> processor file %s.BAS", pJob->pszProcessor.c_str());
+    nResult = KZL_NOFILE;
+  }
+  pJob->szAutoInclude = "INCLUDE\t\"" + pJob->pszProcessor + ".BAS\"\t'Automaticly included by KZL.\n";
+  return nResult;
+}
+
+static int CloseJob(CompileJob* pJob) {
+  // The reporter must not keep writing into files closed here.
+  SetOutput(nullptr);
+  SetErrorStream(nullptr);
+  if (pJob->fpSource) fclose(pJob->fpSource);
+  if (pJob->fpOutput) fclose(pJob->fpOutput);
+  if (pJob->fpError && pJob->fpError != stdout) fclose(pJob->fpError);
+  pJob->fpSource = pJob->fpOutput = pJob->fpError = nullptr;
+  for (std::string* ps : {&pJob->pszModulePath, &pJob->pszSourceName, &pJob->pszAsmFile, &pJob->pszMacFile,
+                          &pJob->pszErrorFile, &pJob->pszAssembler, &pJob->pszProcessor, &pJob->szLibrary,
+                          &pJob->szMacroLibrary, &pJob->pszIncludePaths, &pJob->pszBanner,
+                          &pJob->szAutoInclude}) {
+    ps->clear();
+    ps->shrink_to_fit();
+  }
+  if (Reporter.nErrors > 0) pJob->nStatus = KZL_ERROR;
+  return pJob->nStatus;
+}
+
+// A file that failed to open: report it, close what is open, -1.
+static int FailOpen(CompileJob* pJob, const char* pszWhat, const std::string& sName) {
+  Error("%s %s", pszWhat, sName.c_str());
+  return CloseJob(pJob);
+}
+
+static int OpenJobFiles(CompileJob* pJob) {
+  ResetRamModel();
+  pJob->nStatus = KZL_NOMEMORY;
+  StageMissing("keyword table");
+
+  pJob->nStatus = KZL_NOFILE;
+  // The source may be found under another letter case of its name.
+  pJob->pszSourceName = ResolveFileCase(pJob->pszSourceName);
+  pJob->fpSource = fopen(pJob->pszSourceName.c_str(), "r");
+  if (!pJob->fpSource) return FailOpen(pJob, "Unable to open file", pJob->pszSourceName);
+  pJob->fpOutput = fopen(pJob->pszAsmFile.c_str(), "w+");
+  if (!pJob->fpOutput) return FailOpen(pJob, "Unable to open file", pJob->pszAsmFile);
+  if (!pJob->pszErrorFile.empty()) {
+    pJob->fpError = fopen(pJob->pszErrorFile.c_str(), "w+");
+    if (!pJob->fpError) return FailOpen(pJob, "Unable to open file", pJob->pszErrorFile);
+  } else {
+    pJob->fpError = stdout;
+  }
+  // The macro-selection file exists, empty, from here on.
+  FILE* fpMac = fopen(pJob->pszMacFile.c_str(), "w");
+  if (!fpMac) return FailOpen(pJob, "Unable to create file", pJob->pszMacFile);
+  fclose(fpMac);
+  pJob->pszMacFile = ShortPath(pJob->pszMacFile);
+  pJob->nStatus = 0;
+  return 0;
+}
+
+int ParseFile(CompileJob* pJob) {
+  (void)pJob;
+  StageMissing("parser");
+}
+
+static int WriteEnd() {
+  WriteText("\n");
+  WriteIndented("END");
+  WriteText("\n");
+  return 0;
+}
+
+// The pass names reach the console only in verbose mode.
+static void PassLine(const CompileJob* pJob, const char* pszText) {
+  if (pJob->wFlags & CF_VERBOSE) Console("%s", pszText);
+}
+
+static int RunPasses(CompileJob* pJob) {
+  if (pJob->wFlags & CF_VERBOSE) Console("Pass %d: ", pJob->nPass + 1);
+  // The parser's result is not looked at: errors only show in the status.
+  pJob->bFeedAutoInclude = 1;
+  ParseFile(pJob);
+
+  pJob->nPass = 1;
+  rewind(pJob->fpSource);
+  if (pJob->wFlags & CF_VERBOSE) Console("\nPass %d: ", pJob->nPass + 1);
+  pJob->bFeedAutoInclude = 1;
+  ParseFile(pJob);
+
+  int nResult = 0;
+  StageMissing("assembly header");
+  PassLine(pJob, "\nCode Gen: ");
+  if (nResult == 0) StageMissing("code generator");
+  if (nResult == 0) nResult = WriteEnd();
+  PassLine(pJob, "\nMacro Pass: ");
+  if (nResult == 0) StageMissing("library pass");
+
+  int nStatus = CloseJob(pJob);
+  PassLine(pJob, "\n");
+  return nStatus;
+}
+
+extern "C" int KZLCompile(const char* pszModulePath, const char* pszSourceFile, const char* pszAsmFile,
+                          const char* pszMacFile, const char* pszErrorFile, const char* pszAssembler,
+                          const char* pszProcessor, const char* pszLibrary, const char* pszMacroLibrary,
+                          const char* pszIncludePaths, const char* pszBanner, int nFlags,
+                          KZLNotifyFn pfnNotify) {
+  Job = CompileJob();
+  const char* apszArgs[] = {pszModulePath, pszSourceFile,   pszAsmFile,      pszMacFile,
+                            pszErrorFile,  pszAssembler,    pszProcessor,    pszLibrary,
+                            pszMacroLibrary, pszIncludePaths, pszBanner};
+  for (const char* psz : apszArgs) {
+    if (!psz) return 0;
+  }
+  if (!*pszSourceFile || !*pszAsmFile || !*pszMacFile) return 0;
+
+  ResetCompileState();
+  CompileJob* pJob = &Job;
+  pJob->wFlags = (uint16_t)(nFlags & 0xFFFF);
+  pJob->nNextFormatId = 1024;
+  pJob->nIntState = pJob->nDebugState = -1;
+
+  // The file names take the platform's case; the assembler, the processor
+  // and the banner keep theirs.
+  pJob->pszModulePath = PlatformFileCase(pszModulePath);
+  pJob->pszSourceName = PlatformFileCase(pszSourceFile);
+  pJob->pszAsmFile = PlatformFileCase(pszAsmFile);
+  pJob->pszMacFile = PlatformFileCase(pszMacFile);
+  pJob->pszErrorFile = PlatformFileCase(pszErrorFile);
+  pJob->pszAssembler = pszAssembler;
+  pJob->pszProcessor = pszProcessor;
+  pJob->szLibrary = PlatformFileCase(pszLibrary);
+  pJob->szMacroLibrary = PlatformFileCase(pszMacroLibrary);
+  pJob->pszIncludePaths = PlatformFileCase(pszIncludePaths);
+  pJob->pszBanner = pszBanner;
+  // The banner goes into a one-line comment.
+  for (char& c : pJob->pszBanner) {
+    if (c == '\n') c = ' ';
+  }
+  pJob->pfnNotify = pfnNotify ? pfnNotify : DefaultNotify;
+
+  try {
+    if (PrepareProcessorInclude(pJob) == 0) {
+      pJob->nStatus = 0;
+      if (OpenJobFiles(pJob) == 0) {
+        SetOutput(pJob->fpOutput);
+        SetErrorStream(pJob->fpError);
+        RunPasses(pJob);
+      }
+    } else {
+      pJob->nStatus = KZL_NOFILE;
+    }
+  } catch (const CompileAbort&) {
+    // Fatal error: the rest of the sequence is skipped.
+  }
+  return CloseJob(pJob);
+}
+
+int CompileFromSettings(const CompilerSettings& settings) {
+  return KZLCompile(settings.szModulePath.c_str(), settings.szSourceFile.c_str(), settings.szAsmFile.c_str(),
+                    settings.szMacFile.c_str(), settings.szErrorFile.c_str(), settings.szAssembler.c_str(),
+                    settings.szProcessor.c_str(), settings.szLibrary.c_str(), settings.szMacroLibrary.c_str(),
+                    settings.szIncludePaths.c_str(), settings.szBanner.c_str(), settings.wFlags, nullptr);
+}

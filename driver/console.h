@@ -1,0 +1,20 @@
+// The console program's operations: banner, usage, include search list,
+// command line, and the hand-over to the compile entry and the assembler.
+#pragma once
+
+#include "driver/settings.h"
+
+// Result of ParseCommandLine after -h or -?: the usage text was shown and
+// the program ends with status 0.
+enum { PCL_USAGE_SHOWN = 1 };
+
+int ShowBanner(CompilerSettings& settings, const std::string& sModulePath);
+int ShowUsage();
+int BuildIncludePaths(CompilerSettings& settings, const std::string& sModulePath);
+// 0, PCL_USAGE_SHOWN, or -4 when no file name was given. argv[0] is the
+// program's own path.
+int ParseCommandLine(CompilerSettings& settings, int argc, char** argv);
+int CompileFromSettings(const CompilerSettings& settings);
+
+int RunAssembler(CompilerSettings& settings);
+int ShowAssemblerErrors(const CompilerSettings& settings);

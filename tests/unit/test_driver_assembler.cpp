@@ -1,0 +1,89 @@
+// The assembler launch: argument vector, the old error file, -s, start
+// failures, and the copy of the error file to standard error.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "diagnostics/reporter.h"
+#include "driver/console.h"
+#include "support/test_support.h"
+
+namespace {
+
+// A fake assembler that records its arguments (one a line, its own name
+// first) and leaves an error file like the real one.
+void WriteFakeAssembler(const std::string& sPath, const std::string& sRecord, const std::string& sErr) {
+  WriteFile(sPath, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > '" + sRecord +
+                       "'\necho 'asm says no' > '" + sErr + "'\nexit 3\n");
+  chmod(sPath.c_str(), 0755);
+}
+
+class Assembler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReporter();
+    settings.szAssembler = dir.File("fakeasm");
+    settings.szAsmFile = dir.File("my prog.ASM");
+    settings.szAsmErrorFile = dir.File("my prog.ERR");
+    WriteFile(settings.szAsmFile, "");
+    WriteFile(settings.szAsmErrorFile, "old errors\n");
+    WriteFakeAssembler(settings.szAssembler, dir.File("argv.txt"), settings.szAsmErrorFile);
+  }
+  void TearDown() override { ResetReporter(); }
+
+  int Run() {
+    testing::internal::CaptureStdout();
+    int r = RunAssembler(settings);
+    sOut = testing::internal::GetCapturedStdout();
+    return r;
+  }
+
+  TempDir dir;
+  CompilerSettings settings;
+  std::string sOut;
+};
+
+TEST_F(Assembler, ArgumentVectorAndErrorFile) {
+  settings.apszAsmParams = {"/x", "/q y"};
+  EXPECT_EQ(Run(), 0);  // the assembler's own exit code does not count
+  EXPECT_EQ(sOut, "");
+  EXPECT_EQ(ReadFile(dir.File("argv.txt")),
+            settings.szAssembler + "\n/x\n/q y\n" + dir.File("my prog.ASM") + "\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowAssemblerErrors(settings), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "asm says no\n");
+}
+
+TEST_F(Assembler, SuppressedStillDeletesTheOldErrorFile) {
+  settings.bRunAssembler = 0;
+  Reporter.nWarnings = 2;  // the last warning line gets its end
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(sOut, "\n");
+  EXPECT_FALSE(FileExists(settings.szAsmErrorFile));
+  EXPECT_FALSE(FileExists(dir.File("argv.txt")));
+  testing::internal::CaptureStderr();
+  ShowAssemblerErrors(settings);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Assembler, ProgramThatCannotStart) {
+  for (std::string sName : {dir.File("no-such-asm"), std::string(), std::string("kzl-no-such-program")}) {
+    settings.szAssembler = sName;
+    EXPECT_EQ(Run(), -1) << sName;
+    EXPECT_EQ(sOut, "\nERROR: Unable to execute " + sName + ".");
+  }
+}
+
+TEST_F(Assembler, BareNameIsSearchedAlongPath) {
+  std::string sOldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (dir.Path() + ":" + sOldPath).c_str(), 1);
+  settings.szAssembler = "fakeasm";
+  int r = Run();
+  setenv("PATH", sOldPath.c_str(), 1);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(ReadFile(dir.File("argv.txt")), dir.File("fakeasm") + "\n" + settings.szAsmFile + "\n");
+}
+
+}  // namespace
