@@ -1,0 +1,79 @@
+// The symbols without storage of their own: aliases become EQU lines
+// relative to their target (bits become #define lines naming a register and
+// a bit), and named constants become EQU lines with their value.
+#include <string>
+
+#include "alloc/alloc_internal.h"
+#include "alloc/var_allocator.h"
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+
+// Modifier aliases carry a "." in their names (W.LOWBYTE); the assembler
+// gets "_" in its place.
+static std::string DottedToUnderscore(const char* pszName) {
+  std::string s = pszName;
+  for (char& c : s)
+    if (c == '.') c = '_';
+  return s;
+}
+
+static char PrefixOf(const SymbolRecord* pSym) { return (pSym->nFlags & VF_SYSTEM) ? ' ' : '_'; }
+
+static void WriteBitAlias(const SymbolRecord* pSym, const SymbolRecord* pTarget) {
+  Write("\n#define %c%-16s\t%c%s", PrefixOf(pSym), DottedToUnderscore(pSym->pszName).c_str(), PrefixOf(pTarget),
+        DottedToUnderscore(pTarget->pszName).c_str());
+  if (pSym->nByteOffset != 0) {
+    WriteText(" + ");
+    WriteHexValue((unsigned)pSym->nByteOffset);
+  }
+  // A bit of a bit is the target itself: no register offset, no bit number.
+  if ((pTarget->nFlags & VF_TYPEMASK) == VF_BIT) return;
+  int nBytes = pSym->nBitOffset / 8, nBit = pSym->nBitOffset % 8;
+  if (nBytes != 0) {
+    WriteText(" + ");
+    WriteHexValue((unsigned)nBytes);
+  }
+  WriteComma();
+  WriteHexValue((unsigned)nBit);
+}
+
+static void WriteStorageAlias(const SymbolRecord* pSym, const SymbolRecord* pTarget) {
+  std::string sTarget = pTarget->pszName;
+  size_t nDot = sTarget.find('.');
+  if (nDot != std::string::npos) sTarget.resize(nDot);
+  if ((Job.wFlags & CF_SOURCECOMMENTS) && pSym->nLine && pSym->pSrcFile && pSym->pszFile)
+    ListSourceLine(pSym->pSrcFile, pSym->nLine, pSym->pszFile);
+  Write("\n%c%-16s\t\tEQU\t%c%s", PrefixOf(pSym), DottedToUnderscore(pSym->pszName).c_str(), PrefixOf(pTarget),
+        sTarget.c_str());
+  if (pSym->nByteOffset != 0) {
+    // A word alias counts its offset in words.
+    WriteText(" + ");
+    WriteHexValue((unsigned)(pSym->nByteOffset * AllocTypeSize(pSym->nFlags)));
+  }
+}
+
+static void WriteAlias(SymbolRecord* pSym) {
+  const SymbolRecord* pTarget = pSym->pAlias;
+  if (!pTarget) return;  // an alias whose declaration failed has nothing to name
+  if ((pSym->nFlags & VF_TYPEMASK) == VF_BIT)
+    WriteBitAlias(pSym, pTarget);
+  else
+    WriteStorageAlias(pSym, pTarget);
+}
+
+void VarAllocator::WriteAliases() {
+  // Program aliases and packed bits by class, then the packed SYSTEM bits
+  // (and EXT bits, which carry the same flags).
+  for (int nFlags : aStandardOrder) WalkExact(pSymTab, VARNAME, nFlags | VF_ALIAS, WriteAlias);
+  WalkExact(pSymTab, VARNAME, VF_SYSTEM | VF_ALIAS | VF_BIT, WriteAlias);
+}
+
+void VarAllocator::WriteConstants() {
+  if (!pSymTab->Locate(CONNAME)) return;
+  NewLines(1);
+  WriteComment("Constants.");
+  for (int nFlags : {(int)(VF_CONST | VF_SYSTEM | VF_WORD), (int)(VF_CONST | VF_WORD)})
+    WalkExact(pSymTab, CONNAME, nFlags, [](SymbolRecord* p) {
+      Write("\n%s%-16s\t\tEQU\t0%04Xh", (p->nFlags & VF_SYSTEM) ? "" : "_", p->pszName, (unsigned)p->nValue);
+    });
+}

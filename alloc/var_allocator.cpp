@@ -1,0 +1,101 @@
+// The allocator object and its RAM model: which banks the chip has, the
+// overall RAM limits derived from them, and the lines that tell them to the
+// assembler. Allocate runs every step of the symbol part in order.
+#include "alloc/var_allocator.h"
+
+#include <new>
+
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+
+VarAllocator::VarAllocator(SymbolTable* pTab) : pSymTab(pTab) {
+  // The copy of the bank table is all zero until SetBanks fills it.
+  for (BankRange& b : aBanks) b.nStart = b.nEnd = 0;
+}
+
+int VarAllocator::SetTempCount(int nCount) {
+  int nOld = nTemps;
+  nTemps = nCount;
+  return nOld;
+}
+
+void VarAllocator::SetBanks(const BankRange* pBanks) {
+  for (int k = 0; k < BANK_COUNT; k++) aBanks[k] = pBanks[k];
+}
+
+void VarAllocator::SetEeprom(int nStart, int nEnd) {
+  nEepromStart = nStart;
+  nEepromEnd = nEnd;
+}
+
+void VarAllocator::Allocate() {
+  DeriveRamModel();
+  if (CheckRamModel() < 0) return;
+  try {
+    WriteRamModel();
+    MakeTemps();
+    PackBits();
+    CountVars();
+    ppVars.clear();
+    ppVars.reserve(nVars);
+    CollectVars();
+    SortVars();
+    BuildRamMap();
+    PlaceVars();
+    WriteVarEquates();
+    WriteAliases();
+    WriteConstants();
+  } catch (const std::bad_alloc&) {
+    OutOfMemory();
+  }
+}
+
+/* ---- RAM model ---- */
+
+void VarAllocator::DeriveRamModel() {
+  // Banks 0-15 decide the bank count (gaps count too); the access bank takes
+  // part in the RAM limits only.
+  nRamBanks = 0;
+  for (int k = 0; k < BANKA_INDEX; k++)
+    if (aBanks[k].nStart >= 0) nRamBanks = k + 1;
+  nRamStart = -1;
+  nRamEnd = 0;
+  for (const BankRange& b : aBanks) {
+    if (b.nStart >= 0 && (nRamStart < 0 || b.nStart < nRamStart)) nRamStart = b.nStart;
+    if (b.nEnd > nRamEnd) nRamEnd = b.nEnd;
+  }
+}
+
+int VarAllocator::CheckRamModel() {
+  int nResult = 0;
+  if (nRamEnd <= 0) nResult = Error("RAM END must be defined.");
+  if (nRamBanks == 0) nResult = Error("RAM BANKS must be defined.");
+  return nResult;
+}
+
+static void WriteRamLine(const char* pszName, int nValue) {
+  Write("\n%-16s\t\tEQU\t0%04Xh", pszName, (unsigned)nValue);
+}
+
+void VarAllocator::WriteRamModel() {
+  WriteRamLine("RAM_START", nRamStart);
+  WriteRamLine("RAM_END", nRamEnd);
+  WriteRamLine("RAM_BANKS", nRamBanks);
+  char szName[32];
+  for (int k = 0; k < BANK_COUNT; k++) {
+    const char* pszBank = k == BANKA_INDEX ? "A" : nullptr;
+    if (aBanks[k].nStart >= 0) {
+      if (pszBank) snprintf(szName, sizeof szName, "BANK%s_START", pszBank);
+      else snprintf(szName, sizeof szName, "BANK%d_START", k);
+      WriteRamLine(szName, aBanks[k].nStart);
+    }
+    if (aBanks[k].nEnd > 0) {
+      if (pszBank) snprintf(szName, sizeof szName, "BANK%s_END", pszBank);
+      else snprintf(szName, sizeof szName, "BANK%d_END", k);
+      WriteRamLine(szName, aBanks[k].nEnd);
+    }
+  }
+  if (nEepromStart != 0) WriteRamLine("EEPROM_START", nEepromStart);
+  if (nEepromEnd != 0) WriteRamLine("EEPROM_END", nEepromEnd);
+  NewLines(1);
+}
