@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   r = RunAssembler(settings);
   ShowAssemblerErrors(settings);
   if (r == 0 && settings.bCodPass) {
-    r = -1;  // the debug-information pass is not part of this build yet
+    r = CodPass(settings);
     if (r != 0) printf("Error processing COD file %s\n", settings.szCodFile.c_str());
   }
   fflush(stdout);
