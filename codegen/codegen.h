@@ -5,3 +5,8 @@ struct ParseNode;
 
 // 0 on success, non-zero when the program is incomplete (open blocks).
 int CodeGen(ParseNode* pnProgram);
+
+// Every table and counter of code generation back to its start: the label
+// counter, temporaries, argument and control stacks, DATA and DEFINE tables.
+// Called at the start of each compile, before the parse passes.
+void ResetCodeGen();

@@ -11,6 +11,8 @@ int NewLabel() { return ++nLastLabel; }
 
 void ResetLabels() { nLastLabel = 0; }
 
+int LastLabel() { return nLastLabel; }
+
 void MarkMacroUsed(const char* pszName) {
   SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, MACRONAME);
   if (!pSym) OutOfMemory();

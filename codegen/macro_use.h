@@ -6,5 +6,7 @@
 int NewLabel();
 // The counter starts again at 0 (start of each compile).
 void ResetLabels();
+// The last number handed out (0 before the first).
+int LastLabel();
 // Records a macro name written into the output (kind MACRONAME, use count).
 void MarkMacroUsed(const char* pszName);

@@ -1,0 +1,47 @@
+// The writer of command nodes. The operands are computed into their
+// temporaries, collected on the argument stack (last operand first) and
+// written as one macro call in source order.
+#include "codegen/commands_gen.h"
+
+#include <string>
+
+#include "codegen/emit.h"
+#include "diagnostics/reporter.h"
+#include "expr/expr_code.h"
+#include "expr/parse_node.h"
+
+// The keyword whose kind is the command number names the macro; internal
+// commands are found among the generated names.
+static const char* CommandName(int nCmd) {
+  SymbolRecord* pSym = MainSymbols.Locate(nCmd);
+  if (!pSym) pSym = GeneratedNames.Locate(nCmd);
+  if (!pSym) Fatal("Internal: Locate could not find nCmd = %d", nCmd);
+  return pSym->pszName;
+}
+
+void GenCommand(ParseNode* pnCmd) {
+  ArgStack.clear();
+  if (!pnCmd) return;
+  std::string sName = CommandName(pnCmd->nOp);
+  ParseNode* pnList = pnCmd->pLeft;
+
+  if (pnList && pnList->nOp != LABELNAME) GenNode(pnList);
+  GenNode(pnCmd->pRight);
+
+  if (pnCmd->pRight) PushArg(pnCmd->pRight);
+  ParseNode* p = pnList;
+  for (; p && p->nOp == ','; p = p->pLeft)
+    if (p->pRight) PushArg(p->pRight);
+  if (p) PushArg(p);
+
+  // The stack holds the operands last first: read it backwards.
+  sName += '?';
+  std::string sOperands;
+  for (auto it = ArgStack.rbegin(); it != ArgStack.rend(); ++it) {
+    sName += it->cType;
+    if (it != ArgStack.rbegin()) sOperands += ", ";
+    sOperands += it->sText;
+  }
+  WriteMacroCall(sName, sOperands);
+  ArgStack.clear();
+}

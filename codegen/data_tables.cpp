@@ -1,0 +1,158 @@
+// The EEPROM/DATA and DEFINE tables: the parser records the statements in
+// pass 2, the code generator writes the DEFINE section before the variables
+// and the EEPROM section after them.
+#include "codegen/data_tables.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "codegen/emit.h"
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+#include "expr/expr_code.h"
+#include "expr/parse_node.h"
+
+enum { MAX_EEPROM_ENTRIES = 256, MAX_DEFINES = 256 };
+
+static std::vector<ParseNode*> EepromTable;
+static std::vector<ParseNode*> DefineTable;
+
+void ResetDataTables() {
+  EepromTable.clear();
+  DefineTable.clear();
+}
+
+static void AddEepromEntry(ParseNode* pn, int nLine, FILE* pSrcFile, const char* pszFile) {
+  if (EepromTable.size() >= MAX_EEPROM_ENTRIES)
+    FatalFileLine(nLine, pszFile, "Maximum number of %d EEPROM locations exceeded.",
+                  static_cast<int>(EepromTable.size()));
+  pn->nLine = nLine;
+  pn->pSrcFile = pSrcFile;
+  pn->pszFile = pszFile;
+  EepromTable.push_back(pn);
+}
+
+void AddEepromItem(ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
+                   FILE* pSrcFile, const char* pszFile) {
+  if (pnStart) {
+    pnStart->nOp = EEORG;
+    AddEepromEntry(pnStart, nLine, pSrcFile, pszFile);
+  }
+  if (pnLabel) {
+    pnLabel->nOp = EELABEL;
+    AddEepromEntry(pnLabel, nLine, pSrcFile, pszFile);
+  }
+  if (pnList) AddEepromEntry(pnList, nLine, pSrcFile, pszFile);
+}
+
+void AddDefine(ParseNode* pnDefine, int nLine, FILE* pSrcFile, const char* pszFile) {
+  if (DefineTable.size() >= MAX_DEFINES)
+    FatalFileLine(nLine, pszFile, "Maximum number of %d DEFINE's exceeded.",
+                  static_cast<int>(DefineTable.size()));
+  pnDefine->nLine = nLine;
+  pnDefine->pSrcFile = pSrcFile;
+  pnDefine->pszFile = pszFile;
+  DefineTable.push_back(pnDefine);
+}
+
+void WriteDefines() {
+  if (DefineTable.empty()) return;
+  Write("\n");
+  WriteComment("Define statements.");
+  for (const ParseNode* pn : DefineTable) {
+    if (Job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+    Write("\n#define\t\t%s\t\t%s", pn->pSym ? pn->pSym->pszName : "",
+          pn->pszText ? pn->pszText : "");
+  }
+  Write("\n");
+}
+
+// The value of a NUMBER child of a DATA item (its address, count or value).
+static unsigned ItemValue(const ParseNode* pn) {
+  return pn ? static_cast<unsigned>(pn->nValue) & 0xFFFF : 0;
+}
+
+static std::string Hex4(const char* pszPrefix, unsigned wValue) {
+  char sz[48];
+  snprintf(sz, sizeof sz, "%s0%04Xh", pszPrefix, wValue);
+  return sz;
+}
+
+// The slots of one list item, in source order. A list is written whole, so
+// it takes as many items as it has (no stack limit here).
+static void CollectItem(ParseNode* pn, std::vector<ArgSlot>& aSlots) {
+  ArgSlot slot;
+  switch (pn->nOp) {
+    case EEORG:
+      slot.sText = Hex4("\tORG EEPROM_START + ", ItemValue(pn->pLeft));
+      aSlots.push_back(slot);
+      break;
+    case EEREPEAT: {
+      slot.sText = Hex4("", ItemValue(pn->pLeft));
+      slot.cType = 'C';
+      slot.cExtra = static_cast<char>(pn->nModifier & 0xFF);
+      for (int n = static_cast<int>(ItemValue(pn->pRight)); n > 0; n--) aSlots.push_back(slot);
+      break;
+    }
+    case EESKIP:
+      slot.sText = Hex4("\tORG $ + ", ItemValue(pn->pLeft) * CGTypeSize(pn->nModifier));
+      aSlots.push_back(slot);
+      break;
+    default:
+      aSlots.push_back(MakeArgSlot(pn));
+      break;
+  }
+}
+
+static void WriteDataList(ParseNode* pnList) {
+  std::vector<ParseNode*> apItems;  // last item first
+  ParseNode* p = pnList;
+  for (; p && p->nOp == ','; p = p->pLeft)
+    if (p->pRight) apItems.push_back(p->pRight);
+  if (p) apItems.push_back(p);
+  std::vector<ArgSlot> aSlots;
+  for (auto it = apItems.rbegin(); it != apItems.rend(); ++it) CollectItem(*it, aSlots);
+  for (const ArgSlot& slot : aSlots) {
+    if (slot.cType == 0) {
+      Write("\n%s", slot.sText.c_str());
+    } else if (slot.cExtra == 4) {
+      WriteIndented("DE LOW\t%s", slot.sText.c_str());
+      WriteIndented("DE HIGH\t%s", slot.sText.c_str());
+    } else {
+      WriteIndented("DE\t%s", slot.sText.c_str());
+    }
+  }
+}
+
+void WriteEepromData() {
+  if (EepromTable.empty()) return;
+  Write("\n");
+  WriteComment("EEPROM data.");
+  WriteIndented("ORG EEPROM_START");
+  Write("\n");
+  for (ParseNode* pn : EepromTable) {
+    if (pn->nOp == EEORG) {
+      WriteIndented("ORG EEPROM_START + ");
+      WriteHexValue(ItemValue(pn->pLeft));
+      continue;
+    }
+    if (pn->nOp == EELABEL) {
+      Write("\n_%s\tEQU\t$", pn->pSym ? pn->pSym->pszName : "");
+      continue;
+    }
+    if (Job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+    if (pn->nOp == EEREPEAT) {
+      for (int n = static_cast<int>(ItemValue(pn->pRight)); n > 0; n--) {
+        WriteIndented("DE\t");
+        WriteHexValue(ItemValue(pn->pLeft));
+      }
+    } else if (pn->nOp == EESKIP) {
+      WriteIndented("ORG $ + ");
+      WriteHexValue(ItemValue(pn->pLeft) * CGTypeSize(pn->nModifier));
+    } else {
+      WriteDataList(pn);
+    }
+  }
+  Write("\n");
+}

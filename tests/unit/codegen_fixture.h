@@ -1,0 +1,124 @@
+// A code-generation test bench: fresh tables, the assembly and error streams
+// captured, and short constructors for hand-built trees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "codegen/codegen.h"
+#include "codegen/macro_use.h"
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+#include "expr/expr_code.h"
+#include "expr/parse_node.h"
+#include "parser/symbols.h"
+
+class CodeGenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReporter();
+    ResetNodeArena();
+    ResetCodeGen();
+    MainSymbols.Clear();
+    GeneratedNames.Clear();
+    Job = CompileJob();
+    Job.nPass = 1;
+    Job.pszSourceName = "T.BAS";
+    fpOut = tmpfile();
+    fpErr = tmpfile();
+    SetOutput(fpOut);
+    SetErrorStream(fpErr);
+  }
+  void TearDown() override {
+    SetOutput(nullptr);
+    SetErrorStream(nullptr);
+    fclose(fpOut);
+    fclose(fpErr);
+    ResetNodeArena();
+    ResetCodeGen();
+    MainSymbols.Clear();
+    GeneratedNames.Clear();
+    ResetReporter();
+    Job = CompileJob();
+  }
+
+  static std::string Contents(FILE* fp) {
+    fflush(fp);
+    rewind(fp);
+    std::string s;
+    int c;
+    while ((c = fgetc(fp)) != EOF) s += static_cast<char>(c);
+    return s;
+  }
+  // What was written since the last call.
+  std::string Out() {
+    std::string s = Contents(fpOut);
+    fclose(fpOut);
+    fpOut = tmpfile();
+    SetOutput(fpOut);
+    return s;
+  }
+  std::string Errors() {
+    std::string s = Contents(fpErr);
+    fclose(fpErr);
+    fpErr = tmpfile();
+    SetErrorStream(fpErr);
+    return s;
+  }
+
+  // Symbols and leaves.
+  static SymbolRecord* Sym(const char* pszName, int nKind, int nFlags, int nValue = 0) {
+    SymbolRecord* p = MainSymbols.LookupOrAdd(pszName, nKind);
+    p->nKind = nKind;
+    p->nFlags = nFlags;
+    p->nValue = static_cast<uint16_t>(nValue);
+    return p;
+  }
+  static ParseNode* Var(const char* pszName, int nFlags = VF_BYTE, int nIndex = 0) {
+    return NewSymLeaf(VARNAME, Sym(pszName, VARNAME, nFlags), nIndex);
+  }
+  static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
+  static ParseNode* Label(const char* pszName) {
+    return NewSymLeaf(LABELNAME, Sym(pszName, LABELNAME, 0), 0);
+  }
+  static ParseNode* Bin(int nOp, ParseNode* l, ParseNode* r) { return NewNode(nOp, l, r, nullptr); }
+  static ParseNode* Let(ParseNode* pnDest, ParseNode* pnValue) { return Bin('=', pnDest, pnValue); }
+  static ParseNode* Stmt(int nOp, ParseNode* pnLeft = nullptr, int nLine = 1) {
+    ParseNode* pn = NewNode(nOp, pnLeft, nullptr, nullptr);
+    pn->nLine = nLine;
+    pn->pszFile = "T.BAS";
+    return pn;
+  }
+  // A command node with its keyword entered under the command number.
+  static ParseNode* Command(const char* pszName, int nCmd, ParseNode* pnList,
+                            ParseNode* pnExtra = nullptr) {
+    Sym(pszName, nCmd, 0);
+    return NewNode(COMMANDX, NewNode(nCmd, pnList, pnExtra, nullptr), nullptr, nullptr);
+  }
+  // Statements in order as one left-nested sequence.
+  static ParseNode* Seq(std::initializer_list<ParseNode*> apStmts) {
+    ParseNode* pnSeq = nullptr;
+    for (ParseNode* pn : apStmts) pnSeq = pnSeq ? Bin(';', pnSeq, pn) : pn;
+    return pnSeq;
+  }
+  static ParseNode* List(std::initializer_list<ParseNode*> apItems) {
+    ParseNode* pnList = nullptr;
+    for (ParseNode* pn : apItems) pnList = pnList ? Bin(',', pnList, pn) : pn;
+    return pnList;
+  }
+  // Temporaries then code, as the code walk runs them.
+  void Gen(ParseNode* pn) {
+    nCurTemp = 0;
+    AllocTemps(pn, 0);
+    GenNode(pn);
+  }
+  static int UseCount(const char* pszMacro) {
+    SymbolRecord* p = MainSymbols.Lookup(pszMacro);
+    return p && p->nKind == MACRONAME ? p->nUseCount : 0;
+  }
+
+  FILE* fpOut = nullptr;
+  FILE* fpErr = nullptr;
+};
