@@ -9,8 +9,10 @@
 struct SymbolRecord;
 
 // Value of the last token: a 16-bit number (numbers, characters, keyword
-// tokens), a heap copy of a string's text (owned by the parser action that
-// consumes it), or a symbol record.
+// tokens), a heap copy of a string's text (STRING tokens; allocated with
+// malloc, owned by the parser action that consumes it and released with
+// free), or a symbol record (identifiers of the symbol kinds, modifiers).
+// NextToken clears all three fields before it fills the one that applies.
 struct TokenValueType {
   int wValue = 0;
   char* pszString = nullptr;
@@ -22,6 +24,9 @@ extern TokenValueType TokenValue;
 // from one scanner to the next.
 extern int bLineContinued;
 
+// Longest identifier kept; longer names are cut to this many characters.
+enum { MAX_NAME_LENGTH = 31 };
+
 class TokenScanner {
  public:
   TokenScanner(FILE* fpIn, FILE* fpOut, int nBufSize);
@@ -31,10 +36,17 @@ class TokenScanner {
 
   // Next token number; 0 at the end of the input; -2 when the scan was abandoned.
   int NextToken();
-  // Character-level access for the actions that read raw text.
+  // Character-level access for the actions that read raw text: the
+  // characters right after the current token, then the rest of the input.
   int Input();
   int Unput(int ch);
+  // Reads until the characters read end with pszText; the end of the input
+  // first is the fatal "End of file in comment.".
   void SkipPast(const char* pszText);
+
+  // Text of the current token (NUL-terminated) and its length.
+  const char* Text() const { return szText; }
+  int Length() const { return nLength; }
 
   int nLine = 1;
   FILE* fpIn = nullptr;
@@ -47,6 +59,37 @@ class TokenScanner {
   virtual void PutChar(int ch);
   void ScanFatal(const char* fmt, ...);
   virtual void EchoToken();
+
+ private:
+  // Character i of the token being recognised, read from the input when it
+  // is not in the buffer yet; -1 at the end of the input or when the buffer
+  // is full (bOverflow is then set).
+  int Peek(int i) {
+    if (i < nEnd) return (unsigned char)szText[i];
+    return Fetch(i);
+  }
+  int Fetch(int i);
+  // Length and rule of the longest match at the front of the buffer.
+  int Match(int* pnRule);
+  // Runs the action of a rule; returns the token, or -1 for "nothing".
+  int Action(int nRule);
+  int NumberToken(int nBase, int nSkip);
+  int IdentifierToken();
+  int StringToken();
+  int ModifierToken();
+  void HideToken();
+  void ShowToken();
+
+  int nBufSize = 0;
+  int nEnd = 0;           // characters held in szText: the token and its read-ahead
+  int nStartCond = 0;     // always 0
+  int nLastChar = '\n';   // the character just before the current token
+  int bAbort = 0;         // set by ScanFatal
+  int bInputEnded = 0;    // the input has reported its end during a token
+  int bOverflow = 0;      // a token did not fit into the buffer
+  char chSaved = 0;       // the character the token's terminating NUL replaced
+  char* szText = nullptr; // nBufSize + 1 characters
+  int nLength = 0;        // length of the current token
 };
 
 // The scanner of the compiler: a string source (the auto-include line) read
@@ -54,9 +97,17 @@ class TokenScanner {
 class SourceScanner : public TokenScanner {
  public:
   SourceScanner(FILE* fpIn, FILE* fpOut, int nBufSize);
+  // The text is delivered before the file; it is not copied and must live
+  // as long as the scanner. The line it ends does not count.
   void SetString(const char* pszString);
 
  protected:
   int ReadChar() override;
   void ScanError(const char* fmt, ...) override;
+
+ private:
+  const char* pszString = nullptr;
+  int bEofSeen = 0;
+  int nStringPos = 0;
+  int nStringLen = 0;
 };

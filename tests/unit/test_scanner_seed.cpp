@@ -1,0 +1,105 @@
+// The token set as loaded into the symbol tables: counts, order, shared
+// kinds and the modifier records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser/symbols.h"
+#include "scanner/tokens.h"
+
+namespace {
+
+std::vector<SymbolRecord*> All(const SymbolTable& table) {
+  std::vector<SymbolRecord*> v;
+  table.WalkSymbols([](SymbolRecord* p, void* d) {
+    static_cast<std::vector<SymbolRecord*>*>(d)->push_back(p);
+    return 0;
+  }, &v);
+  return v;
+}
+
+TEST(SeedSymbols, MainTableOrderAndCounts) {
+  MainSymbols.LookupOrAdd("Leftover", VARNAME);
+  ASSERT_EQ(SeedSymbols(), 0);
+  EXPECT_EQ(MainSymbols.Lookup("Leftover"), nullptr);  // every compile starts clean
+  std::vector<SymbolRecord*> v = All(MainSymbols);
+  ASSERT_EQ(v.size(), 398u);
+  // The first entry of each group: statement, function, command, I/O and
+  // further I/O words, variable modifiers, format modifiers.
+  struct At {
+    size_t nIndex;
+    const char* pszName;
+    int nKind;
+  };
+  static const At aAt[] = {
+      {0, "AND", LAND},       {19, "BANKA", BANK},     {65, "IS", IS},
+      {66, "ABS", ABS},       {86, "AOUT", AOUT},      {87, "ADCIN", ADCIN},
+      {144, "XOUT", XOUT},    {145, "DEBUG", DEBUG},   {165, "WAITSTRN", WAITSTRN},
+      {166, "AUXIO", AUXIO},  {173, "POLLWAIT", POLLWAIT}, {174, ".0", VARMOD},
+      {190, ".BIT0", VARMOD}, {208, ".BYTE0.0", VARMOD}, {281, ".HIGHBYTE", VARMOD},
+      {282, "DEC", FORMATMOD}, {288, "SDEC", FORMATMOD}, {306, "HEX", FORMATMOD},
+      {330, "BIN", FORMATMOD}, {347, "SBIN", FORMATMOD}, {381, "ISBIN", FORMATMOD},
+      {397, "ISBIN16", FORMATMOD},
+  };
+  for (const At& at : aAt) {
+    SCOPED_TRACE(at.pszName);
+    EXPECT_STREQ(v[at.nIndex]->pszName, at.pszName);
+    EXPECT_EQ(v[at.nIndex]->nKind, at.nKind);
+  }
+  EXPECT_STREQ(MainSymbols.Locate(BANK)->pszName, "BANKA");
+  EXPECT_STREQ(MainSymbols.Locate(FORMATMOD)->pszName, "ISBIN16");
+  EXPECT_STREQ(MainSymbols.Locate(VARMOD)->pszName, ".HIGHBYTE");
+  EXPECT_STREQ(MainSymbols.Locate(LNOT)->pszName, "NOT");
+  for (SymbolRecord* p : v) {
+    EXPECT_GE(p->nKind, 257) << p->pszName;
+    EXPECT_LE(p->nKind, 563) << p->pszName;
+  }
+}
+
+TEST(SeedSymbols, VariableModifierRecords) {
+  ASSERT_EQ(SeedSymbols(), 0);
+  struct Mod {
+    const char* pszName;
+    int nType, nByte, nBit, nMask;
+  };
+  static const Mod aMods[] = {
+      {".0", 1, 0, 0, 6},           {".7", 1, 0, 7, 6},           {".8", 1, 0, 8, 4},
+      {".BIT15", 1, 0, 15, 4},      {".LOWBIT", 1, 0, 0, 6},      {".HIGHBIT", 1, 1, 7, 6},
+      {".BYTE0.BIT3", 1, 0, 3, 4},  {".BYTE1.5", 1, 1, 5, 4},     {".BYTE1.LOWBIT", 1, 1, 0, 4},
+      {".BYTE1.HIGH", 1, 1, 7, 4},  {".LOWBYTE.HIGHBIT", 1, 0, 7, 4},
+      {".HIGHBYTE.BIT2", 1, 1, 2, 4}, {".HIGHBYTE.LOWBIT", 1, 1, 0, 4},
+      {".BYTE0", 2, 0, 0, 4},       {".LOWBYTE", 2, 0, 0, 4},     {".BYTE1", 2, 1, 0, 4},
+      {".HIGHBYTE", 2, 1, 0, 4},
+  };
+  for (const Mod& m : aMods) {
+    SCOPED_TRACE(m.pszName);
+    SymbolRecord* p = MainSymbols.Lookup(m.pszName);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->nKind, VARMOD);
+    EXPECT_EQ(p->nFlags, m.nType);
+    EXPECT_EQ(p->nByteOffset, m.nByte);
+    EXPECT_EQ(p->nBitOffset, m.nBit);
+    EXPECT_EQ(p->nModMask, m.nMask);
+    EXPECT_EQ(p->nCount, 0);
+  }
+  for (const char* pszMissing : {".BYTE0.LOWBIT", ".BYTE0.HIGHBIT", ".BYTE1.HIGHBIT", ".16", "BIN17", "DEC6"})
+    EXPECT_EQ(MainSymbols.Lookup(pszMissing), nullptr) << pszMissing;
+}
+
+TEST(SeedSymbols, GeneratedNames) {
+  ASSERT_EQ(SeedSymbols(), 0);
+  std::vector<SymbolRecord*> v = All(GeneratedNames);
+  ASSERT_EQ(v.size(), 107u);  // I2CCOUNT is listed twice and entered once
+  EXPECT_STREQ(v.front()->pszName, "BRGOTO");
+  EXPECT_STREQ(v[18]->pszName, "I2CCOUNT");
+  EXPECT_STREQ(v[23]->pszName, "ICALL");
+  EXPECT_STREQ(v[42]->pszName, "DEBUGCOUNT");
+  EXPECT_STREQ(v.back()->pszName, "SERTIME");
+  EXPECT_EQ(v.back()->nKind, SERTIME);
+  EXPECT_STREQ(GeneratedNames.Locate(I2CCOUNT)->pszName, "I2CCOUNT");
+  // The scanner never sees these names: they are not in the main table.
+  EXPECT_EQ(MainSymbols.Lookup("BUTTONDEL"), nullptr);
+}
+
+}  // namespace
