@@ -196,6 +196,7 @@ int MapSource(CodFile& cod) {
     const std::string& szText = reader.Read(aLines[i]);
     if (IsSourceComment(szText)) {
       nFile = cod.FindOrAddFile(CommentFileName(szText));
+      if (nFile > 255) return -1;  // a line record holds 8-bit file numbers
       nLine = CommentLineNumber(szText);
       nLastComment = i;
       bStatementOpen = true;

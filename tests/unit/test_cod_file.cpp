@@ -148,6 +148,18 @@ TEST_F(CodAssembled, CorruptFilesFailToLoad) {
     EXPECT_LT(cod.Load(), 0) << c.pszWhat;
   }
 
+  // Any value in the section fields of the directory: an error or a load,
+  // never a read outside the file.
+  for (size_t nOffset = 426; nOffset < 470; nOffset++) {
+    for (int nValue : {1, 0x0d, 0x7f, 0xff}) {
+      s = sOriginal;
+      s[nOffset] = char(nValue);
+      WriteFile(dir.File("bad.cod"), s);
+      CodFile cod(dir.File("bad.cod"), dir.File("out.cod"));
+      cod.Load();
+    }
+  }
+
   CodFile missing(dir.File("none.cod"), dir.File("out.cod"));
   EXPECT_EQ(missing.Load(), -4);
 

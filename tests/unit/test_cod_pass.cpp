@@ -211,6 +211,22 @@ TEST_F(CodMapping, FailsWithoutTheLibraryLines) {
   EXPECT_EQ(MapSource(empty), -1);
 }
 
+TEST(CodMappingLimits, MoreFilesThanARecordCanNumberFail) {
+  CodFile cod{"", ""};
+  cod.aFileNames = {"x.asm"};
+  std::vector<std::string> aText = {"\tgoto init", "init", "main", "\tnop"};
+  cod.aLines.push_back({0, 0xff, 1, 0, 0});
+  for (int nLine : {1, 2, 3}) cod.aLines.push_back({0, 0x90, uint16_t(nLine), 0, 0});
+  for (int i = 0; i < 256; i++) {
+    aText.push_back(Comment("/p/f" + std::to_string(i) + ".bas", 1, "x = 1"));
+    cod.aLines.push_back({0, 0x90, uint16_t(aText.size()), 0, 0});
+    cod.aLines.push_back({0, 0x80, 4, 0, 0});
+  }
+  cod.aSourceText = {aText};
+  EXPECT_EQ(MapSource(cod), -1);
+  EXPECT_EQ(cod.aFileNames.size(), 257u);
+}
+
 // Files shaped like the compiler's output for a small BASIC program and its
 // included file, assembled by the real assembler in a temporary directory.
 class CodPassAssembled : public ::testing::Test {
