@@ -13,6 +13,7 @@
 #include "driver/compile_job.h"
 #include "parser/symbols.h"
 #include "scanner/tokens.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -436,6 +437,31 @@ TEST_F(AllocTest, AccessOrderSortStaysInBoundsOverManyMixedVariables) {
   for (size_t p = sOut.find("RAM_START + "); p != std::string::npos; p = sOut.find("RAM_START + ", p + 1)) nLines++;
   EXPECT_EQ(nLines, (size_t)nCount);
   EXPECT_EQ(sErr, "");
+}
+
+TEST_F(AllocTest, SymbolPartAssembles) {
+  // The written lines go through the real assembler: the bit alias and the
+  // packed bit name a register and a bit, the constant a value.
+  Bank(0, 0x0C, 0x4F);
+  SymbolRecord* pW = Var("W", VF_WORD);
+  SymbolRecord* pBA = Var("BA", VF_ALIAS | VF_BIT);
+  pBA->pAlias = pW;
+  pBA->nBitOffset = 10;
+  Var("F", VF_BIT);
+  SymbolRecord* pK = MainSymbols.LookupOrAdd("K", CONNAME);
+  pK->nFlags = VF_CONST | VF_WORD;
+  pK->nValue = 5;
+  Run();
+  ASSERT_EQ(sErr, "");
+  TempDir dir;
+  WriteFile(dir.File("T.ASM"), "\tLIST p=16F84" + sOut + "\n\torg 0\n\tbsf _BA\n\tbsf _F\n\tmovlw _K\n\tEND\n");
+  ProcessResult r = RunProcess({"gpasm", "-p16F84", "T.ASM"}, dir.Path());
+  ASSERT_EQ(r.nExit, 0) << r.sOut << r.sErr;
+  std::string sList = ReadFile(dir.File("T.lst"));
+  // W at 0x0C, KZ01 at 0x0E: bsf 0x0D,2 / bsf 0x0E,0 / movlw 5
+  EXPECT_NE(sList.find("0000   150D"), std::string::npos) << sList;
+  EXPECT_NE(sList.find("0001   140E"), std::string::npos) << sList;
+  EXPECT_NE(sList.find("0002   3005"), std::string::npos) << sList;
 }
 
 }  // namespace
