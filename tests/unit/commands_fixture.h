@@ -1,0 +1,124 @@
+// Shared by the command-builder tests: hand-built operand trees, and the
+// macro lines the code generator writes for a builder's result.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "codegen/codegen.h"
+#include "codegen/macro_use.h"
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+#include "expr/expr_code.h"
+#include "expr/parse_node.h"
+#include "parser/symbols.h"
+#include "scanner/tokens.h"
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReporter();
+    ResetNodeArena();
+    ResetCodeGen();
+    Job = CompileJob();
+    Job.nPass = 1;  // builders build in the second pass only
+    Job.pszSourceName = "T.BAS";
+    ASSERT_EQ(SeedSymbols(), 0);
+    fpOut = tmpfile();
+    fpErr = tmpfile();
+    SetOutput(fpOut);
+    SetErrorStream(fpErr);
+  }
+  void TearDown() override {
+    SetOutput(nullptr);
+    SetErrorStream(nullptr);
+    fclose(fpOut);
+    fclose(fpErr);
+    ResetNodeArena();
+    ResetCodeGen();
+    MainSymbols.Clear();
+    GeneratedNames.Clear();
+    ResetReporter();
+    Job = CompileJob();
+  }
+
+  static std::string Text(FILE* fp) {
+    fflush(fp);
+    std::string s;
+    rewind(fp);
+    for (int ch; (ch = fgetc(fp)) != EOF;) s.push_back((char)ch);
+    return s;
+  }
+  std::string Errors() { return Text(fpErr); }
+
+  // The code of a builder's result, as CodeGen writes a statement.
+  std::string Code(ParseNode* pn) {
+    fflush(fpOut);
+    long nStart = ftell(fpOut);
+    ResetTemps();
+    AllocTemps(pn, 0);
+    GenNode(pn);
+    std::string s = Text(fpOut);
+    fseek(fpOut, 0, SEEK_END);
+    return s.substr((size_t)nStart);
+  }
+
+  // Expected text: each macro line starts with a line feed and a tab; an
+  // entry starting with "LABEL " is a label definition node.
+  static std::string Lines(std::initializer_list<const char*> aLines) {
+    std::string s;
+    for (const char* psz : aLines) {
+      std::string sLine = psz;
+      if (sLine.rfind("LABEL ", 0) == 0)
+        s += "\n\n\tLABEL?L\t" + sLine.substr(6) + "\t";
+      else
+        s += "\n\t" + sLine;
+    }
+    return s;
+  }
+
+  static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
+  // A variable of the given type (an array when nCount > 1).
+  static ParseNode* Var(const char* pszName, int nType, int nCount = 1) {
+    SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, VARNAME);
+    pSym->nKind = VARNAME;
+    pSym->nFlags = nType | (nCount > 1 ? VF_ARRAY : 0);
+    pSym->nCount = nCount;
+    return NewSymLeaf(VARNAME, pSym, 0);
+  }
+  static ParseNode* Byte(const char* pszName) { return Var(pszName, VF_BYTE); }
+  static ParseNode* Word(const char* pszName) { return Var(pszName, VF_WORD); }
+  // arr[index] with a computed index.
+  static ParseNode* Element(ParseNode* pnArray, ParseNode* pnIndex) {
+    return NewNode(AOUT, pnArray, pnIndex, nullptr);
+  }
+  static ParseNode* Label(const char* pszName) {
+    SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, LABELNAME);
+    pSym->nKind = LABELNAME;
+    return NewSymLeaf(LABELNAME, pSym, 0);
+  }
+  // A left-nested ',' list, first item innermost.
+  static ParseNode* List(std::initializer_list<ParseNode*> apn) {
+    ParseNode* pnList = nullptr;
+    for (ParseNode* pn : apn) pnList = pnList ? NewNode(',', pnList, pn, nullptr) : pn;
+    return pnList;
+  }
+  // A modifier leaf of an I/O item: the keyword's symbol by name.
+  static ParseNode* Mod(const char* pszName) {
+    SymbolRecord* pSym = MainSymbols.Lookup(pszName);
+    EXPECT_NE(pSym, nullptr) << pszName;
+    return NewSymLeaf(FORMATMOD, pSym, 0);
+  }
+  // An item with a modifier and its arguments.
+  static ParseNode* Item(const char* pszMod, ParseNode* pnItem, ParseNode* pnExtra = nullptr) {
+    pnItem->pTarget = Mod(pszMod);
+    pnItem->pExtra = pnExtra;
+    return pnItem;
+  }
+
+  FILE* fpOut = nullptr;
+  FILE* fpErr = nullptr;
+};
