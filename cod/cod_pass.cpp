@@ -45,9 +45,10 @@ size_t FileNameEnd(const std::string& szText) {
 }  // namespace
 
 // A source-line comment: "; " and the full path of the BASIC file, which
-// here begins with the root "/".
+// begins with the root "/" or with a drive letter, colon and backslash.
 bool IsSourceComment(const std::string& szText) {
-  return szText.size() >= 6 && szText[0] == ';' && szText[2] == '/';
+  if (szText.size() < 6 || szText[0] != ';') return false;
+  return szText[2] == '/' || (szText[3] == ':' && szText[4] == '\\');
 }
 
 std::string CommentFileName(const std::string& szText) {

@@ -58,7 +58,8 @@ TEST(CodTextTests, RecognisesTheListingLines) {
     const char* pszText;
     bool bComment;
   } comments[] = {{"; /a.bas\t00001\tx", true}, {"; /a", false}, {";/a.bas\t00001", false},
-                  {"; a.bas\t00001\tx", false}, {"\t; /a.bas\t00001", false}};
+                  {"; a.bas\t00001\tx", false}, {"\t; /a.bas\t00001", false},
+                  {"; C:\\A.BAS\t00001\tx", true}, {"; C:/A.BAS", false}};
   for (auto& c : comments) EXPECT_EQ(IsSourceComment(c.pszText), c.bComment) << c.pszText;
 
   struct {
