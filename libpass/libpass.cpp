@@ -11,31 +11,8 @@
 #include "driver/compile_job.h"
 #include "driver/platform.h"
 #include "parser/symbols.h"
+#include "scanner/source.h"
 #include "scanner/tokens.h"
-
-/* ---- include search ---- */
-
-// The include-directory search for macro-file names: a name with a
-// directory is only made absolute; otherwise the first include directory
-// that holds the file wins. ".BAS" stands in for a missing extension. 0
-// when found (the name is rewritten), 1 when not (the name stays).
-static int FindMacroFile(std::string& sName, const CompileJob& job) {
-  SplitName parts = SplitPath(sName);
-  if (parts.sExt.empty()) parts.sExt = ".BAS";
-  if (!parts.sDir.empty()) {
-    sName = FullPath(JoinPath(parts));
-    return 0;
-  }
-  for (const std::string& sDir : job.ppszIncludeDirs) {
-    SplitName dir = SplitPath(sDir);
-    std::string sPath = FullPath(dir.sDrive + dir.sDir + parts.sBase + parts.sExt);
-    if (FileExists(ResolveFileCase(sPath))) {
-      sName = sPath;
-      return 0;
-    }
-  }
-  return 1;
-}
 
 /* ---- assembly file header ---- */
 
@@ -118,7 +95,7 @@ static void IncludeMacroFile(const char* pszLine, int nLine, FILE* fpOut, const 
   const char* pszStart = ++p;
   while (!IsLineEnd(*p) && *p != '"') p++;
   std::string sName(pszStart, p - pszStart);
-  FindMacroFile(sName, *pPassJob);
+  FindSourceFile(sName, *pPassJob);
 
   std::string sPath = ResolveFileCase(sName);
   std::string sFull = FullPath(sPath);
@@ -201,7 +178,7 @@ struct OutputRedirect {
 int LibraryPass(CompileJob* pJob) {
   pPassJob = pJob;
   std::string sMacroFile = pJob->szMacroLibrary;
-  FindMacroFile(sMacroFile, *pJob);
+  FindSourceFile(sMacroFile, *pJob);
   std::string sPath = ResolveFileCase(sMacroFile);
 
   FileCloser in{fopen(sPath.c_str(), "r")};
