@@ -73,6 +73,12 @@ static unsigned ItemValue(const ParseNode* pn) {
   return pn ? static_cast<unsigned>(pn->nValue) & 0xFFFF : 0;
 }
 
+// The address of a start entry: an EEORG item over a NUMBER, or a NUMBER
+// node that was retagged as the start address.
+static unsigned StartAddress(const ParseNode* pn) {
+  return pn->pLeft ? ItemValue(pn->pLeft) : static_cast<unsigned>(pn->nValue) & 0xFFFF;
+}
+
 static std::string Hex4(const char* pszPrefix, unsigned wValue) {
   char sz[48];
   snprintf(sz, sizeof sz, "%s0%04Xh", pszPrefix, wValue);
@@ -85,7 +91,7 @@ static void CollectItem(ParseNode* pn, std::vector<ArgSlot>& aSlots) {
   ArgSlot slot;
   switch (pn->nOp) {
     case EEORG:
-      slot.sText = Hex4("\tORG EEPROM_START + ", ItemValue(pn->pLeft));
+      slot.sText = Hex4("\tORG EEPROM_START + ", StartAddress(pn));
       aSlots.push_back(slot);
       break;
     case EEREPEAT: {
@@ -134,7 +140,7 @@ void WriteEepromData() {
   for (ParseNode* pn : EepromTable) {
     if (pn->nOp == EEORG) {
       WriteIndented("ORG EEPROM_START + ");
-      WriteHexValue(ItemValue(pn->pLeft));
+      WriteHexValue(StartAddress(pn));
       continue;
     }
     if (pn->nOp == EELABEL) {

@@ -6,6 +6,8 @@
 
 struct ParseNode;
 
+// pnStart: the start address (an EEORG item over a NUMBER, or a NUMBER
+// node), pnList: the item list, pnLabel: a node whose pSym is the DATA name.
 void AddEepromItem(ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
                    FILE* pSrcFile, const char* pszFile);
 // pnDefine: a node whose pSym is the DEFINE's name and pszText its raw text.

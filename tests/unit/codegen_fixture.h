@@ -44,6 +44,7 @@ class CodeGenTest : public ::testing::Test {
     Job = CompileJob();
   }
 
+ public:
   static std::string Contents(FILE* fp) {
     fflush(fp);
     rewind(fp);
@@ -109,6 +110,7 @@ class CodeGenTest : public ::testing::Test {
     return pnList;
   }
   // Temporaries then code, as the code walk runs them.
+ protected:
   void Gen(ParseNode* pn) {
     nCurTemp = 0;
     AllocTemps(pn, 0);
