@@ -7,8 +7,6 @@
 
 #include "alloc/ram_model.h"
 #include "codegen/codegen.h"
-#include "codegen/data_tables.h"
-#include "codegen/macro_use.h"
 #include "diagnostics/reporter.h"
 #include "driver/console.h"
 #include "driver/platform.h"
@@ -17,6 +15,7 @@
 #include "parser/parser.h"
 #include "parser/symbols.h"
 #include "scanner/scanner.h"
+#include "scanner/source.h"
 
 // A stage whose code is not in this build yet: the compile stops here
 // rather than pretend it ran.
@@ -33,9 +32,9 @@ static int DefaultNotify() { return 0; }
 static void ResetCompileState() {
   ResetReporter();
   ResetRamModel();
-  ResetLabels();
+  ResetCodeGen();
   ResetNodeArena();
-  ProgramList = nullptr;
+  bLineContinued = 0;
 }
 
 // Cuts the search list at ";" into directories that each end in the
@@ -65,8 +64,7 @@ static int PrepareProcessorInclude(CompileJob* pJob) {
   SplitIncludeDirs(pJob);
   int nResult = 0;
   std::string sName = pJob->pszProcessor;
-  StageMissing("source reader");
-  if (sName.empty()) {
+  if (FindSourceFile(sName, *pJob) != 0) {
     Error("Unable to find -p<pic> processor file %s.BAS", pJob->pszProcessor.c_str());
     nResult = KZL_NOFILE;
   }
@@ -102,7 +100,7 @@ static int FailOpen(CompileJob* pJob, const char* pszWhat, const std::string& sN
 static int OpenJobFiles(CompileJob* pJob) {
   ResetRamModel();
   pJob->nStatus = KZL_NOMEMORY;
-  StageMissing("keyword table");
+  if (SeedSymbols() < 0) return CloseJob(pJob);
 
   pJob->nStatus = KZL_NOFILE;
   // The source may be found under another letter case of its name.
@@ -155,13 +153,12 @@ static int RunPasses(CompileJob* pJob) {
   pJob->bFeedAutoInclude = 1;
   ParseFile(pJob);
 
-  int nResult = 0;
-  StageMissing("assembly header");
+  int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
-  if (nResult == 0) StageMissing("code generator");
+  if (nResult == 0) nResult = CodeGen(ProgramList);
   if (nResult == 0) nResult = WriteEnd();
   PassLine(pJob, "\nMacro Pass: ");
-  if (nResult == 0) StageMissing("library pass");
+  if (nResult == 0) LibraryPass(pJob);
 
   int nStatus = CloseJob(pJob);
   PassLine(pJob, "\n");
