@@ -1,0 +1,93 @@
+// The code-generation step as a whole: the order of its sections, the
+// library INCLUDE lines and the open-block check, on a hand-built program.
+#include <string>
+
+#include "alloc/ram_model.h"
+#include "codegen/data_tables.h"
+#include "codegen_fixture.h"
+
+namespace {
+
+class CodeGenStep : public CodeGenTest {
+ protected:
+  void SetUp() override {
+    CodeGenTest::SetUp();
+    ResetRamModel();
+    aBanks[0] = {0x20, 0x7F};
+    Job.szLibrary = "KZLPIC14.LIB";
+    Job.szMacroLibrary = "KZLPIC14.MAC";
+    Job.pszMacFile = "/tmp/work/PROG.MAC";
+  }
+  void TearDown() override {
+    ResetRamModel();
+    CodeGenTest::TearDown();
+  }
+  // A declared variable as the declarations leave it.
+  static ParseNode* Declared(const char* pszName, int nFlags) {
+    SymbolRecord* p = Sym(pszName, VARNAME, nFlags);
+    p->nCount = 1;
+    p->nBank = -1;
+    p->nPosition = -1;
+    return NewSymLeaf(VARNAME, p, 0);
+  }
+};
+
+TEST_F(CodeGenStep, SectionsInOrder) {
+  // DEFINE CLOCK 20 / DATA 10 / x = (a + b) * c
+  ParseNode* pnDefine = NewNode(DEFINE, nullptr, nullptr, nullptr);
+  pnDefine->pSym = Sym("CLOCK", DEFINENAME, 0);
+  pnDefine->pszText = NodeText("20");
+  AddDefine(pnDefine, 1, nullptr, "PROG.BAS");
+  ParseNode* pnData = Num(10);
+  pnData->nModifier = 2;
+  AddEepromItem(nullptr, pnData, nullptr, 2, nullptr, "PROG.BAS");
+  ParseNode* pnProgram = Let(Declared("x", VF_WORD),
+                             Bin('*', Bin('+', Declared("a", VF_BYTE), Declared("b", VF_BYTE)),
+                                 Declared("c", VF_BYTE)));
+  EXPECT_EQ(CodeGen(pnProgram), 0);
+  EXPECT_EQ(Out(),
+            "\n\n; Define statements.\n#define\t\tCLOCK\t\t20\n"
+            "\nRAM_START       \t\tEQU\t00020h"
+            "\nRAM_END         \t\tEQU\t0007Fh"
+            "\nRAM_BANKS       \t\tEQU\t00001h"
+            "\nBANK0_START     \t\tEQU\t00020h"
+            "\nBANK0_END       \t\tEQU\t0007Fh"
+            "\n"
+            "\nT1              \t\tEQU\tRAM_START + 000h"
+            "\n_x               \t\tEQU\tRAM_START + 002h"
+            "\n_a               \t\tEQU\tRAM_START + 004h"
+            "\n_b               \t\tEQU\tRAM_START + 005h"
+            "\n_c               \t\tEQU\tRAM_START + 006h"
+            "\n\n; EEPROM data.\n\tORG EEPROM_START\n\n\tDE\t00Ah\n"
+            "\n\tINCLUDE\t\"PROG.MAC\"\n\tINCLUDE\t\"KZLPIC14.LIB\"\n"
+            "\n\tADD?BBW\t_a, _b, T1\n\tMUL?WBW\tT1, _c, _x");
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(CodeGenStep, DefaultLibraryNames) {
+  Job.szLibrary.clear();
+  Job.szMacroLibrary.clear();
+  Job.wFlags = CF_ALTASSEMBLER;
+  Job.pszModulePath = "/opt/kzl/kzlw";
+  EXPECT_EQ(CodeGen(Command("END", END, nullptr)), 0);
+  std::string sOut = Out();
+  EXPECT_NE(sOut.find("\n\tINCLUDE\t\"PROG.MAC\"\n\tINCLUDE\t\"/opt/kzl/KZLLIB.INC\"\n\n\tEND?\t"),
+            std::string::npos);
+  EXPECT_EQ(Errors(),
+            "\nERROR: No LIBRARY statement or LIBRARY parameter."
+            "\nERROR: No LIBRARY statement or MACRO parameter.");
+  // the library pass reads the default macro file
+  EXPECT_EQ(Job.szMacroLibrary, "KZLMAC.INC");
+}
+
+TEST_F(CodeGenStep, EmptyProgramAndOpenBlocks) {
+  EXPECT_EQ(CodeGen(nullptr), -1);
+  EXPECT_EQ(Out(), "");
+
+  EXPECT_EQ(CodeGen(Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
+  std::string sOut = Out();
+  EXPECT_EQ(sOut.substr(sOut.size() - 20), "\n\tCMPF?BL\t_x, L00001");
+  EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 3: IF without a matching ENDIF.");
+}
+
+}  // namespace
