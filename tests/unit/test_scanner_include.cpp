@@ -1,0 +1,99 @@
+// The INCLUDE statement's nested parse: missing files, cycles, and the job
+// put back after the included file, also when its parse ends in a fatal error.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+#include "expr/parse_node.h"
+#include "parser/symbols.h"
+#include "scanner/scanner.h"
+#include "scanner/source.h"
+#include "scanner/tokens.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string ReadAll(FILE* fp) {
+  fflush(fp);
+  rewind(fp);
+  std::string s;
+  int ch;
+  while ((ch = fgetc(fp)) != EOF) s.push_back((char)ch);
+  return s;
+}
+
+class IncludeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReporter();
+    ResetNodeArena();
+    ProgramList = nullptr;
+    Job = CompileJob();
+    ASSERT_EQ(SeedSymbols(), 0);
+    WriteFile(tmp.File("MAIN.BAS"), "INCLUDE \"MAIN\"\n");
+    Job.pszSourceName = tmp.File("MAIN.BAS");
+    Job.fpSource = fopen(Job.pszSourceName.c_str(), "r");
+    Job.ppszIncludeDirs = {tmp.Path() + "/"};
+    Job.nIncludeDirs = 1;
+    fpErr = tmpfile();
+    SetErrorStream(fpErr);
+  }
+  void TearDown() override {
+    CloseIncludedFiles();
+    ResetReporter();
+    fclose(Job.fpSource);
+    fclose(fpErr);
+  }
+  TempDir tmp;
+  FILE* fpErr = nullptr;
+};
+
+TEST_F(IncludeTest, MissingFileWarnsInEachPass) {
+  SourceScanner scanner(Job.fpSource, nullptr, 256);
+  EXPECT_EQ(IncludeFile(Job, scanner, strdup("sub/NOPE")), nullptr);  // pass 1: no tree
+  Job.nPass = 1;
+  ParseNode* pn = IncludeFile(Job, scanner, strdup("NOPE.INC"));
+  ASSERT_NE(pn, nullptr);
+  EXPECT_EQ(pn->nOp, EMPTY);
+  EXPECT_EQ(ReadAll(fpErr), "\nWARNING: Unable to open INCLUDE file " + CurrentDirectory() +
+                                "sub/NOPE.BAS.\nWARNING: Unable to open INCLUDE file NOPE.INC.");
+  EXPECT_EQ(Reporter.nErrors, 0);
+  EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
+}
+
+TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
+  SourceScanner scanner(Job.fpSource, nullptr, 256);
+  EXPECT_EQ(IncludeFile(Job, scanner, strdup("main")), nullptr);
+  EXPECT_EQ(ReadAll(fpErr), "");  // reported once, in pass 2
+  Job.nPass = 1;
+  ParseNode* pn = IncludeFile(Job, scanner, strdup("MAIN"));
+  ASSERT_NE(pn, nullptr);
+  EXPECT_EQ(pn->nOp, EMPTY);
+  EXPECT_EQ(ReadAll(fpErr), "\n" + tmp.File("MAIN.BAS") + "\tERROR Line 1: INCLUDE file " +
+                                tmp.File("MAIN.BAS") + " is already being included.");
+  EXPECT_EQ(Reporter.nErrors, 1);
+}
+
+TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
+  // An ASM block too long for its buffer ends the compile from inside the
+  // included file.
+  WriteFile(tmp.File("BIG.BAS"), "ASM\n" + std::string(9000, 'a') + "\n");
+  SourceScanner scanner(Job.fpSource, nullptr, 256);
+  FILE* fpOuter = Job.fpSource;
+  Job.wFlags = CF_SOURCECOMMENTS;
+  EXPECT_THROW(IncludeFile(Job, scanner, strdup("BIG")), CompileAbort);
+  EXPECT_EQ(Job.fpSource, fpOuter);
+  EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
+  EXPECT_EQ(Job.wFlags, CF_SOURCECOMMENTS);
+  // The chain of files being parsed is empty again: no false cycle.
+  Job.nPass = 1;
+  ResetReporter();
+  SetErrorStream(fpErr);
+  EXPECT_THROW(IncludeFile(Job, scanner, strdup("BIG")), CompileAbort);
+  EXPECT_EQ(ReadAll(fpErr).find("already being included"), std::string::npos);
+}
+
+}  // namespace
