@@ -6,18 +6,15 @@
  *
  * Conflicts left in the grammar and how they are resolved:
  * - the expression grammars by the precedence table below;
- * - a ':' after IF ... THEN and an inline statement reduces InlineMark, so
- *   the rest of the line belongs to the IF (InlineMark is listed before
- *   IfStatement, the reduce/reduce choice goes to the earlier rule);
+ * - a ':' after IF ... THEN and an inline statement is shifted, so the rest
+ *   of the line belongs to the IF;
  * - a '-' right after STEP reduces StepMark (negative-step form);
- * - in SERIN a variable followed by ',' is the first SerinItem (SerinItem is
- *   listed before ExprBody);
- * - after an error token a ',' reduces Expression (listed before
- *   OpenBracket); where an empty list competes with the error token, the
- *   error token is shifted;
+ * - in SERIN the ',' after a leading variable is shifted as part of the item
+ *   list, so that variable is never a timeout;
+ * - after an error token a ',' reduces Expression (the reduce/reduce choice
+ *   goes to the earlier rule, Expression before OpenBracket); where an empty
+ *   list competes with the error token, the error token is shifted;
  * - a SYMBOLNAME followed by '(' or '[' begins an index (shift).
- * The counts of %expect and %expect-rr pin these down: a grammar change that
- * adds a conflict stops the build.
  */
 
 %code requires {

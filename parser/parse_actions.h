@@ -176,6 +176,7 @@ ParseNode* CmdSerial(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* timeo
                      ParseNode* label, ParseNode* qualifiers, ParseNode* items);
 ParseNode* CmdSerial2(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* label,
                       ParseNode* timeout, ParseNode* items);
-ParseNode* CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* paceTimeout, ParseNode* items);
+ParseNode* CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, ParseNode* timeout,
+                      ParseNode* items);
 ParseNode* CmdDebugin(ParseNode* parity, ParseNode* timeout, ParseNode* items);
 ParseNode* CmdXinTimeout(ParseNode* timeout, ParseNode* label);

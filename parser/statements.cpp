@@ -10,7 +10,6 @@
 #include "codegen/macro_use.h"
 #include "parser/parse_actions.h"
 #include "parser/parser.h"
-#include "scanner/include.h"
 #include "scanner/scanner.h"
 #include "scanner/source.h"
 
@@ -21,15 +20,9 @@ int nPendingAsmLine = 0;
 int CurLine() { return pCurScanner ? pCurScanner->nLine : 0; }
 
 const char* CurFile() {
-  // One stable copy per file name: nodes and symbols keep the pointer after
-  // the job's own string has changed (INCLUDE swaps it).
-  static std::string sLast;
-  static const char* pszCopy = nullptr;
-  if (!pszCopy || sLast != Job.pszSourceName) {
-    sLast = Job.pszSourceName;
-    pszCopy = NodeText(sLast.c_str());
-  }
-  return pszCopy;
+  // Nodes and symbols keep the pointer after the job's own string has
+  // changed (INCLUDE swaps it), so they get a permanent copy.
+  return PermanentFileName(Job.pszSourceName);
 }
 
 ParseNode* MarkParseSource(ParseNode* pn) {
@@ -429,7 +422,7 @@ ParseNode* EnableDisable(int nWhich, int nWhat) {
 ParseNode* AsmBlock() {
   int nLine = CurLine();
   std::string sText;
-  ReadBlockUntil("ENDASM", sText, 8192, pCurScanner);
+  ReadBlockUntil("ENDASM", sText, 8192, *pCurScanner);
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(ASM);
   pn->nLine = nLine;
@@ -440,7 +433,7 @@ ParseNode* AsmBlock() {
 
 ParseNode* AtLine() {
   std::string sText;
-  ReadUntilChars("'\n", sText, 1024, pCurScanner);
+  ReadUntilChars("'\n", sText, 1024, *pCurScanner, "@");
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(ASM);
   pn->pszText = NodeText(sText.c_str());
@@ -468,6 +461,7 @@ ParseNode* UnsupportedCommand(int nTok) {
 }
 
 ParseNode* IncludeStatement(const char* pszName) {
-  ParseNode* pn = IncludeFile(&Job, pCurScanner, pszName ? pszName : "");
+  // The include takes a heap copy of the name and releases it.
+  ParseNode* pn = IncludeFile(Job, *pCurScanner, strdup(pszName ? pszName : ""));
   return Pass2() ? pn : nullptr;
 }
