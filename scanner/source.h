@@ -20,8 +20,9 @@ int FindSourceFile(std::string& sName, const CompileJob& job);
 // found anywhere: inside words, comments and strings alike). sText receives
 // the text without the terminator; the character after the terminator is the
 // next the scanner reads. The end of the input first is the error "End of
-// file in ASM block"; a text that does not fit nSize - 1 characters with its
-// terminator is the fatal "Block overflow for %s.". Returns sText's length.
+// file in ASM block" (the text read so far is kept whole); a block that
+// with its terminator fills nSize - 1 characters is the fatal "Block
+// overflow for %s.". Returns sText's length.
 int ReadBlockUntil(const char* pszTerm, std::string& sText, int nSize, TokenScanner& scanner);
 
 // Reads raw text up to (not including) the first of the stop characters,
