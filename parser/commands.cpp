@@ -40,9 +40,18 @@ ParseNode* WithFormat(ParseNode* pnItem, int nTok, SymbolRecord* pMod, ParseNode
   return pnItem;
 }
 
+// '#' before an output item: decimal, with the DEC modifier attached.
 ParseNode* HashItem(ParseNode* pnExpr) {
   if (!Pass2() || !pnExpr) return nullptr;
   WithFormat(pnExpr, 0, nullptr, nullptr);
+  pnExpr->nModifier = 1;
+  return pnExpr;
+}
+
+// '#' in expression lists and SERIN items only marks the item: a modifier
+// leaf in pTarget would become the destination of an expression item.
+ParseNode* DecimalItem(ParseNode* pnExpr) {
+  if (!Pass2() || !pnExpr) return nullptr;
   pnExpr->nModifier = 1;
   return pnExpr;
 }
@@ -93,7 +102,9 @@ ParseNode* I2cReadStr(ParseNode* pnVar, ParseNode* pnCount, bool bHasCount) {
     pnCount = LeafNumber(0);
     pnCount->nType = VF_BYTE;
   }
-  int nType = pnVar->nType & VF_TYPEMASK;
+  // The type of the array itself, also for an element with a computed index.
+  const ParseNode* pnName = pnVar->nOp == AOUT ? pnVar->pLeft : pnVar;
+  int nType = pnName && pnName->pSym ? pnName->pSym->nFlags & VF_TYPEMASK : 0;
   if (nType != VF_BYTE && nType != VF_WORD)
     Err2Quiet("\"STR\" variable requires a BYTE or WORD array type.");
   pnVar->nModifier = STR;
@@ -227,6 +238,11 @@ ParseNode* CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, ParseNod
   if (!Pass2()) return nullptr;
   if (timeout && (!pin || !pin->pTarget)) {
     Err2("\\FPin must be specified for timeout use.");
+    return EmptyStmt();
+  }
+  // A timeout needs the label it goes to.
+  if (timeout && !timeout->pRight) {
+    Err2("Timeout requires a label.");
     return EmptyStmt();
   }
   return BuildSerial2(SEROUT2, pin, mode, pace, timeout, items);

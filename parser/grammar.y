@@ -557,14 +557,14 @@ SerinItemList
   ;
 
 SerinItemSeq
-  : '#' VariableRef { $$.pn = HashItem($2.pn); }
+  : '#' VariableRef { $$.pn = DecimalItem($2.pn); }
   | ',' SerinItem { $$.pn = $2.pn; }
   | VariableRef ',' SerinItem { $$.pn = ListAppend($1.pn, $3.pn); }
   | SerinItemSeq ',' SerinItem { $$.pn = ListAppend($1.pn, $3.pn); }
   ;
 
 SerinItem
-  : '#' VariableRef { $$.pn = HashItem($2.pn); }
+  : '#' VariableRef { $$.pn = DecimalItem($2.pn); }
   | VariableRef { $$.pn = $1.pn; }
   ;
 
@@ -817,10 +817,10 @@ ConstantList
 ExpressionList
   : %empty { $$.pn = nullptr; }
   | ExpressionList ',' StringItem { $$.pn = ListAppend($1.pn, $3.pn); }
-  | ExpressionList ',' '#' Expression { $$.pn = ListAppend($1.pn, HashItem($4.pn)); }
+  | ExpressionList ',' '#' Expression { $$.pn = ListAppend($1.pn, DecimalItem($4.pn)); }
   | ExpressionList ',' Expression { $$.pn = ListAppend($1.pn, $3.pn); }
   | StringItem { $$.pn = $1.pn; }
-  | '#' Expression { $$.pn = HashItem($2.pn); }
+  | '#' Expression { $$.pn = DecimalItem($2.pn); }
   | Expression { $$.pn = $1.pn; }
   ;
 

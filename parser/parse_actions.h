@@ -144,6 +144,7 @@ ParseNode* ListStatement(bool bOn);
 ParseNode* ConstListJoin(ParseNode* pnList, ParseNode* pnItem);
 ParseNode* LabelListJoin(ParseNode* pnList, ParseNode* pnItem, bool bFirst);
 ParseNode* HashItem(ParseNode* pnExpr);
+ParseNode* DecimalItem(ParseNode* pnExpr);
 ParseNode* WithFormat(ParseNode* pnItem, int nTok, SymbolRecord* pMod, ParseNode* pnExtra);
 ParseNode* WaitItems(ParseNode* pnList);
 ParseNode* InputStr(ParseNode* pnVar, ParseNode* pnCount, ParseNode* pnTerm, bool bHasCount);
