@@ -91,3 +91,38 @@ TEST_F(CodeGenStep, EmptyProgramAndOpenBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+using StatementLines = CodeGenTest;
+
+TEST_F(StatementLines, LabelsInlineAssemblerAndSourceLines) {
+  FILE* fpSrc = tmpfile();
+  fputs("first\nGOTO loop\n", fpSrc);
+  ParseNode* pnUser = NewSymLeaf(LABELDEF, Sym("loop", LABELNAME, 0), 0);
+  ParseNode* pnGenerated = NewSymLeaf(LABELDEF, Sym("L00003", LABELNAME, 0), 0);
+  pnGenerated->nType = VF_SYSTEM;
+  ParseNode* pnAsm = NewNode(ASM, nullptr, nullptr, nullptr);
+  pnAsm->pszText = NodeText("\tmovlw 5");
+  auto SrcLine = [&](ParseNode* pnStmt, int nLine) {
+    ParseNode* pn = NewNode(SRCLINE, pnStmt, nullptr, nullptr);
+    pn->nLine = nLine;
+    pn->pSrcFile = fpSrc;
+    pn->pszFile = "P.BAS";
+    return pn;
+  };
+  Gen(Seq({pnUser, pnGenerated, pnAsm, SrcLine(Command("GOTO", GOTO, Label("loop")), 2),
+           SrcLine(NewNode(EMPTY, nullptr, nullptr, nullptr), 1)}));
+  fclose(fpSrc);
+  EXPECT_EQ(Out(),
+            "\n\n\tLABEL?L\t_loop\t"
+            "\n\n\tLABEL?L\tL00003\t"
+            "\n\n\tASM?\n\tmovlw 5\n\n\tENDASM?\n"
+            "\n\n; P.BAS                    \t00002\tGOTO loop\n\tGOTO?L\t_loop"
+            "\n; P.BAS                    \t00001\tfirst");
+  EXPECT_EQ(UseCount("LABEL?L"), 2);
+  EXPECT_EQ(UseCount("ASM?"), 1);
+  EXPECT_EQ(UseCount("ENDASM?"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+
+; @BANNER@
+KZASM_USED			EQU	1
+
+	INCLUDE	"TESTCHIP.INC"
+
+RAM_START       		EQU	00020h
+RAM_END         		EQU	000BFh
+RAM_BANKS       		EQU	00002h
+BANK0_START     		EQU	00020h
+BANK0_END       		EQU	0007Fh
+BANK1_START     		EQU	000A0h
+BANK1_END       		EQU	000BFh
+EEPROM_START    		EQU	02100h
+EEPROM_END      		EQU	0217Fh
+
+KZA01           		EQU	RAM_START + 000h
+KZ01            		EQU	RAM_START + 002h
+#define _FLAGS4          	 KZ01, 000h
+#define _FLAGS12         	 KZA01, 000h
+#define _FA              	 KZ01, 004h
+#define _FB              	 KZ01, 005h
+	INCLUDE	"bits.MAC"
+	INCLUDE	"TESTLIB.LIB"
+
+	MOVE?TT	_FA, _FB
+	LABEL?L	L00001	
+	CMPF?TL	_FA, L00002
+	GOTO?L	L00001
+	LABEL?L	L00002	
+
+	END

@@ -1,0 +1,28 @@
+
+; @BANNER@
+KZASM_USED			EQU	1
+
+	INCLUDE	"TESTCHIP.INC"
+
+RAM_START       		EQU	00020h
+RAM_END         		EQU	000BFh
+RAM_BANKS       		EQU	00002h
+BANK0_START     		EQU	00020h
+BANK0_END       		EQU	0007Fh
+BANK1_START     		EQU	000A0h
+BANK1_END       		EQU	000BFh
+EEPROM_START    		EQU	02100h
+EEPROM_END      		EQU	0217Fh
+
+T1              		EQU	RAM_START + 000h
+_ARR             		EQU	RAM_START + 002h
+_W               		EQU	RAM_START + 00Ch
+_B1              		EQU	RAM_START + 00Eh
+_X               		EQU	RAM_START + 080h
+	INCLUDE	"place.MAC"
+	INCLUDE	"TESTLIB.LIB"
+
+	MUL?BCW	_X, 002h, T1
+	ADD?BWW	_B1, T1, _W
+
+	END
