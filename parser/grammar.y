@@ -51,6 +51,18 @@ static void yyerror(const char*) {
 }
 
 #define P2 (Pass2())
+
+// The error productions report their messages once per error: Bison, unlike
+// a classic yacc driver, goes back to the error token after every further
+// failure during a recovery, so more error productions may be reduced for
+// the same mistake. Only the first of them speaks.
+static int nErrorsSeen = 0;
+static bool FirstForError(int nErrors) {
+  if (nErrors == nErrorsSeen) return false;
+  nErrorsSeen = nErrors;
+  return true;
+}
+#define FIRST (FirstForError(yynerrs))
 }
 
 %define api.value.type {KzlValue}
@@ -114,7 +126,7 @@ StatementEnd : NEWLINE | ':' ;
 
 Statement
   : %empty { $$.pn = nullptr; }
-  | error { $$.pn = nullptr; Err2("Syntax error."); if (P2) $$.pn = EmptyStmt(); }
+  | error { $$.pn = nullptr; if (FIRST) Err2("Syntax error."); if (P2) $$.pn = EmptyStmt(); }
   | EndAsmStatement { $$.pn = WrapStatement($1.pn, STMT_B); }
   | AtLine { $$.pn = WrapStatement($1.pn, STMT_B); }
   | IncludeStatement { $$.pn = WrapStatement($1.pn, STMT_B); }
@@ -257,7 +269,7 @@ VarDeclaration
   ;
 
 TypeName
-  : error { $$.n = VF_BYTE; Err2("Bad data type."); }
+  : error { $$.n = VF_BYTE; if (FIRST) Err2("Bad data type."); }
   | BIT { $$.n = VF_BIT; }
   | BYTE { $$.n = VF_BYTE; }
   | WORD { $$.n = VF_WORD; }
@@ -270,7 +282,7 @@ ArrayDimension
 
 Placement
   : %empty { $$.n = -1; }
-  | error { $$.n = -1; Err2("Bad BANK number."); }
+  | error { $$.n = -1; if (FIRST) Err2("Bad BANK number."); }
   | PlacementItem { $$.n = $1.n; }
   ;
 
@@ -293,7 +305,7 @@ ConDeclaration
 
 ConSuffix
   : %empty { $$.n = 0; }
-  | error { $$.n = 0; Err2("Bad constant predicut."); }
+  | error { $$.n = 0; if (FIRST) Err2("Bad constant predicut."); }
   | SYSTEM { $$.n = VF_SYSTEM; }
   ;
 
@@ -331,7 +343,7 @@ DataItem
   ;
 
 EepromStatement
-  : EEPROM error { $$.n = 1; $$.pn = nullptr; Err2("EEPROM statement."); if (P2) $$.pn = EmptyStmt(); }
+  : EEPROM error { $$.n = 1; $$.pn = nullptr; if (FIRST) Err2("EEPROM statement."); if (P2) $$.pn = EmptyStmt(); }
   | EEPROM ConstExpression ',' ConstExpression { $$.n = 0; $$.pn = EepromRange($2.pn, $4.pn); }
   | EEPROM ConstExpression ',' OpenBracket ConstantList CloseBracket
       { $$.n = 0; $$.pn = EepromData($2.pn, $5.pn); }
@@ -339,7 +351,7 @@ EepromStatement
   ;
 
 BankStatement
-  : PlacementItem error { $$.n = 1; $$.pn = nullptr; Err2("Bad BANK statement."); if (P2) $$.pn = EmptyStmt(); }
+  : PlacementItem error { $$.n = 1; $$.pn = nullptr; if (FIRST) Err2("Bad BANK statement."); if (P2) $$.pn = EmptyStmt(); }
   | PlacementItem ConstExpression ',' ConstExpression
       { $$.n = 0; $$.pn = BankStatement($1.n, $2.pn, $4.pn); }
   ;
@@ -352,12 +364,12 @@ DefineStatement
 IncludeStatement : INCLUDE STRING { $$.pn = IncludeStatement($2.psz); } ;
 
 LibraryStatement
-  : LIBRARY error { $$.n = 1; $$.pn = nullptr; ErrBoth("LIBRARY, Bad parameter."); if (P2) $$.pn = EmptyStmt(); }
+  : LIBRARY error { $$.n = 1; $$.pn = nullptr; if (FIRST) ErrBoth("LIBRARY, Bad parameter."); if (P2) $$.pn = EmptyStmt(); }
   | LIBRARY STRING { $$.n = 0; $$.pn = LibraryStatement($2.psz); }
   ;
 
 ListStatement
-  : LIST error { $$.pn = nullptr; Err2("Bad parameter to LIST command."); if (P2) $$.pn = EmptyStmt(); }
+  : LIST error { $$.pn = nullptr; if (FIRST) Err2("Bad parameter to LIST command."); if (P2) $$.pn = EmptyStmt(); }
   | LIST OFF { $$.pn = ListStatement(false); }
   | LIST ON { $$.pn = ListStatement(true); }
   ;
@@ -478,8 +490,8 @@ I2cStatement
       { $$.n = 0; $$.pn = CmdI2C(I2CWRITE, $2.pn, $4.pn, $6.pn, nullptr, $9.pn, nullptr); }
   | I2CWRITE Expression ',' Expression ',' Expression ',' ExpressionList ',' OpenBracket I2cWriteItemList CloseBracket
       { $$.n = 0; $$.pn = CmdI2C(I2CWRITE, $2.pn, $4.pn, $6.pn, $8.pn, $11.pn, nullptr); }
-  | I2CREAD error { $$.n = 1; $$.pn = nullptr; Err2("I2CREAD"); if (P2) $$.pn = EmptyStmt(); }
-  | I2CWRITE error { $$.n = 1; $$.pn = nullptr; Err2("I2CWRITE"); if (P2) $$.pn = EmptyStmt(); }
+  | I2CREAD error { $$.n = 1; $$.pn = nullptr; if (FIRST) Err2("I2CREAD"); if (P2) $$.pn = EmptyStmt(); }
+  | I2CWRITE error { $$.n = 1; $$.pn = nullptr; if (FIRST) Err2("I2CWRITE"); if (P2) $$.pn = EmptyStmt(); }
   | I2CWRITE Expression ',' Expression ',' Expression ',' ExpressionList ',' OpenBracket I2cWriteItemList CloseBracket ',' LabelRef
       { $$.n = 0; $$.pn = CmdI2C(I2CWRITE, $2.pn, $4.pn, $6.pn, $8.pn, $11.pn, LabelLeaf($14.pSym)); }
   | I2CWRITE Expression ',' Expression ',' Expression ',' OpenBracket I2cWriteItemList CloseBracket ',' LabelRef
@@ -777,7 +789,7 @@ LookupStatement
 
 CompareOp
   : %empty { $$.n = 0; }
-  | error { $$.n = 0; Err2("Bad comparison operator."); }
+  | error { $$.n = 0; if (FIRST) Err2("Bad comparison operator."); }
   | CMPGE { $$.n = 5; }
   | CMPLE { $$.n = 4; }
   | CMPLT { $$.n = 3; }
@@ -828,7 +840,7 @@ StringItem : STRING { $$.pn = StringItem($1.psz); } ;
 
 Expression
   : ExprBody { $$.pn = $1.pn; }
-  | error { $$.pn = BadExpression(); }
+  | error { $$.pn = BadExpression(FIRST); }
   ;
 
 ExprBody
@@ -908,7 +920,7 @@ VariableRef
   | VARNAME VARMOD { $$.pn = VarRefMod($1.pSym, $2.pSym); }
   | VARNAME IndexOpen Expression IndexClose VARMOD
       { $$.pn = VarRefIndexMod($1.pSym, $2.n, $3.pn, $4.n, $5.pSym); }
-  | VARNAME '[' error ']' { $$.pn = VarRefBadIndex($1.pSym); }
+  | VARNAME '[' error ']' { $$.pn = VarRefBadIndex($1.pSym, FIRST); }
   | VARNAME IndexOpen Expression IndexClose VARMOD IndexOpen Expression IndexClose
       { $$.pn = VarRefIndexModIndex($1.pSym, $2.n, $3.pn, $4.n, $5.pSym, $6.n, $7.pn, $8.n); }
   | VARNAME VARMOD IndexOpen Expression IndexClose
@@ -940,12 +952,12 @@ IsRef : IS { $$.pn = LeafIs(); } ;
 NumberLiteral : NUMBER { $$.pn = LeafNumber($1.n); } ;
 
 CloseBracket
-  : error { Err2("Expected ']'."); }
+  : error { if (FIRST) Err2("Expected ']'."); }
   | ']'
   ;
 
 OpenBracket
-  : error { Err2("Expected '['."); }
+  : error { if (FIRST) Err2("Expected '['."); }
   | '['
   ;
 
@@ -977,7 +989,9 @@ int Parse(TokenScanner* pScanner) {
     exit(1);
   }
   TokenScanner* pOuter = pCurScanner;
+  int nOuterErrors = nErrorsSeen;
   pCurScanner = pScanner;
+  nErrorsSeen = 0;
   yypstate* ps = yypstate_new();
   if (!ps) {
     fputs("Not enough space for parser stacks", stderr);
@@ -1006,5 +1020,6 @@ int Parse(TokenScanner* pScanner) {
   }
   yypstate_delete(ps);
   pCurScanner = pOuter;
+  nErrorsSeen = nOuterErrors;
   return nResult;
 }

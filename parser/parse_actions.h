@@ -54,7 +54,7 @@ ParseNode* LeafSym(int nKind, SymbolRecord* pSym);
 ParseNode* LeafIs();
 ParseNode* SymbolRef(SymbolRecord* pSym);
 ParseNode* SymbolRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose);
-ParseNode* BadExpression();
+ParseNode* BadExpression(bool bReport);
 
 void CheckBrackets(int cOpen, int cClose, bool bBothPasses);
 ParseNode* VarRef(SymbolRecord* pSym);
@@ -66,7 +66,7 @@ ParseNode* VarRefIndexMod(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int
                           SymbolRecord* pMod);
 ParseNode* VarRefIndexModIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose,
                                SymbolRecord* pMod, int cOpen2, ParseNode* pnIndex2, int cClose2);
-ParseNode* VarRefBadIndex(SymbolRecord* pSym);
+ParseNode* VarRefBadIndex(SymbolRecord* pSym, bool bReport);
 SymbolRecord* ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod);
 
 ParseNode* StringItem(const char* pszText);

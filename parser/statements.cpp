@@ -133,8 +133,8 @@ ParseNode* LeafIs() {
   return pn;
 }
 
-ParseNode* BadExpression() {
-  Err1("Bad expression.");
+ParseNode* BadExpression(bool bReport) {
+  if (bReport) Err1("Bad expression.");
   return LeafNumber(0);
 }
 
@@ -264,9 +264,9 @@ ParseNode* VarRefIndexModIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex
   return VarRefModIndex(pSym, pMod, cOpen, pnIndex, cClose);
 }
 
-ParseNode* VarRefBadIndex(SymbolRecord* pSym) {
+ParseNode* VarRefBadIndex(SymbolRecord* pSym, bool bReport) {
   if (!Pass2()) return nullptr;
-  Err2("Bad array expression.");
+  if (bReport) Err2("Bad array expression.");
   return Src(NewSymLeaf(VARNAME, pSym, 0));
 }
 

@@ -1,0 +1,107 @@
+// A parse bench: fresh tables, the program written to a file, both parser
+// passes run over it as the compile runs them, the messages captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "alloc/ram_model.h"
+#include "codegen/data_tables.h"
+#include "codegen/macro_use.h"
+#include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
+#include "expr/parse_node.h"
+#include "parser/parser.h"
+#include "parser/symbols.h"
+#include "scanner/scanner.h"
+#include "support/tree_printer.h"
+
+extern int nPendingAsmLine;
+
+class ParserTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override {
+    if (fpSource) fclose(fpSource);
+    fpSource = nullptr;
+    SetErrorStream(nullptr);
+    if (fpErr) fclose(fpErr);
+    fpErr = nullptr;
+    ResetNodeArena();
+    MainSymbols.Clear();
+    GeneratedNames.Clear();
+    ResetReporter();
+    Job = CompileJob();
+  }
+  void Reset() {
+    ResetReporter();
+    ResetNodeArena();
+    ResetLabels();
+    ResetRamModel();
+    ResetDataTables();
+    ProgramList = nullptr;
+    nPendingAsmLine = 0;
+    ASSERT_EQ(SeedSymbols(), 0);
+    Job = CompileJob();
+    Job.wFlags = CF_FOLDCONSTANTS;
+    Job.pszSourceName = "T.BAS";
+  }
+
+ public:
+  // Runs both passes over sSource; the results of the two Parse calls.
+  int nResult1 = -1, nResult2 = -1;
+  void Compile(const std::string& sSource, uint16_t wExtraFlags = 0) {
+    Job.wFlags |= wExtraFlags;
+    fpSource = tmpfile();
+    fwrite(sSource.data(), 1, sSource.size(), fpSource);
+    rewind(fpSource);
+    Job.fpSource = fpSource;
+    fpErr = tmpfile();
+    SetErrorStream(fpErr);
+    uint16_t wFlags = Job.wFlags;
+    try {
+      Job.nPass = 0;
+      {
+        SourceScanner scanner(fpSource, stdout, 256);
+        nResult1 = Parse(&scanner);
+      }
+      rewind(fpSource);
+      Job.nPass = 1;
+      Job.wFlags = wFlags;  // LIST ON/OFF of pass 1 do not reach pass 2
+      {
+        SourceScanner scanner(fpSource, stdout, 256);
+        nResult2 = Parse(&scanner);
+      }
+    } catch (const CompileAbort&) {
+      bAborted = true;
+    }
+  }
+  // The statement tree of the program.
+  std::string Tree() const { return TreeText(ProgramList); }
+  std::string Messages() {
+    fflush(fpErr);
+    rewind(fpErr);
+    std::string s;
+    int c;
+    while ((c = fgetc(fpErr)) != EOF) s += (char)c;
+    return s;
+  }
+  // Parses sSource and gives the tree; fails the test on any message.
+  std::string Parsed(const std::string& sSource) {
+    Compile(sSource);
+    EXPECT_EQ(Messages(), "") << sSource;
+    return Tree();
+  }
+  static SymbolRecord* Sym(const char* pszName) { return MainSymbols.Lookup(pszName); }
+
+  FILE* fpSource = nullptr;
+  FILE* fpErr = nullptr;
+  bool bAborted = false;
+};
+
+// The last statement of a statement sequence.
+inline const ParseNode* LastStatement(const ParseNode* pn) {
+  return pn && pn->nOp == ';' ? pn->pRight : pn;
+}
