@@ -19,12 +19,16 @@ _x               		EQU	RAM_START + 002h
 _a               		EQU	RAM_START + 004h
 _b               		EQU	RAM_START + 005h
 _c               		EQU	RAM_START + 006h
+
+; Constants.
+_K               		EQU	02328h
 	INCLUDE	"expr.MAC"
 	INCLUDE	"TESTLIB.LIB"
 
 	ADD?BBW	_a, _b, T1
 	MUL?WBW	T1, _c, _x
 	ADD?BBW	_a, _b, _x
-	MOVE?CW	02328h, _x
+	MOVE?CW	0FFFFh, _x
+	MOVE?CW	_K, _x
 
 	END
