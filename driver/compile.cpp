@@ -17,12 +17,6 @@
 #include "scanner/scanner.h"
 #include "scanner/source.h"
 
-// A stage whose code is not in this build yet: the compile stops here
-// rather than pretend it ran.
-[[noreturn]] static void StageMissing(const char* pszStage) {
-  Fatal("Internal: the %s is not part of this build yet.", pszStage);
-}
-
 // The notification callback stored when the caller gives none; the compile
 // never calls it, and on this system it makes no sound.
 static int DefaultNotify() { return 0; }
@@ -80,6 +74,8 @@ static int CloseJob(CompileJob* pJob) {
   if (pJob->fpOutput) fclose(pJob->fpOutput);
   if (pJob->fpError && pJob->fpError != stdout) fclose(pJob->fpError);
   pJob->fpSource = pJob->fpOutput = pJob->fpError = nullptr;
+  // Included files stayed open for the source comments of code generation.
+  CloseIncludedFiles();
   for (std::string* ps : {&pJob->pszModulePath, &pJob->pszSourceName, &pJob->pszAsmFile, &pJob->pszMacFile,
                           &pJob->pszErrorFile, &pJob->pszAssembler, &pJob->pszProcessor, &pJob->szLibrary,
                           &pJob->szMacroLibrary, &pJob->pszIncludePaths, &pJob->pszBanner,
@@ -125,8 +121,12 @@ static int OpenJobFiles(CompileJob* pJob) {
 }
 
 int ParseFile(CompileJob* pJob) {
-  (void)pJob;
-  StageMissing("parser");
+  SourceScanner scanner(pJob->fpSource, pJob->fpOutput, 256);
+  if (pJob->bFeedAutoInclude) {
+    scanner.SetString(pJob->szAutoInclude.c_str());
+    pJob->bFeedAutoInclude = 0;
+  }
+  return Parse(&scanner);
 }
 
 static int WriteEnd() {
