@@ -1,0 +1,93 @@
+// Broken input: every text parses to its end or stops the file's parse with
+// a counted error, and never crashes.
+#include "parser_fixture.h"
+
+#include "support/test_support.h"
+
+namespace {
+
+TEST_F(ParserTest, DeepNestingStopsTheFileWithOneError) {
+  std::string sDeep = "X VAR WORD\nX = " + std::string(200, '(') + "1" + std::string(200, ')') +
+                      "\nY VAR BYTE\n";
+  Compile(sDeep);
+  EXPECT_EQ(Messages(), "\nT.BAS\tERROR Line 2: Parser stack overflow");
+  EXPECT_EQ(nResult1, 1);
+  EXPECT_EQ(nResult2, 1);
+  EXPECT_EQ(Sym("Y"), nullptr);  // the rest of the file is not parsed
+  EXPECT_EQ(Reporter.nErrors, 1);
+}
+
+TEST_F(ParserTest, ModerateNestingParses) {
+  Compile("X VAR WORD\nX = " + std::string(40, '(') + "1" + std::string(40, ')') + "\n");
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Tree(), "(; EMPTY (= X 1))");
+}
+
+TEST_F(ParserTest, LongLineParses) {
+  std::string sLine = "X = 1";
+  while (sLine.size() < 65536) sLine += " + 1";
+  Compile("X VAR WORD\n" + sLine + "\n' " + std::string(70000, 'c') + "\nY VAR BYTE\n");
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(TreeText(ProgramList->pLeft->pRight), "(= X 16384)");
+  EXPECT_EQ(Sym("Y")->nKind, VARNAME);
+}
+
+TEST_F(ParserTest, NulAndHighBytesAreSkipped) {
+  std::string sSource = "X VAR BYTE\nX = 1";
+  sSource += std::string("\0\0\xff", 3);
+  sSource += "\nX = 2\n";
+  Compile(sSource);
+  EXPECT_EQ(Reporter.nErrors, 0);
+  EXPECT_EQ(TreeText(LastStatement(ProgramList)), "(= X 2)");
+}
+
+TEST_F(ParserTest, GarbageNeverCrashes) {
+  const char* const apszInputs[] = {
+      "X = (1 +",                      // the file ends inside an expression
+      "IF IF IF THEN THEN\n:::\n,,,\n",  // keywords in the wrong places
+      "FOR = TO STEP -\nNEXT NEXT\n",
+      "SERIN 1, 2, 3, 4, 5\nSEROUT2 1\\2\\3\\4, 5\n",
+      "A VAR BYTE[\nB VAR WORD]\nC CON\nSYMBOL\nDATA ,,,\nEEPROM [\nBANK0 ,\n",
+      "X VAR BYTE\nX.HIGHBYTE.BIT3(1)(2) = X[X[X[X]]]\n",
+      "\"unterminated\nLCDOUT \"\", STR, REP, #\n",
+      "ASM\n no end of the block",
+  };
+  for (const char* pszInput : apszInputs) {
+    Reset();
+    Compile(pszInput);
+    EXPECT_FALSE(bAborted) << pszInput;
+    EXPECT_GT(Reporter.nErrors, 0) << pszInput;
+  }
+}
+
+TEST_F(ParserTest, RandomBytesNeverCrash) {
+  uint32_t nSeed = 12345;
+  for (int nRound = 0; nRound < 40; nRound++) {
+    std::string sSource;
+    for (int i = 0; i < 400; i++) {
+      nSeed = nSeed * 1103515245 + 12345;
+      // mostly printable text, with some line ends and other bytes
+      int c = (nSeed >> 16) % 100;
+      sSource += c < 5 ? '\n' : c < 8 ? (char)(nSeed >> 8) : (char)(' ' + c % 95);
+    }
+    Reset();
+    Compile(sSource);
+    // a fatal error (a raw block too long, a comment running into the end)
+    // is a controlled stop, not a crash
+    SUCCEED();
+  }
+}
+
+TEST_F(ParserTest, IncludedStatementsStandWhereTheIncludeStood) {
+  TempDir dir;
+  WriteFile(dir.File("SUB.BAS"), "Y VAR BYTE\nY = 2\n");
+  Job.ppszIncludeDirs = {dir.Path() + "/"};
+  Job.nIncludeDirs = 1;
+  Compile("X VAR BYTE\nINCLUDE \"SUB\"\nX = Y\n");
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Sym("Y")->nKind, VARNAME);
+  EXPECT_EQ(TreeText(LastStatement(ProgramList)), "(= X Y)");
+  EXPECT_EQ(TreeText(ProgramList->pLeft->pRight), "(; EMPTY (= Y 2))");
+}
+
+}  // namespace
