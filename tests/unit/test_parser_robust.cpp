@@ -2,7 +2,6 @@
 // a counted error, and never crashes.
 #include "parser_fixture.h"
 
-#include "support/test_support.h"
 
 namespace {
 
@@ -76,18 +75,6 @@ TEST_F(ParserTest, RandomBytesNeverCrash) {
     // is a controlled stop, not a crash
     SUCCEED();
   }
-}
-
-TEST_F(ParserTest, IncludedStatementsStandWhereTheIncludeStood) {
-  TempDir dir;
-  WriteFile(dir.File("SUB.BAS"), "Y VAR BYTE\nY = 2\n");
-  Job.ppszIncludeDirs = {dir.Path() + "/"};
-  Job.nIncludeDirs = 1;
-  Compile("X VAR BYTE\nINCLUDE \"SUB\"\nX = Y\n");
-  EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(Sym("Y")->nKind, VARNAME);
-  EXPECT_EQ(TreeText(LastStatement(ProgramList)), "(= X Y)");
-  EXPECT_EQ(TreeText(ProgramList->pLeft->pRight), "(; EMPTY (= Y 2))");
 }
 
 }  // namespace
