@@ -1,6 +1,7 @@
 // The compile entry: argument checks, the processor-file search, the files
 // it opens, the pass lines, and a second compile in the same process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -154,6 +155,115 @@ TEST_F(ConsoleCompile, FilesThatCannotBeOpened) {
   r = Run({"-pCHIP", "prog.bas"});
   EXPECT_EQ(r.nExit, 1);
   EXPECT_EQ(r.sOut, "\nERROR: Unable to create file " + sWork + "prog.MAC");
+}
+
+TEST_F(ConsoleCompile, IncludeSearchOrder) {
+  // The same chip file in four directories; a syntax error in it names
+  // the copy that was read.
+  std::string sRoot = std::filesystem::canonical(dir.Path()).string();
+  std::string sEnvDir = sRoot + "/env", sOptDir = sRoot + "/opt";
+  std::filesystem::create_directories(sEnvDir);
+  std::filesystem::create_directories(sOptDir);
+  WriteFile(WorkDir() + "/prog.bas", "");
+  const std::string asOrder[] = {sRoot + "/work", sRoot + "/bin", sEnvDir, sOptDir};
+  for (const std::string& sDir : asOrder) WriteFile(sDir + "/CHIP.BAS", "this is no statement\n");
+  for (const std::string& sDir : asOrder) {
+    ProcessResult r = Run({"-pCHIP", "-s", "-i" + sOptDir, "prog.bas"}, {"KZLINCLUDE=" + sEnvDir});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_NE(r.sOut.find("\n" + sDir + "/CHIP.BAS\tERROR Line 1: "), std::string::npos) << r.sOut;
+    std::filesystem::remove(sDir + "/CHIP.BAS");
+  }
+}
+
+// The golden test chip and macro library make a complete compile.
+const std::string sGolden = std::string(KZL_TEST_DATA) + "/golden";
+
+TEST_F(ConsoleCompile, VerbosePassLinesAndDerivedFilesInTheCurrentDirectory) {
+  std::filesystem::create_directories(dir.Path() + "/src");
+  WriteFile(dir.Path() + "/src/prog.bas", "x VAR BYTE\n");
+  ProcessResult r = Run({"-v", "-s", "-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "../src/prog"});
+  EXPECT_EQ(r.nExit, 0);
+  EXPECT_EQ(r.sOut, "Pass 1: \nPass 2: \nCode Gen: \nMacro Pass: \n");
+  for (const char* pszExt : {".ASM", ".MAC"}) {
+    EXPECT_TRUE(FileExists(WorkDir() + "/prog" + pszExt)) << pszExt;
+    EXPECT_FALSE(FileExists(dir.Path() + "/src/prog" + pszExt)) << pszExt;
+  }
+  EXPECT_NE(ReadFile(WorkDir() + "/prog.ASM").find("\n\tEND\n"), std::string::npos);
+}
+
+TEST_F(ConsoleCompile, AssemblerGetsItsArgumentsAndItsErrorsAreShown) {
+  std::string sWork = WorkDir() + "/";
+  WriteFile(sWork + "prog.bas", "");
+  std::string sAsm = dir.Path() + "/fakeasm";
+  WriteFile(sAsm, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > argv.txt\n"
+                  "echo 'line 1: bad' > prog.ERR\nexit 2\n");
+  chmod(sAsm.c_str(), 0755);
+  WriteFile(sWork + "prog.ERR", "stale\n");
+  std::vector<std::string> args = {"-a" + sAsm, "-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "-ox", "-o", "-o-q w"};
+  for (int i = 0; i < 31; i++) args.push_back("-o" + std::to_string(i));
+  args.push_back("prog.bas");
+  ProcessResult r = Run(args);
+  EXPECT_EQ(r.nExit, 0);  // whatever the assembler says
+  EXPECT_EQ(r.sOut, "");
+  EXPECT_EQ(r.sErr, "line 1: bad\n");
+  std::string sExpected = "/x\n/\n/-q w\n";
+  for (int i = 0; i < 29; i++) sExpected += "/" + std::to_string(i) + "\n";
+  EXPECT_EQ(ReadFile(sWork + "argv.txt"), sExpected + sWork + "prog.ASM\n");
+
+  // An assembler that cannot be started; the old error file is gone.
+  WriteFile(sWork + "prog.ERR", "stale\n");
+  r = Run({"-anosuchasm", "-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "prog.bas"});
+  EXPECT_EQ(r.nExit, 1);
+  EXPECT_EQ(r.sOut, "\nERROR: Unable to execute nosuchasm.");
+  EXPECT_EQ(r.sErr, "");
+  EXPECT_FALSE(FileExists(sWork + "prog.ERR"));
+}
+
+TEST_F(ConsoleCompile, WarningsGetTheirLineEndBeforeTheAssembler) {
+  WriteFile(WorkDir() + "/prog.bas", "INCLUDE \"nothere\"\n");
+  ProcessResult r = Run({"-s", "-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "prog.bas"});
+  EXPECT_EQ(r.nExit, 0);
+  EXPECT_EQ(r.sOut, "\nWARNING: Unable to open INCLUDE file nothere.\nWARNING: Unable to open INCLUDE file nothere.\n");
+}
+
+TEST_F(ConsoleCompile, DebugPassFailureIsReported) {
+  WriteFile(WorkDir() + "/prog.bas", "");
+  // -s: no assembler, so there is no .COD file to rewrite.
+  ProcessResult r = Run({"-z", "-s", "-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "prog.bas"});
+  EXPECT_EQ(r.nExit, 4);
+  std::string sLine = "Error processing COD file " + WorkDir() + "/prog.COD\n";
+  ASSERT_GE(r.sOut.size(), sLine.size());
+  EXPECT_EQ(r.sOut.substr(r.sOut.size() - sLine.size()), sLine);
+}
+
+/* ---- several compiles in one process ---- */
+
+TEST(CompileEntry, SecondCompileStartsClean) {
+  TempDir dir;
+  CompileArgs a;
+  a.sSource = dir.File("p.bas");
+  a.sAsm = dir.File("p.ASM");
+  a.sMac = dir.File("p.MAC");
+  a.pszProc = "TESTCHIP";
+  a.pszLib = "TESTLIB.LIB";
+  a.pszMacLib = "TESTLIB.MAC";
+  a.sIncludes = sGolden;
+  a.pszBanner = "two\nlines\n";
+  std::string sProgram = ReadFile(sGolden + "/blocks/blocks.bas");
+  WriteFile(a.sSource, sProgram);
+  std::string sOut;
+  ASSERT_EQ(Compile(a, &sOut), 0) << sOut;
+  std::string sAsm = ReadFile(a.sAsm), sMac = ReadFile(a.sMac);
+  EXPECT_NE(sAsm.find("\n; two lines \n"), std::string::npos);  // the banner stays on one line
+
+  // A failing compile in between leaves nothing behind for the next one.
+  WriteFile(a.sSource, "this is no statement\n" + sProgram);
+  EXPECT_EQ(Compile(a, &sOut), -1);
+  WriteFile(a.sSource, sProgram);
+  EXPECT_EQ(Compile(a, &sOut), 0) << sOut;
+  EXPECT_EQ(sOut, "");
+  EXPECT_EQ(ReadFile(a.sAsm), sAsm);
+  EXPECT_EQ(ReadFile(a.sMac), sMac);
 }
 
 }  // namespace
