@@ -1,6 +1,7 @@
 // The code-generation step: everything of the assembly file between the
 // header and END, in a fixed order.
 #include "codegen/codegen.h"
+#include "codegen/commands_gen.h"
 
 #include <string>
 
@@ -38,6 +39,7 @@ static std::string LibraryIncludeName() {
 
 int CodeGen(ParseNode* pnProgram) {
   if (!pnProgram) return -1;
+  ResetCommandNames();
 
   nCurTemp = 0;
   AllocTemps(pnProgram, 0);

@@ -1,5 +1,6 @@
 // The per-compile state of code generation, reset in one place.
 #include "codegen/codegen.h"
+#include "codegen/commands_gen.h"
 #include "codegen/control.h"
 #include "codegen/data_tables.h"
 #include "codegen/macro_use.h"
@@ -10,4 +11,5 @@ void ResetCodeGen() {
   ResetExprCode();
   ResetControl();
   ResetDataTables();
+  ResetCommandNames();
 }

@@ -10,12 +10,26 @@
 #include "expr/expr_code.h"
 #include "expr/parse_node.h"
 
+// The names found so far, by command number. Locate searches the whole
+// table from its newest symbol, and every label and macro name of the
+// program is newer than the keywords: without this a large program spends
+// most of its time here. Emptied with the symbol tables' lifetime in mind,
+// at the start of each code generation.
+static const char* apszCommandNames[NODEKIND_LIMIT];
+
+void ResetCommandNames() {
+  for (const char*& psz : apszCommandNames) psz = nullptr;
+}
+
 // The keyword whose kind is the command number names the macro; internal
 // commands are found among the generated names.
 static const char* CommandName(int nCmd) {
+  bool bCached = nCmd >= 0 && nCmd < NODEKIND_LIMIT;
+  if (bCached && apszCommandNames[nCmd]) return apszCommandNames[nCmd];
   SymbolRecord* pSym = MainSymbols.Locate(nCmd);
   if (!pSym) pSym = GeneratedNames.Locate(nCmd);
   if (!pSym) Fatal("Internal: Locate could not find nCmd = %d", nCmd);
+  if (bCached) apszCommandNames[nCmd] = pSym->pszName;
   return pSym->pszName;
 }
 

@@ -19,7 +19,8 @@ static bool SameName(const char* a, const char* b) {
 
 SymbolTable::~SymbolTable() { Clear(); }
 
-int SymbolTable::HashName(const char* pszName) {
+// ELF hash of the lower-cased name, before it is cut to a bucket number.
+static uint32_t FullHash(const char* pszName) {
   uint32_t h = 0;
   for (const unsigned char* p = (const unsigned char*)pszName; *p; p++) {
     h = (h << 4) + (uint32_t)LowerAscii(*p);
@@ -29,16 +30,59 @@ int SymbolTable::HashName(const char* pszName) {
       h ^= g >> 24;
     }
   }
-  return (int)(h % SYMBOL_BUCKETS);
+  return h;
+}
+
+int SymbolTable::HashName(const char* pszName) { return (int)(FullHash(pszName) % SYMBOL_BUCKETS); }
+
+// Spreads the hash over the index slots (Fibonacci hashing).
+static size_t IndexSlot(uint32_t nFullHash, size_t nMask) {
+  return (size_t)((nFullHash * 2654435769u) ^ (nFullHash >> 15)) & nMask;
 }
 
 SymbolRecord* SymbolTable::Lookup(const char* pszName) const {
-  for (SymbolRecord* p = apBuckets[HashName(pszName)]; p; p = p->pNextInBucket)
-    if (SameName(p->pszName, pszName)) return p;
+  if (apIndex.empty()) return nullptr;
+  size_t nMask = apIndex.size() - 1;
+  for (size_t i = IndexSlot(FullHash(pszName), nMask); apIndex[i]; i = (i + 1) & nMask)
+    if (SameName(apIndex[i]->pszName, pszName)) return apIndex[i];
   return nullptr;
 }
 
+// Enters a record in the index; a record of the same name already there is
+// replaced, so the newest of equal names is found, as in its bucket chain.
+bool SymbolTable::IndexRecord(SymbolRecord* p, uint32_t nFullHash) {
+  size_t nMask = apIndex.size() - 1;
+  size_t i = IndexSlot(nFullHash, nMask);
+  for (; apIndex[i]; i = (i + 1) & nMask) {
+    if (SameName(apIndex[i]->pszName, p->pszName)) {
+      apIndex[i] = p;
+      return false;
+    }
+  }
+  apIndex[i] = p;
+  nIndexed++;
+  return true;
+}
+
+// Keeps the index at most half full. False when memory runs out.
+bool SymbolTable::GrowIndex() {
+  if ((nIndexed + 1) * 2 <= apIndex.size()) return true;
+  std::vector<SymbolRecord*> apOld;
+  apOld.swap(apIndex);
+  try {
+    apIndex.assign(apOld.empty() ? 1024 : apOld.size() * 2, nullptr);
+  } catch (const std::bad_alloc&) {
+    apIndex.swap(apOld);
+    return false;
+  }
+  nIndexed = 0;
+  // Oldest first, so that of equal names the newest ends in the index.
+  for (SymbolRecord* p = pOldest; p; p = p->pNewer) IndexRecord(p, FullHash(p->pszName));
+  return true;
+}
+
 SymbolRecord* SymbolTable::AddSymbol(const char* pszName, int nKind, int nBucket) {
+  if (!GrowIndex()) return nullptr;
   size_t nLen = strlen(pszName);
   void* pMem = malloc(sizeof(SymbolRecord) + nLen + 1);
   if (!pMem) return nullptr;
@@ -55,6 +99,7 @@ SymbolRecord* SymbolTable::AddSymbol(const char* pszName, int nKind, int nBucket
   p->pNextInBucket = apBuckets[nBucket];
   if (apBuckets[nBucket]) apBuckets[nBucket]->pPrevInBucket = p;
   apBuckets[nBucket] = p;
+  IndexRecord(p, FullHash(pszText));
   return p;
 }
 
@@ -88,4 +133,7 @@ void SymbolTable::Clear() {
   }
   pNewest = pOldest = nullptr;
   memset(apBuckets, 0, sizeof apBuckets);
+  apIndex.clear();
+  apIndex.shrink_to_fit();
+  nIndexed = 0;
 }

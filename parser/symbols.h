@@ -2,8 +2,10 @@
 // program's names, used macro names) and the generated internal names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // Type codes (low byte of nFlags) and flags above them.
 enum : int {
@@ -63,7 +65,15 @@ class SymbolTable {
   void Clear();
 
  private:
+  bool IndexRecord(SymbolRecord* p, uint32_t nFullHash);
+  bool GrowIndex();
+
   SymbolRecord* apBuckets[SYMBOL_BUCKETS] = {};
+  // The buckets keep their fixed number; with hundreds of thousands of
+  // labels their chains grow long. Lookups go through this open-addressed
+  // index over the full hash instead, which grows with the table.
+  std::vector<SymbolRecord*> apIndex;
+  size_t nIndexed = 0;
   SymbolRecord* pNewest = nullptr;
   SymbolRecord* pOldest = nullptr;
 };

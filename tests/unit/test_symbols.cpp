@@ -59,3 +59,23 @@ TEST(SymbolTable, CollidingNamesShareABucket) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SymbolTable, NewestOfEqualNamesIsFoundAfterGrowth) {
+  SymbolTable t;
+  SymbolRecord* pOld = t.AddSymbol("Dup", 515, SymbolTable::HashName("Dup"));
+  SymbolRecord* pNew = t.AddSymbol("DUP", 516, SymbolTable::HashName("DUP"));
+  EXPECT_EQ(t.Lookup("dup"), pNew);
+  // the lookup index is rebuilt several times on the way to 100000 names
+  for (int i = 0; i < 100000; i++) t.LookupOrAdd(("L" + std::to_string(i)).c_str(), 516);
+  EXPECT_EQ(t.Lookup("dup"), pNew);
+  EXPECT_NE(pOld, pNew);
+  EXPECT_STREQ(t.Lookup("l99999")->pszName, "L99999");
+  EXPECT_EQ(t.Lookup("L100000"), nullptr);
+  t.Clear();
+  EXPECT_EQ(t.Lookup("L5"), nullptr);
+  EXPECT_NE(t.LookupOrAdd("L5", 516), nullptr);
+}
+
+}  // namespace
