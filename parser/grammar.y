@@ -15,6 +15,9 @@
  *   goes to the earlier rule, Expression before OpenBracket); where an empty
  *   list competes with the error token, the error token is shifted;
  * - a SYMBOLNAME followed by '(' or '[' begins an index (shift).
+ * Bison reports every reduce/reduce conflict of a deterministic parser, so
+ * the counts are checked by the build (check_conflicts.cmake) instead of
+ * %expect. Expected conflicts: 27 shift/reduce, 1 reduce/reduce.
  */
 
 %code requires {
