@@ -3,6 +3,8 @@
 // and the raw-text statements.
 #include "parser_fixture.h"
 
+#include "support/test_support.h"
+
 namespace {
 
 const char* const kDecls =
@@ -146,6 +148,18 @@ TEST_F(ParserTest, CallMakesAnUndefinedNameALabel) {
   Compile("CALL Outside\n");
   EXPECT_EQ(Messages(), "");
   EXPECT_EQ(Sym("Outside")->nKind, LABELNAME);
+}
+
+TEST_F(ParserTest, IncludedStatementsStandWhereTheIncludeStood) {
+  TempDir dir;
+  WriteFile(dir.File("SUB.BAS"), "Y VAR BYTE\nY = 2\n");
+  Job.ppszIncludeDirs = {dir.Path() + "/"};
+  Job.nIncludeDirs = 1;
+  Compile("X VAR BYTE\nINCLUDE \"SUB\"\nX = Y\n");
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Sym("Y")->nKind, VARNAME);
+  EXPECT_EQ(TreeText(LastStatement(ProgramList)), "(= X Y)");
+  EXPECT_EQ(TreeText(ProgramList->pLeft->pRight), "(; EMPTY (= Y 2))");
 }
 
 }  // namespace
