@@ -24,6 +24,9 @@ _x               		EQU	RAM_START + 00Fh
 	INCLUDE	"cmd_checks.MAC"
 	INCLUDE	"CMDLIB.LIB"
 
+	XDPIN?B	_p
+	XZPIN?B	_p
+	XIN?BL	_x, _nowhere
 
 	LABEL?L	_go	
 	END?	

@@ -26,6 +26,13 @@ OWIN p, 0, [x], late
 OWOUT p, 1, [$CC, STR buf\2]
 OWOUT p, 1, late
 OWIN p, 0
+OWIN p, 0, [x]
+OWOUT p, 1
+OWOUT p, 1, [x], late
+OWIN p, 0, late
+SEROUT2 p\f, 84, 10, 100, late, [x]
+SERIN2 p, 84, 100, late, [x]
+SERIN2 p, 84, perr, [x]
 perr:
 late:
 END

@@ -10,5 +10,16 @@ I2CWRITE pd, pc, $A0, addr, [STR buf\4], fail
 I2CREAD pd, pc, $A1, [STR buf\2, b1]
 I2CWRITE pd, pc, $A0, 1, 2
 I2CWRITE pd, pc, $A0, [7, "AB"]
+I2CREAD pd, pc, $A0
+I2CREAD pd, pc, $A0, addr, 1
+I2CWRITE pd, pc, $A0
+I2CWRITE pd, pc, $A0, addr, [b1]
+I2CWRITE pd, pc, $A0, [b1], fail
+I2CWRITE pd, pc, $A0, addr, fail
+I2CWRITE pd, pc, $A0, fail
+I2CREAD pd, pc, $A0, addr, [b1], fail
+I2CREAD pd, pc, $A0, [b1], fail
+I2CREAD pd, pc, $A0, addr, fail
+I2CREAD pd, pc, $A0, fail
 fail:
 END

@@ -17,5 +17,10 @@ I2CREAD p
 LOOKUP i, [,1], x
 BRANCH i, [go,,go]
 SEROUT2 p\p, 84, 100, , [x]
+I2CWRITE p
+SERIN p, 84, 100, nowhere, x
+SERIN p, 84, 100, nowhere, [66]
+SERIN p, 84, 100, nowhere, [66], x
+SEROUT p, 84, 100, nowhere, [x]
 go:
 END

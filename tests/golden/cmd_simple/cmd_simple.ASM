@@ -1,0 +1,71 @@
+
+; @BANNER@
+KZASM_USED			EQU	1
+
+	INCLUDE	"TESTCHIP.INC"
+
+RAM_START       		EQU	00020h
+RAM_END         		EQU	000BFh
+RAM_BANKS       		EQU	00002h
+BANK0_START     		EQU	00020h
+BANK0_END       		EQU	0007Fh
+BANK1_START     		EQU	000A0h
+BANK1_END       		EQU	000BFh
+EEPROM_START    		EQU	02100h
+EEPROM_END      		EQU	0217Fh
+
+T1              		EQU	RAM_START + 000h
+T2              		EQU	RAM_START + 002h
+_arr             		EQU	RAM_START + 004h
+_w               		EQU	RAM_START + 008h
+_i               		EQU	RAM_START + 00Ah
+KZ01            		EQU	RAM_START + 00Bh
+_p               		EQU	RAM_START + 00Ch
+_x               		EQU	RAM_START + 00Dh
+#define _h               	 KZ01, 000h
+	INCLUDE	"cmd_simple.MAC"
+	INCLUDE	"CMDLIB.LIB"
+
+	HIGH?B	_p
+	LOW?T	_h
+	TOGGLE?B	_p
+	REVERSE?B	_p
+	INPUT?B	_p
+	OUTPUT?B	_p
+	PAUSE?C	064h
+	PAUSEUS?W	_w
+	NAP?C	003h
+	SLEEP?C	03Ch
+	ERASECODE?C	00100h
+	WRITE?CB	001h, _x
+	POKE?CB	020h, _x
+	PULSOUT?BC	_p, 003E8h
+	WRITECODE?CW	00100h, _w
+	PWM?BCC	_p, 07Fh, 064h
+	HPWM?CCC	001h, 07Fh, 003E8h
+	SWAP?BB	_x, _i
+	RANDOM?W	_w
+	READ?CW	005h, T1
+	AIN?BBB	T1, _arr, _i
+	PEEK?CB	020h, _x
+	ADCIN?CW	000h, _w
+	READCODE?CW	00100h, _w
+	PEEKCODE?CW	00100h, T1
+	ADD?BCW	_i, 001h, T2
+	AIN?BBW	T1, _arr, T2
+	RCTIME?BCW	_p, 001h, _w
+	PULSIN?BCW	_p, 001h, T1
+	AIN?BBB	T1, _arr, _i
+	POT?BCB	_p, 0FFh, _x
+	COUNT?BCW	_p, 064h, _w
+	CLEARWDT?	
+	CLEAR?	
+	RESUME?	
+	RESUME?L	_done
+
+	LABEL?L	_done	
+	RETURN?	
+	STOP?	
+	END?	
+
+	END
