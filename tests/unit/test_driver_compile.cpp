@@ -236,6 +236,21 @@ TEST_F(ConsoleCompile, DebugPassFailureIsReported) {
   EXPECT_EQ(r.sOut.substr(r.sOut.size() - sLine.size()), sLine);
 }
 
+TEST_F(ConsoleCompile, FatalErrorInsideAnIncludeEndsTheCompile) {
+  std::string sBad;
+  for (int i = 0; i < 25; i++) sBad += "this is no statement\n";
+  WriteFile(WorkDir() + "/bad.bas", sBad);
+  WriteFile(WorkDir() + "/prog.bas", "x VAR BYTE\nINCLUDE \"bad\"\nx = 1\n");
+  ProcessResult r = Run({"-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "prog.bas"});
+  EXPECT_EQ(r.nExit, 1);
+  const std::string sEnd = "\nFATAL ERROR: Too many errors. (21)\n";
+  ASSERT_GE(r.sOut.size(), sEnd.size());
+  EXPECT_EQ(r.sOut.substr(r.sOut.size() - sEnd.size()), sEnd);
+  // Nothing after the fatal point ran: no header, no code, no modules.
+  EXPECT_EQ(ReadFile(WorkDir() + "/prog.ASM"), "");
+  EXPECT_EQ(ReadFile(WorkDir() + "/prog.MAC"), "");
+}
+
 /* ---- several compiles in one process ---- */
 
 TEST(CompileEntry, SecondCompileStartsClean) {
