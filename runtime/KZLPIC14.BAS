@@ -1,0 +1,14 @@
+' Work registers of the KZLPIC14 run-time library.  The chip file includes
+' this file, so the compiler places them in bank 0 like any variable.  They
+' are SYSTEM names: the assembly code uses them without the "_" prefix.
+KZR0	VAR	WORD BANK0 SYSTEM	' left operand, result
+KZR1	VAR	WORD BANK0 SYSTEM	' right operand, index, count
+KZR2	VAR	WORD BANK0 SYSTEM	' remainder, scratch
+KZR3	VAR	WORD BANK0 SYSTEM	' scratch
+KZPROD	VAR	BYTE[4] BANK0 SYSTEM	' 32-bit product of the last multiplication
+KZKEY	VAR	WORD BANK0 SYSTEM	' key of LOOKUP, LOOKDOWN and BRANCH
+KZCNT	VAR	BYTE BANK0 SYSTEM	' loop counter
+KZTMP	VAR	BYTE BANK0 SYSTEM	' bit mask, delay counter
+KZTMP2	VAR	BYTE BANK0 SYSTEM	' delay counter
+KZFLAGS	VAR	BYTE BANK0 SYSTEM	' bit 0: interrupt pending
+KZSSTAT	VAR	BYTE BANK0 SYSTEM	' STATUS saved by the interrupt entry
