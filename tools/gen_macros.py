@@ -25,7 +25,7 @@ VARS = "BWT"           # letters of a variable
 
 def Params(letters, names):
     out = []
-    for letter, name in zip(letters, names):
+    for letter, name in zip(letters, [PARAM + n for n in names]):
         if letter == "T":
             out += [name + "r", name + "b"]
         else:
@@ -33,7 +33,11 @@ def Params(letters, names):
     return out
 
 
+PARAM = "kp"   # macro parameters are kpA, kpB, ...: they must not capture C, W, ...
+
+
 def Arg(letter, name):
+    name = PARAM + name
     return "%sr, %sb" % (name, name) if letter == "T" else name
 
 
@@ -136,14 +140,14 @@ def ElementPointer(arr, idx):
     """Lines that leave FSR (and IRP) at element KZR1 of a byte or word
     array; for a bit array FSR/KZTMP give the byte and the mask."""
     if arr == "B":
-        return ["\tKZBANK\tKZR1", "\tmovf\tKZR1, W", "\taddlw\tlow (R)", "\tmovwf\tFSR",
-                "\tKZIRP\tR"]
+        return ["\tKZBANK\tKZR1", "\tmovf\tKZR1, W", "\taddlw\tlow (kpR)", "\tmovwf\tFSR",
+                "\tKZIRP\tkpR"]
     if arr == "W":
-        return ["\tKZBANK\tKZR1", "\tbcf\tSTATUS, C", "\trlf\tKZR1, W", "\taddlw\tlow (R)",
-                "\tmovwf\tFSR", "\tKZIRP\tR"]
-    return ["\tKZBANK\tKZR1", "\tmovlw\tRb", "\taddwf\tKZR1, F", "\tbtfsc\tSTATUS, C",
-            "\tincf\tKZR1 + 1, F", "\tmovlw\tlow (Rr)", "\tmovwf\tFSR",
-            "\tKZCALL\tKZ_BITPTR", "\tKZIRP\tRr"]
+        return ["\tKZBANK\tKZR1", "\tbcf\tSTATUS, C", "\trlf\tKZR1, W", "\taddlw\tlow (kpR)",
+                "\tmovwf\tFSR", "\tKZIRP\tkpR"]
+    return ["\tKZBANK\tKZR1", "\tmovlw\tkpRb", "\taddwf\tKZR1, F", "\tbtfsc\tSTATUS, C",
+            "\tincf\tKZR1 + 1, F", "\tmovlw\tlow (kpRr)", "\tmovwf\tFSR",
+            "\tKZCALL\tKZ_BITPTR", "\tKZIRP\tkpRr"]
 
 
 def Arrays(mf):
@@ -191,16 +195,16 @@ def Loops(mf):
                              "\tbtfss\tSTATUS, Z", "\tbsf\tKZTMP, 0"]
             else:
                 body += ["\tKZC_SUB", "\tclrf\tKZTMP", "\tbtfss\tSTATUS, C", "\tbsf\tKZTMP, 0"]
-            body += [Store(c, "KZR0", "C"), "\tKZBANK\tKZTMP", "\tKZPSEL\tL",
-                     "\tbtfss\tKZTMP, 0", "\tgoto\tL"]
+            body += [Store(c, "KZR0", "C"), "\tKZBANK\tKZTMP", "\tKZPSEL\tkpL",
+                     "\tbtfss\tKZTMP, 0", "\tgoto\tkpL"]
             mf.Module("%s?%s%sL" % (name, c, s), c + s + "L", ["C", "S", "L"], body)
 
 
 def Jumps(mf):
-    mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tL"])
-    mf.Module("LABEL?L", "L", ["L"], ["L", "KZ_BANK\tset\t-1"])
+    mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"])
+    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_BANK\tset\t-1"])
     for name in ("GOSUB", "CALL", "ICALL", "DCALL"):
-        mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tL", "\tcall\tL", "KZ_BANK\tset\t-1"])
+        mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
     mf.Module("RETURN?", "", [], ["\treturn"])
     mf.Module("END?", "", [], ["\tlocal\tkzend", "kzend", "\tsleep", "\tKZGOTO\tkzend"])
     mf.Module("STOP?", "", [], ["\tlocal\tkzstop", "kzstop", "\tKZGOTO\tkzstop"])
@@ -212,11 +216,11 @@ def Jumps(mf):
     # when the interrupt entry noted an interrupt it goes on to the handler
     # with its return address still on the stack, so RESUME returns there.
     mf.Module("ONINT?LL", "LL", ["H", "K"],
-              ["\tlocal\tkzskip", "\tKZGOTO\tkzskip", "K", "KZ_BANK\tset\t-1",
+              ["\tlocal\tkzskip", "\tKZGOTO\tkzskip", "kpK", "KZ_BANK\tset\t-1",
                "\tKZBANK\tKZFLAGS", "\tbtfss\tKZFLAGS, 0", "\treturn", "\tbcf\tKZFLAGS, 0",
-               "\tKZGOTO\tH", "kzskip", "KZ_BANK\tset\t-1"], ("ISR",))
+               "\tKZGOTO\tkpH", "kzskip", "KZ_BANK\tset\t-1"], ("ISR",))
     mf.Module("RESUME?", "", [], ["\tretfie"])
-    mf.Module("RESUME?L", "L", ["L"], ["\tbsf\tINTCON, GIE", "\tKZGOTO\tL"])
+    mf.Module("RESUME?L", "L", ["L"], ["\tbsf\tINTCON, GIE", "\tKZGOTO\tkpL"])
     for name in ("ENABLE", "DISABLE", "IENABLE", "IDISABLE", "DENABLE", "DDISABLE"):
         mf.Module(name + "?", "", [], ["; the compiler places or leaves out the checks"])
     mf.Module("ONDEBUG?L", "L", ["L"], ["; the compiler places the debug calls"])
@@ -244,9 +248,9 @@ def Commands(mf):
     for name in ("HIGH", "LOW", "TOGGLE", "INPUT", "OUTPUT", "REVERSE"):
         for a in VALUES:
             if a == "T":
-                body, uses = ["\tKZP_%s\tAr, Ab" % name], ()
+                body, uses = ["\tKZP_%s\tkpAr, kpAb" % name], ()
             elif a == "C":
-                body, uses = ["\tKZPC\tKZP_%s, A" % name], ()
+                body, uses = ["\tKZPC\tKZP_%s, kpA" % name], ()
             else:
                 body = [Load(a, "A", "KZR1"), "\tKZCALL\tKZ_PINPTR", "\tKZPV_%s" % name]
                 uses = ("PINPTR",)
@@ -287,9 +291,9 @@ def Tables(mf):
             letters = k + "CL" + ("C" if withop else "") + v
             names = ["K", "N", "L"] + (["OP"] if withop else []) + ["V"]
             body = ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUN\tset\t0",
-                    "KZ_LDOP\tset\t%s" % ("OP" if withop else "0"),
+                    "KZ_LDOP\tset\t%s" % ("kpOP" if withop else "0"),
                     Load(k, "K", "KZKEY"), "\tKZGOTO\tkzlu#v(KZ_LUID)", "kzlf#v(KZ_LUID)",
-                    "KZ_BANK\tset\t-1", Store(v, "KZR0", "V"), "\tKZGOTO\tL", "kzlu#v(KZ_LUID)",
+                    "KZ_BANK\tset\t-1", Store(v, "KZR0", "V"), "\tKZGOTO\tkpL", "kzlu#v(KZ_LUID)",
                     "KZ_BANK\tset\t-1"]
             mf.Module("%s?%s" % (name, letters), letters, names, body)
     for name, down in (("LURET", False), ("LU2RET", False), ("LDRET", True), ("LD2RET", True)):
@@ -315,7 +319,7 @@ def Tables(mf):
     for name in ("BRGOTO", "BRLGOTO"):
         mf.Module(name + "?L", "L", ["L"],
                   ["\tKZBANK\tKZKEY", "\tmovf\tKZKEY, W", "\txorlw\tKZ_BRN", "\tiorwf\tKZKEY + 1, W",
-                   "\tKZPSEL\tL", "\tbtfsc\tSTATUS, Z", "\tgoto\tL", "KZ_BRN\tset\tKZ_BRN + 1"])
+                   "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, Z", "\tgoto\tkpL", "KZ_BRN\tset\tKZ_BRN + 1"])
 
 
 def main():
