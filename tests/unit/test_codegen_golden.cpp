@@ -69,10 +69,6 @@ TEST_P(Golden, CompilesToTheExpectedFiles) {
   asArgs.push_back(sCase + ".bas");
   ProcessResult result = RunProcess(asArgs, dir.Path());
 
-  if (result.sOut.find("is not part of this build yet") != std::string::npos ||
-      ReadFile(dir.File(sCase + ".ER")).find("is not part of this build yet") != std::string::npos)
-    GTEST_SKIP() << "the compiler is not complete in this build";
-
   bool bUpdate = getenv("KZL_GOLDEN_UPDATE") != nullptr;
   bool bErrors = false;
   for (const char* pszExt : {".ASM", ".MAC", ".ER"}) {

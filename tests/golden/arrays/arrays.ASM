@@ -1,0 +1,37 @@
+
+; @BANNER@
+KZASM_USED			EQU	1
+
+	INCLUDE	"TESTCHIP.INC"
+
+RAM_START       		EQU	00020h
+RAM_END         		EQU	000BFh
+RAM_BANKS       		EQU	00002h
+BANK0_START     		EQU	00020h
+BANK0_END       		EQU	0007Fh
+BANK1_START     		EQU	000A0h
+BANK1_END       		EQU	000BFh
+EEPROM_START    		EQU	02100h
+EEPROM_END      		EQU	0217Fh
+
+T1              		EQU	RAM_START + 000h
+T2              		EQU	RAM_START + 002h
+_arr             		EQU	RAM_START + 004h
+_w               		EQU	RAM_START + 00Ch
+_i               		EQU	RAM_START + 00Eh
+	INCLUDE	"arrays.MAC"
+	INCLUDE	"TESTLIB.LIB"
+
+	ADD?WCW	_w, 001h, T1
+	AIN?WBB	T1, _arr, _i
+	READ?CW	005h, T1
+	AIN?BBB	T1, _arr, _i
+	ADD?BCW	_i, 001h, T1
+	AOUT?BWW	_arr, T1, _w
+	ADD?BCW	_i, 001h, T1
+	CMPGE?WCL	T1, 003h, L00003
+	MOVE?CW	000h, _w
+	LABEL?L	L00003	
+	LABEL?L	L00002	
+
+	END

@@ -1,0 +1,28 @@
+
+; @BANNER@
+KZASM_USED			EQU	1
+
+	INCLUDE	"TESTCHIP.INC"
+
+
+; Define statements.
+#define		OSC		 20 
+#define		LOADER_USED		 1
+
+RAM_START       		EQU	00020h
+RAM_END         		EQU	000BFh
+RAM_BANKS       		EQU	00002h
+BANK0_START     		EQU	00020h
+BANK0_END       		EQU	0007Fh
+BANK1_START     		EQU	000A0h
+BANK1_END       		EQU	000BFh
+EEPROM_START    		EQU	02100h
+EEPROM_END      		EQU	0217Fh
+
+_x               		EQU	RAM_START + 000h
+	INCLUDE	"define.MAC"
+	INCLUDE	"TESTLIB.LIB"
+
+	MOVE?CB	001h, _x
+
+	END
