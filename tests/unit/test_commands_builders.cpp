@@ -2,6 +2,8 @@
 // and their messages.
 #include "codegen/cmd_builders.h"
 
+#include "codegen/builders.h"
+
 #include "commands_fixture.h"
 
 namespace {
@@ -206,6 +208,15 @@ TEST_F(Builders, XoutDefaultsAndXinTimeout) {
                    "XIN?WL\tT1, _late", "AIN?WWB\tT1, _arr, _i"}));
   EXPECT_EQ(Code(BuildXin(XIN, Byte("d"), Byte("z"), nullptr, Word("v"))),
             Lines({"XDPIN?B\t_d", "XZPIN?B\t_z", "XIN?W\t_v"}));
+}
+
+// The generic builder's output operand must be one of its operands; when
+// it is not, the command keeps its operands and the AIN still follows.
+TEST_F(Builders, OutVarNotAmongTheOperandsIsAnInternalError) {
+  ParseNode* pnOut = Element(Var("arr", VF_BYTE, 4), Byte("i"));
+  ParseNode* pn = BuildCommandOutVar(pnOut, 6, READ, Num(5), Byte("x"));
+  EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 6: INTERNAL: BuildCommandOutVar, pnVar not matched.");
+  EXPECT_EQ(Code(pn), Lines({"READ?CB\t005h, _x", "AIN?BBB\tT1, _arr, _i"}));
 }
 
 }  // namespace
