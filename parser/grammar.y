@@ -38,6 +38,8 @@ struct KzlValue {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "codegen/builders.h"
 #include "parser/parse_actions.h"
@@ -986,43 +988,85 @@ static int NextTokenValue(TokenScanner* pScanner, KzlValue* pValue) {
   return nTok;
 }
 
+// A parse that stops early leaves the rest of its file unread. Pass 2
+// reports it; a file whose pass-1 parse stopped but whose pass-2 parse got
+// through (the declarations after the stop were never collected) is
+// reported when its pass 2 ends, so each stop counts once.
+struct ParseStop {
+  int nLine;
+  std::string sMessage;
+};
+static std::map<std::string, ParseStop> PassOneStops;
+
+static void ParseStopped(const char* pszMessage) {
+  if (!Pass2()) {
+    PassOneStops.emplace(Job.pszSourceName, ParseStop{CurLine(), pszMessage});
+    return;
+  }
+  PassOneStops.erase(Job.pszSourceName);
+  Err2("%s", pszMessage);
+}
+
+static void ParseCompleted() {
+  if (!Pass2()) return;
+  auto it = PassOneStops.find(Job.pszSourceName);
+  if (it == PassOneStops.end()) return;
+  ErrorPass2(Job.fpSource, it->second.nLine, CurFile(), "%s", it->second.sMessage.c_str());
+  PassOneStops.erase(it);
+}
+
+// The parser state of the file parsed before a nested INCLUDE parse is
+// back when the nested parse ends, also when a fatal error ends it.
+struct ParseScope {
+  TokenScanner* pOuter = pCurScanner;
+  int nOuterErrors = nErrorsSeen;
+  yypstate* ps = nullptr;
+  ~ParseScope() {
+    if (ps) yypstate_delete(ps);
+    pCurScanner = pOuter;
+    nErrorsSeen = nOuterErrors;
+  }
+};
+
 int Parse(TokenScanner* pScanner) {
   if (!pScanner) {
     fputs("No scanner", stderr);
     exit(1);
   }
-  TokenScanner* pOuter = pCurScanner;
-  int nOuterErrors = nErrorsSeen;
+  ParseScope scope;
+  // A new compile: no stops of an earlier one are pending.
+  if (!scope.pOuter && !Pass2()) PassOneStops.clear();
   pCurScanner = pScanner;
   nErrorsSeen = 0;
-  yypstate* ps = yypstate_new();
-  if (!ps) {
+  scope.ps = yypstate_new();
+  if (!scope.ps) {
     fputs("Not enough space for parser stacks", stderr);
     exit(1);
   }
   int nStatus;
-  int nResult = 1;
   do {
     KzlValue value;
     int nTok = NextTokenValue(pScanner, &value);
     if (nTok == -2) {
       // The scanner gave up (a token longer than its buffer).
-      Err2("Token too long; the rest of the file is not parsed.");
-      nStatus = -1;
+      nStatus = -2;
       break;
     }
     if (nTok < 0) nTok = 0;
-    nStatus = yypush_parse(ps, nTok, &value);
+    nStatus = yypush_parse(scope.ps, nTok, &value);
   } while (nStatus == YYPUSH_MORE);
-  if (nStatus == 0) {
-    nResult = 0;
-  } else if (nStatus == 2) {
-    Err2("Parser stack overflow");
-  } else if (nStatus == 1) {
-    Err2("Syntax error; the rest of the file is not parsed.");
+  switch (nStatus) {
+    case 0:
+      ParseCompleted();
+      return 0;
+    case -2:
+      ParseStopped("Token too long; the rest of the file is not parsed.");
+      return 1;
+    case 2:
+      ParseStopped("Parser stack overflow");
+      return 1;
+    default:
+      ParseStopped("Syntax error; the rest of the file is not parsed.");
+      return 1;
   }
-  yypstate_delete(ps);
-  pCurScanner = pOuter;
-  nErrorsSeen = nOuterErrors;
-  return nResult;
 }

@@ -78,3 +78,38 @@ TEST_F(ParserTest, RandomBytesNeverCrash) {
 }
 
 }  // namespace
+
+// A file whose pass-1 parse stopped lost the declarations after the stop,
+// even when its pass-2 parse gets through: the stop is reported once.
+TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
+  FILE* fpErrors = tmpfile();
+  SetErrorStream(fpErrors);
+  FILE* fpOne = tmpfile();
+  FILE* fpTwo = tmpfile();
+  fputs(("X VAR BYTE\nX = " + std::string(200, '(') + "\n").c_str(), fpOne);
+  fputs("X VAR BYTE\nX = 1\n", fpTwo);
+  rewind(fpOne);
+  rewind(fpTwo);
+  Job.fpSource = fpOne;
+  Job.nPass = 0;
+  {
+    SourceScanner scanner(fpOne, stdout, 256);
+    EXPECT_EQ(Parse(&scanner), 1);
+  }
+  EXPECT_EQ(Reporter.nErrors, 0);
+  Job.fpSource = fpTwo;
+  Job.nPass = 1;
+  {
+    SourceScanner scanner(fpTwo, stdout, 256);
+    EXPECT_EQ(Parse(&scanner), 0);
+  }
+  fflush(fpErrors);
+  rewind(fpErrors);
+  std::string s;
+  for (int c; (c = fgetc(fpErrors)) != EOF;) s += (char)c;
+  EXPECT_EQ(s, "\nT.BAS\tERROR Line 2: Parser stack overflow");
+  SetErrorStream(nullptr);
+  fclose(fpErrors);
+  fclose(fpOne);
+  fclose(fpTwo);
+}
