@@ -3,8 +3,6 @@
 // sequence. A fatal error anywhere in it lands in the catch of KZLCompile.
 #include "driver/compile.h"
 
-#include <cstring>
-
 #include "alloc/ram_model.h"
 #include "codegen/codegen.h"
 #include "diagnostics/reporter.h"
@@ -101,7 +99,7 @@ static int OpenJobFiles(CompileJob* pJob) {
   pJob->nStatus = KZL_NOFILE;
   // The source may be found under another letter case of its name.
   pJob->pszSourceName = ResolveFileCase(pJob->pszSourceName);
-  pJob->fpSource = fopen(pJob->pszSourceName.c_str(), "r");
+  pJob->fpSource = OpenForReading(pJob->pszSourceName);
   if (!pJob->fpSource) return FailOpen(pJob, "Unable to open file", pJob->pszSourceName);
   pJob->fpOutput = fopen(pJob->pszAsmFile.c_str(), "w+");
   if (!pJob->fpOutput) return FailOpen(pJob, "Unable to open file", pJob->pszAsmFile);

@@ -111,6 +111,16 @@ std::string ResolveFileCase(const std::string& sPath) {
   return sFound.empty() ? sPath : sFound;
 }
 
+FILE* OpenForReading(const std::string& sPath) {
+  FILE* fp = fopen(sPath.c_str(), "r");
+  struct stat st;
+  if (fp && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(fp);
+    fp = nullptr;
+  }
+  return fp;
+}
+
 FILE* OpenResolved(const std::string& sPath, const char* pszMode) {
   return fopen(ResolveFileCase(sPath).c_str(), pszMode);
 }

@@ -33,6 +33,9 @@ bool FileExists(const std::string& sPath);
 // The exact name when it exists; else a file in the same directory whose
 // name matches without regard to case; else the name unchanged.
 std::string ResolveFileCase(const std::string& sPath);
+// Opens a file for reading; a directory, which this system would open
+// and then read as nothing, is refused like a missing file.
+FILE* OpenForReading(const std::string& sPath);
 // Opens a file after ResolveFileCase.
 FILE* OpenResolved(const std::string& sPath, const char* pszMode);
 // True when a command-line argument is an option. "-" always starts one;

@@ -142,6 +142,11 @@ TEST_F(ConsoleCompile, FilesThatCannotBeOpened) {
   EXPECT_EQ(r.nExit, 1);
   EXPECT_EQ(r.sOut, "\nERROR: Unable to open file " + sWork + "nosuch.BAS");
   EXPECT_FALSE(FileExists(sWork + "nosuch.ASM"));
+  // A directory is no source file either.
+  std::filesystem::create_directories(sWork + "dir.bas");
+  r = Run({"-pCHIP", "dir.bas"});
+  EXPECT_EQ(r.nExit, 1);
+  EXPECT_EQ(r.sOut, "\nERROR: Unable to open file " + sWork + "dir.bas");
 
   // An error file that cannot be created: the assembly file already exists.
   r = Run({"-pCHIP", "-e" + sWork + "no/dir.er", "prog.bas"});
