@@ -521,6 +521,20 @@ x = x + 1
 RETURN
 )";
 
+// The waiting commands finish: NAP 0 (18 ms) and SLEEP 1 (1 s) at 4 MHz.
+const char* kWaits = R"(
+x VAR BYTE
+x = 1
+NAP 0
+x = 2
+SLEEP 1
+x = 3
+CLEARWDT
+PAUSEUS 100
+x = 4
+END
+)";
+
 const std::vector<E2ECase> kCases = {
     {"Arithmetic", "16F877A", kArith,
      {{"r+0:w", 0}, {"r+2:w", 2}, {"r+4:w", 1}, {"r+6:w", 0xFFFE}, {"r+8:w", 256},
@@ -557,9 +571,48 @@ const std::vector<E2ECase> kCases = {
     {"Chip16F88", "16F88", kChip, {{"a:w", 558}, {"v", 56}, {"i", 9}, {"@0x85&0x01", 0}, {"@0x05&0x01", 1}}},
     {"Pages16F877A", "16F877A", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Pages16F88", "16F88", kPages, {{"x:w", 1006}, {"y", 6}}},
+    {"Waits", "16F628A", kWaits, {{"x", 4}}, 1300000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, RuntimeE2E, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// Instruction cycles from label t0 to label t1 of a program, measured with
+// breakpoints on the labels (the .COD file gives their addresses).
+long CyclesBetweenLabels(const std::string& sSource, std::string& sLog) {
+  TempDir dir;
+  if (!Compile(dir, "16F877A", sSource, sLog)) return -1;
+  WriteFile(dir.File("run.stc"), "break e _t0\nbreak e _t1\nrun\nrun\nquit\n");
+  ProcessResult r = RunProcess({"gpsim", "-i", "-S", "disable", "-s", dir.File("prog.COD"), "-c",
+                                dir.File("run.stc")},
+                               dir.Path());
+  sLog += r.sOut;
+  std::vector<long> stops;
+  std::regex reStop(R"((?:^|\n)0x([0-9A-F]{16}) p16f877a)");
+  for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), reStop); it != std::sregex_iterator(); ++it)
+    stops.push_back(std::stol((*it)[1], nullptr, 16));
+  return stops.size() == 2 ? stops[1] - stops[0] : -1;
+}
+
+TEST(RuntimeTiming, PauseAndPauseusKeepTheClock) {
+  struct {
+    int nOsc;
+    const char* pszWait;
+    long nExpected;  // instruction cycles
+    long nTolerance;
+  } const cases[] = {
+      {4, "PAUSE 10", 10000, 100},      // 1%
+      {20, "PAUSE 10", 50000, 500},     // 1%
+      {4, "PAUSEUS 1000", 1000, 40},    // 16 us steps plus the call
+      {20, "PAUSEUS 1000", 5000, 60},   // 2 us steps plus the call
+  };
+  for (const auto& c : cases) {
+    std::string sSource = "DEFINE OSC " + std::to_string(c.nOsc) + "\nx VAR BYTE\nx = 0\nt0:\n" +
+                          c.pszWait + "\nt1:\nx = 1\nEND\n";
+    std::string sLog;
+    long n = CyclesBetweenLabels(sSource, sLog);
+    EXPECT_NEAR(n, c.nExpected, c.nTolerance) << c.pszWait << " at " << c.nOsc << " MHz\n" << sLog;
+  }
+}
 
 }  // namespace
