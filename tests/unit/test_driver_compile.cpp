@@ -196,6 +196,14 @@ TEST_F(ConsoleCompile, VerbosePassLinesAndDerivedFilesInTheCurrentDirectory) {
   EXPECT_NE(ReadFile(WorkDir() + "/prog.ASM").find("\n\tEND\n"), std::string::npos);
 }
 
+TEST_F(ConsoleCompile, SourceFoundWithoutRegardToCase) {
+  WriteFile(WorkDir() + "/prog.bas", "x VAR BYTE\n");
+  ProcessResult r = Run({"-s", "-ptestchip", "-i" + sGolden, "-lTESTLIB", "PROG"});
+  EXPECT_EQ(r.nExit, 0) << r.sOut;
+  EXPECT_EQ(r.sOut, "");
+  EXPECT_NE(ReadFile(WorkDir() + "/PROG.ASM").find("\n_x "), std::string::npos);
+}
+
 TEST_F(ConsoleCompile, AssemblerGetsItsArgumentsAndItsErrorsAreShown) {
   std::string sWork = WorkDir() + "/";
   WriteFile(sWork + "prog.bas", "");
