@@ -1034,8 +1034,16 @@ int Parse(TokenScanner* pScanner) {
     exit(1);
   }
   ParseScope scope;
-  // A new compile: no stops of an earlier one are pending.
-  if (!scope.pOuter && !Pass2()) PassOneStops.clear();
+  // The main file's parse: pass 1 starts a compile (no stops of an earlier
+  // one are pending); pass 2 starts with the source-line setting the compile
+  // began with, not the one a LIST statement of pass 1 left behind.
+  static uint16_t wInitialListing = 0;
+  if (!scope.pOuter && !Pass2()) {
+    PassOneStops.clear();
+    wInitialListing = Job.wFlags & CF_SOURCECOMMENTS;
+  } else if (!scope.pOuter) {
+    Job.wFlags = (uint16_t)((Job.wFlags & ~CF_SOURCECOMMENTS) | wInitialListing);
+  }
   pCurScanner = pScanner;
   nErrorsSeen = 0;
   scope.ps = yypstate_new();

@@ -60,7 +60,6 @@ class ParserTest : public ::testing::Test {
     Job.fpSource = fpSource;
     fpErr = tmpfile();
     SetErrorStream(fpErr);
-    uint16_t wFlags = Job.wFlags;
     try {
       Job.nPass = 0;
       {
@@ -69,7 +68,6 @@ class ParserTest : public ::testing::Test {
       }
       rewind(fpSource);
       Job.nPass = 1;
-      Job.wFlags = wFlags;  // LIST ON/OFF of pass 1 do not reach pass 2
       {
         SourceScanner scanner(fpSource, stdout, 256);
         nResult2 = Parse(&scanner);

@@ -144,6 +144,13 @@ TEST_F(ParserTest, SourceLinesWrapExecutableStatementsAndAsmBlocks) {
   EXPECT_EQ(ProgramList->pLeft->pLeft->pRight->nLine, 4);
 }
 
+// A LIST OFF met in pass 1 does not switch the lines above it off in pass 2.
+TEST_F(ParserTest, ListOffReachesOnlyTheLinesAfterIt) {
+  Compile("X VAR BYTE\nX = 1\nLIST OFF\nX = 2\n", CF_SOURCECOMMENTS);
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Tree(), "(; (; EMPTY (SRCLINE (= X 1))) (= X 2))");
+}
+
 TEST_F(ParserTest, CallMakesAnUndefinedNameALabel) {
   Compile("CALL Outside\n");
   EXPECT_EQ(Messages(), "");
