@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "codegen/emit.h"
 #include "codegen/macro_use.h"
 #include "diagnostics/reporter.h"
 #include "driver/compile_job.h"
@@ -51,21 +52,9 @@ ParseNode* PrimCommand(int nCmd, std::initializer_list<ParseNode*> apnOperands) 
                  nullptr);
 }
 
-static SymbolRecord* GeneratedLabelSymbol(int nLabel) {
-  char szName[24];
-  snprintf(szName, sizeof szName, "L%05d", nLabel);
-  SymbolRecord* pSym = MainSymbols.LookupOrAdd(szName, LABELNAME);
-  if (!pSym) OutOfMemory();
-  return pSym;
-}
-
-ParseNode* GeneratedLabelRef(int nLabel) {
-  return NewSymLeaf(LABELNAME, GeneratedLabelSymbol(nLabel), 0);
-}
-
 ParseNode* GeneratedLabelDef(int nLabel) {
   ParseNode* pn = NewNode(LABELDEF, nullptr, nullptr, nullptr);
-  pn->pSym = GeneratedLabelSymbol(nLabel);
+  pn->pSym = GeneratedLabel(nLabel);
   pn->nType = VF_SYSTEM;  // generated labels carry no '_' prefix
   return pn;
 }
@@ -250,7 +239,7 @@ ParseNode* BuildBranch(int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
   int nLabel = NewLabel();
   CommandSeq seq;
   seq.pnWhere = pnIndex;
-  seq.Call(nCmd, {pnIndex, NewLeaf(NUMBER, (int)apn.size()), GeneratedLabelRef(nLabel)});
+  seq.Call(nCmd, {pnIndex, NewLeaf(NUMBER, (int)apn.size()), LabelNode(nLabel)});
   int nGoto = nCmd == BRANCHL ? BRLGOTO : BRGOTO;
   for (ParseNode* pn : apn) seq.Call(nGoto, {pn});
   seq.Add(GeneratedLabelDef(nLabel));
@@ -276,10 +265,10 @@ ParseNode* BuildLookup(int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNod
   seq.pnWhere = pnIndex;
   ParseNode* pnCount = NewLeaf(NUMBER, (int)apn.size());
   if (nCmd == LOOKDOWN2)
-    seq.Call(nCmd, {pnIndex, pnCount, GeneratedLabelRef(nLabel), NewLeaf(NUMBER, nCompare),
+    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(nLabel), NewLeaf(NUMBER, nCompare),
                     pnVar});
   else
-    seq.Call(nCmd, {pnIndex, pnCount, GeneratedLabelRef(nLabel), pnVar});
+    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(nLabel), pnVar});
   int nRet = nCmd == LOOKUP ? LURET : nCmd == LOOKDOWN ? LDRET : nCmd == LOOKUP2 ? LU2RET : LD2RET;
   for (ParseNode* pn : apn) seq.Call(nRet, {pn});
   seq.Add(GeneratedLabelDef(nLabel));

@@ -51,8 +51,8 @@ std::vector<ParseNode*> ListItems(ParseNode* pnList);
 // One primitive call: a COMMANDX statement over a command node nCmd whose
 // operand list holds the operands that are not null, in the given order.
 ParseNode* PrimCommand(int nCmd, std::initializer_list<ParseNode*> apnOperands);
-// Reference to the generated label L%05d, and its definition statement.
-ParseNode* GeneratedLabelRef(int nLabel);
+// The definition statement of the generated label L%05d (its references
+// are LabelNode of the code generator).
 ParseNode* GeneratedLabelDef(int nLabel);
 
 // A statement sequence under construction: a left-nested ',' chain.

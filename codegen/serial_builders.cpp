@@ -10,6 +10,7 @@
 #include <string>
 
 #include "codegen/cmd_builders.h"
+#include "codegen/emit.h"
 #include "codegen/macro_use.h"
 #include "diagnostics/reporter.h"
 #include "driver/compile_job.h"
@@ -216,7 +217,7 @@ ParseNode* BuildSerial2(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode
     }
     bool bThroughTemp = pSc->bInput && !nV && pnValue && pnValue->nOp == AOUT &&
                         nKind != SKIP && nKind != STRC && nKind != WAIT && nKind != WAITSTR;
-    ParseNode* pnWait = nWaitLabel ? GeneratedLabelRef(nWaitLabel) : nullptr;
+    ParseNode* pnWait = nWaitLabel ? LabelNode(nWaitLabel) : nullptr;
     if (bThroughTemp)
       seq.CallRead(nRoutine, {pnValue, pnSecond, pnWait, pnParity, pnTimeLabel}, 0, VF_WORD);
     else
@@ -242,7 +243,7 @@ ParseNode* BuildSerial(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode*
     int nLabel = NewLabel();
     seq.Add(GeneratedLabelDef(nLabel));
     for (ParseNode* pn : apnQual)
-      seq.Call(pn->nModifier ? SERINQD : SERINQ, {pn, GeneratedLabelRef(nLabel), pnLabel});
+      seq.Call(pn->nModifier ? SERINQD : SERINQ, {pn, LabelNode(nLabel), pnLabel});
   }
 
   bool bIn = nCmd == SERIN;
