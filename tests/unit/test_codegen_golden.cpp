@@ -93,3 +93,32 @@ INSTANTIATE_TEST_SUITE_P(Programs, Golden, ::testing::ValuesIn(GoldenCases()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
+
+namespace {
+
+// Bad input that must still give complete output: blocks nested 1000 deep
+// and more than 10000 generated labels.
+TEST(GoldenScale, DeepNestingAndManyLabels) {
+  std::string sProgram = "x VAR BYTE\ni VAR BYTE\n";
+  for (int n = 0; n < 1000; n++) sProgram += "IF x THEN\n";
+  sProgram += "x = 1\n";
+  for (int n = 0; n < 1000; n++) sProgram += "ENDIF\n";
+  for (int n = 0; n < 5000; n++) sProgram += "FOR i = 1 TO 10\nNEXT\n";
+  TempDir dir;
+  WriteFile(dir.File("scale.bas"), sProgram);
+  ProcessResult result = RunProcess(
+      {KZLW_PATH, "-s", "-e", "-pTESTCHIP", "-i" + sGoldenDir, "-lTESTLIB", "scale.bas"}, dir.Path());
+  EXPECT_EQ(ReadFile(dir.File("scale.ER")), "");
+  EXPECT_EQ(result.nExit, 0) << result.sOut;
+  std::string sAsm = ReadFile(dir.File("scale.ASM"));
+  // the innermost IF jumps to the last of its 2000 labels; its ENDIF defines it
+  EXPECT_NE(sAsm.find("\n\tCMPF?BL\t_x, L01999\n\tMOVE?CB\t001h, _x\n\tLABEL?L\tL01999\t"),
+            std::string::npos);
+  // labels from L10000 on are written bare, as jump operands and definitions
+  EXPECT_NE(sAsm.find("\n\tCMPGT?BCL\t_i, 00Ah, L10000\n\tNEXT?BCL\t_i, 001h, L09999\n\tLABEL?L\tL10000\t"),
+            std::string::npos);
+  EXPECT_NE(sAsm.find("\tLABEL?L\tL12000\t\n\n\tEND\n"), std::string::npos);
+  EXPECT_EQ(sAsm.find("_L1"), std::string::npos);
+}
+
+}  // namespace
