@@ -41,8 +41,10 @@ static bool IsBeingParsed(const FileId& id) {
 
 // Puts the job back as it was before the nested parse, except the parser
 // state that outlives an included file: the formatted-I/O numbering, the
-// interrupt and debug hooks and the access-bank flag. So the outer file's
-// source, name and flags (LIST ON/OFF) are back.
+// interrupt and debug hooks, the access-bank flag, and the library names
+// that a LIBRARY statement of the included file chose (the chip file names
+// its library that way). So the outer file's source, name and flags
+// (LIST ON/OFF) are back.
 static void RestoreJob(CompileJob& job, const CompileJob& saved) {
   int nNextFormatId = job.nNextFormatId;
   int nIntState = job.nIntState;
@@ -50,6 +52,7 @@ static void RestoreJob(CompileJob& job, const CompileJob& saved) {
   int nDebugState = job.nDebugState;
   const char* pszDebugLabel = job.pszDebugLabel;
   int bAccessBank = job.bAccessBank;
+  std::string sLibrary = job.szLibrary, sMacroLibrary = job.szMacroLibrary;
   // The outer scanner may still be reading the auto-include line: its text
   // keeps its storage.
   std::string sAutoInclude;
@@ -62,6 +65,8 @@ static void RestoreJob(CompileJob& job, const CompileJob& saved) {
   job.nDebugState = nDebugState;
   job.pszDebugLabel = pszDebugLabel;
   job.bAccessBank = bAccessBank;
+  job.szLibrary = sLibrary;
+  job.szMacroLibrary = sMacroLibrary;
 }
 
 // Restores the job and the chain however the nested parse ends, a fatal

@@ -158,3 +158,12 @@ TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
   EXPECT_EQ(ReadAll(fpErr), "");
 }
+
+TEST_F(NestedParseTest, LibraryChosenByAnIncludedFileStays) {
+  // The chip file is an included file and names the run-time library.
+  WriteFile(tmp.File("CHIP.BAS"), "LIBRARY \"RTLIB\"\n");
+  std::string sMessages = RunPasses("INCLUDE \"CHIP\"\n");
+  EXPECT_EQ(sMessages, "");
+  EXPECT_EQ(Job.szLibrary, "RTLIB.LIB");
+  EXPECT_EQ(Job.szMacroLibrary, "RTLIB.MAC");
+}
