@@ -210,6 +210,19 @@ TEST_F(Builders, XoutDefaultsAndXinTimeout) {
             Lines({"XDPIN?B\t_d", "XZPIN?B\t_z", "XIN?W\t_v"}));
 }
 
+// With verbose output a refused USB command shows its source line once.
+TEST_F(Builders, UsbErrorsEchoTheLineWhenVerbose) {
+  FILE* fpSource = tmpfile();
+  fputs("x VAR WORD\nUSBIN 1, x, 5, go\n", fpSource);
+  rewind(fpSource);
+  Job.wFlags |= CF_VERBOSE;
+  testing::internal::CaptureStdout();
+  BuildUsb(USBIN, Num(1), Word("x"), Num(5), Label("go"), fpSource, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nLine 00002:\tUSBIN 1, x, 5, go");
+  EXPECT_EQ(Reporter.nErrors, 2);
+  fclose(fpSource);
+}
+
 // The generic builder's output operand must be one of its operands; when
 // it is not, the command keeps its operands and the AIN still follows.
 TEST_F(Builders, OutVarNotAmongTheOperandsIsAnInternalError) {
