@@ -1,74 +1,67 @@
 #!/usr/bin/env python3
-"""Compile-only benchmark: time and peak memory of kzlw -s per program size.
+"""Generated-code benchmark: program words and simulated instruction cycles of
+a few kernels on the 16F877A.  Needs a built compiler (build/kzlw, build/kzasm)
+and gpsim.  Run from the repository root: bench/run_bench.py
 
-Usage: run_bench.py [--kzlw PATH] [SIZE ...]   (sizes in lines, default
-10000 100000 1000000). The programs come from gen_program.py; they are
-compiled against the test chip of the golden programs and a macro file made
-of the macros the program uses, so every run compiles cleanly, library pass
-included. Prints one line per size: lines, seconds, microseconds per line,
-peak resident memory.
-"""
-import argparse
+Words: the program's own code (from the library's `main` to the end), and the
+whole image.  Cycles: from label t0 to label t1, measured with breakpoints."""
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-CHIP_DIR = os.path.join(ROOT, "tests", "golden")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+BUILD = os.path.join(ROOT, "build")
 
 
-def compile_program(kzlw, work, name, library):
-    """Runs one compile; returns (seconds, peak KiB, exit status)."""
-    argv = [kzlw, "-s", "-e", "-pTESTCHIP", "-i" + CHIP_DIR, "-l" + library, name + ".bas"]
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=work, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    seconds = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return seconds, usage.ru_maxrss, proc.returncode
+def HexWords(path):
+    words = set()
+    upper = 0
+    for line in open(path):
+        n, addr, kind = int(line[1:3], 16), int(line[3:7], 16), int(line[7:9], 16)
+        if kind == 4:
+            upper = int(line[9:13], 16) << 16
+        elif kind == 0:
+            for k in range(0, n, 2):
+                a = (upper + addr + k) // 2
+                if a < 0x2000:
+                    words.add(a)
+    return words
 
 
-def write_macro_file(path, asm_path):
-    """One module for every macro name that the program's code calls."""
-    names = sorted(set(re.findall(r"^\t([A-Z0-9]+\?[A-Z]*)\t", open(asm_path).read(), re.M)))
-    with open(path, "w") as out:
-        out.write("; Macro file of the benchmark programs.\n")
-        for name in names:
-            out.write(f"{name}\tmacro\n\tendm\n\tENDMOD\n")
+def Bench(name):
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(ROOT, "bench", name + ".bas")
+        open(os.path.join(d, name + ".bas"), "w").write(open(src).read())
+        env = dict(os.environ, PATH=BUILD + ":" + os.environ["PATH"])
+        subprocess.run([os.path.join(BUILD, "kzlw"), "-lKZLPIC14", name + ".bas"], cwd=d, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        hexf = os.path.join(d, name + ".HEX")
+        if not os.path.exists(hexf):
+            return None
+        lst = open(os.path.join(d, name + ".LST"), errors="replace").read()
+        m = re.search(r"^([0-9A-F]{4})\s+\d+\s+main\b", lst, re.M)
+        main = int(m.group(1), 16) if m else 0
+        words = HexWords(hexf)
+        own = len([a for a in words if a >= main])
+        open(os.path.join(d, "b.stc"), "w").write("break e _t0\nbreak e _t1\nrun\nrun\nquit\n")
+        out = subprocess.run(["gpsim", "-i", "-S", "disable", "-s", name + ".COD", "-c", "b.stc"],
+                             cwd=d, capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout
+        stops = [int(x, 16) for x in re.findall(r"^0x([0-9A-F]{16}) p16f877a", out, re.M)]
+        cycles = stops[1] - stops[0] if len(stops) == 2 else None
+        return own, len(words), cycles
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--kzlw", default=os.path.join(ROOT, "build", "kzlw"))
-    parser.add_argument("sizes", nargs="*", type=int, default=[10000, 100000, 1000000])
-    args = parser.parse_args()
-    kzlw = os.path.abspath(args.kzlw)
-
-    with tempfile.TemporaryDirectory() as work:
-        # The macro file: taken from a first, small compile of the same units.
-        subprocess.run([sys.executable, os.path.join(HERE, "gen_program.py"), "1000",
-                        os.path.join(work, "probe.bas")], check=True)
-        open(os.path.join(work, "BENCHLIB.MAC"), "w").close()
-        compile_program(kzlw, work, "probe", "BENCHLIB")
-        write_macro_file(os.path.join(work, "BENCHLIB.MAC"), os.path.join(work, "probe.ASM"))
-
-        print(f"{'lines':>10} {'seconds':>9} {'us/line':>8} {'peak MiB':>9}")
-        for size in args.sizes:
-            name = f"prog{size}"
-            subprocess.run([sys.executable, os.path.join(HERE, "gen_program.py"), str(size),
-                            os.path.join(work, name + ".bas")], check=True)
-            lines = sum(1 for _ in open(os.path.join(work, name + ".bas")))
-            seconds, peak_kib, status = compile_program(kzlw, work, name, "BENCHLIB")
-            errors = open(os.path.join(work, name + ".ER")).read().strip()
-            if status != 0 or errors:
-                print(f"compile of {lines} lines failed (status {status}):\n{errors[:2000]}")
-                return 1
-            print(f"{lines:>10} {seconds:>9.2f} {seconds / lines * 1e6:>8.2f} {peak_kib / 1024:>9.1f}")
-    return 0
+    print("| Kernel | Program words | Image words | Cycles t0 to t1 |")
+    print("|---|---|---|---|")
+    for name in ("mul", "sort", "lookup"):
+        r = Bench(name)
+        if r is None:
+            print("| %s | build failed | | |" % name)
+        else:
+            print("| %s | %d | %d | %s |" % (name, r[0], r[1], r[2]))
 
 
 if __name__ == "__main__":

@@ -521,6 +521,27 @@ x = x + 1
 RETURN
 )";
 
+// Bubble sort of 16 bytes: computed indexes on both sides of assignments.
+const char* kSort = R"(
+n VAR BYTE[16]
+i VAR BYTE
+j VAR BYTE
+t VAR BYTE
+FOR i = 0 TO 15
+  n[i] = 200 - i * 3
+NEXT
+FOR i = 0 TO 14
+  FOR j = 0 TO 14 - i
+    IF n[j] > n[j + 1] THEN
+      t = n[j]
+      n[j] = n[j + 1]
+      n[j + 1] = t
+    ENDIF
+  NEXT
+NEXT
+END
+)";
+
 // The waiting commands finish: NAP 0 (18 ms) and SLEEP 1 (1 s) at 4 MHz.
 const char* kWaits = R"(
 x VAR BYTE
@@ -572,6 +593,7 @@ const std::vector<E2ECase> kCases = {
     {"Pages16F877A", "16F877A", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Pages16F88", "16F88", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Waits", "16F628A", kWaits, {{"x", 4}}, 1300000},
+    {"BubbleSort", "16F88", kSort, {{"n+0", 155}, {"n+1", 158}, {"n+7", 176}, {"n+14", 197}, {"n+15", 200}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, RuntimeE2E, ::testing::ValuesIn(kCases),
