@@ -72,9 +72,14 @@ int GenIf(ParseNode* pn) {
     if (IsSimpleOperand(pnCond)) {
       const char* pszLabel = pn->pRight->pSym ? pn->pRight->pSym->pszName : "";
       TestOperand(pnCond, true, std::string("_") + pszLabel);
-    } else {
+    } else if (IsBoolOp(pnCond)) {
       pnCond->pTarget = pn->pRight;
       GenNode(pnCond);
+    } else {
+      // An arithmetic value jumps when it is not zero.
+      ParseNode* pnTest = NewUnary(CMPT, pnCond);
+      pnTest->pTarget = pn->pRight;
+      GenNode(pnTest);
     }
     return 0;
   }

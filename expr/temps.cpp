@@ -32,6 +32,12 @@ void ResetTemps() {
 // effect at the start of the sequence, so temporaries are reused from one
 // statement to the next. The left-nested spine is walked without recursion
 // (a program is one sequence of up to millions of statements).
+// Inside a SELECT whose value is held in a temporary, statements start
+// above that temporary: the CASE tests after a CASE body still read it.
+static int StatementStart(int nStart) {
+  return SelectTemps.empty() ? nStart : std::max(nStart, SelectTemps.back());
+}
+
 static int AllocSequence(ParseNode* pn) {
   std::vector<ParseNode*> apSpine;
   for (ParseNode* p = pn; p && p->nOp == ';'; p = p->pLeft) apSpine.push_back(p);
@@ -41,7 +47,7 @@ static int AllocSequence(ParseNode* pn) {
   if (pnFirst) nResult = AllocTemps(pnFirst, 0);
   for (auto it = apSpine.rbegin(); it != apSpine.rend(); ++it) {
     ParseNode* pSeq = *it;
-    nCurTemp = nStart;
+    nCurTemp = StatementStart(nStart);
     if (pSeq->pRight) nResult = std::max(nResult, AllocTemps(pSeq->pRight, 0));
     pSeq->nTemp = 0;
   }
@@ -113,7 +119,12 @@ int AllocTemps(ParseNode* pn, int bLeaf) {
     case '=':
       return AllocAssignment(pn);
     case IF:
-      AllocTemps(pn->pLeft, IsLeafOp(pn->pLeft));
+      // IF value THEN label: a value that is no comparison is computed into
+      // a temporary, which the jump then tests.
+      if (pn->pRight && pn->pLeft && !IsBoolOp(pn->pLeft) && !IsSimpleOperand(pn->pLeft))
+        AllocTemps(pn->pLeft, 0);
+      else
+        AllocTemps(pn->pLeft, IsLeafOp(pn->pLeft));
       return 0;
     case WHILE:
       return AllocLoop(pn);

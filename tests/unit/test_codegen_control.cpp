@@ -130,6 +130,38 @@ TEST_F(Control, SelectOnAComputedValue) {
             "\n\tCMPNE?WCL\tT1, 007h, L00007\n\tLABEL?L\tL00007\t\n\tLABEL?L\tL00006\t");
 }
 
+TEST_F(Control, CaseBodiesKeepTheSelectedValue) {
+  // SELECT a + b: the value stays in T1 through the first CASE body, which
+  // computes into T2, so the second CASE test still compares the value
+  Gen(Seq({Stmt(SELECT, Bin('+', Var("a"), Var("b"))), Stmt(CASE, Num(1)),
+           Let(Var("w", VF_WORD), Bin('*', Bin('+', Var("c"), Var("d")), Var("e"))),
+           Stmt(CASE, Num(2)), Stmt(ENDSELECT),
+           Let(Var("w", VF_WORD), Bin('*', Bin('+', Var("c"), Var("d")), Var("e")))}));
+  EXPECT_EQ(Out(),
+            "\n\tADD?BBW\t_a, _b, T1"
+            "\n\tCMPNE?WCL\tT1, 001h, L00003"
+            "\n\tADD?BBW\t_c, _d, T2\n\tMUL?WBW\tT2, _e, _w"
+            "\n\tGOTO?L\tL00002\n\tLABEL?L\tL00003\t"
+            "\n\tCMPNE?WCL\tT1, 002h, L00004"
+            "\n\tLABEL?L\tL00004\t\n\tLABEL?L\tL00002\t"
+            // after END SELECT the temporaries start from T1 again
+            "\n\tADD?BBW\t_c, _d, T1\n\tMUL?WBW\tT1, _e, _w");
+}
+
+TEST_F(Control, NotIsAsTheFirstCaseItem) {
+  // CASE NOT IS has no negated comparison: it tests the value for true
+  Gen(Seq({Stmt(SELECT, Var("x")), Stmt(CASE, NewUnary(LNOT, NewLeaf(IS, 0))), Stmt(ENDSELECT)}));
+  EXPECT_EQ(Out(), "\n\tCMPT?BL\t_x, L00003\n\tLABEL?L\tL00003\t\n\tLABEL?L\tL00002\t");
+}
+
+TEST_F(Control, ArithmeticConditionJumpsToALabel) {
+  // IF a + b THEN done: the sum into a temporary, then a test for true
+  ParseNode* pnIf = Stmt(IF, Bin('+', Var("a"), Var("b")));
+  pnIf->pRight = Label("done");
+  Gen(pnIf);
+  EXPECT_EQ(Out(), "\n\tADD?BBW\t_a, _b, T1\n\tCMPT?WL\tT1, _done");
+}
+
 TEST_F(Control, MismatchesAndOpenBlocks) {
   Gen(Seq({Stmt(ELSE, nullptr, 2), Stmt(ENDIF, nullptr, 3), Stmt(WEND, nullptr, 4),
            Stmt(NEXT, nullptr, 5), Stmt(ENDSELECT, nullptr, 6), Stmt(CASE, Num(1), 7),
