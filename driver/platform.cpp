@@ -111,6 +111,11 @@ std::string ResolveFileCase(const std::string& sPath) {
   return sFound.empty() ? sPath : sFound;
 }
 
+static bool IsDirectory(const std::string& sPath) {
+  struct stat st;
+  return stat(sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 FILE* OpenForReading(const std::string& sPath) {
   FILE* fp = fopen(sPath.c_str(), "r");
   struct stat st;
@@ -133,8 +138,15 @@ bool IsOptionArgument(const std::string& sArg) {
 
 int RunProgram(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return -1;
+  // A bare program name is looked for in the compiler's own directory before
+  // PATH, so the assembler installed beside the compiler is the one started.
+  std::vector<std::string> argvRun = argv;
+  if (argvRun[0].find('/') == std::string::npos) {
+    std::string sBeside = SplitPath(ModulePath()).sDir + argvRun[0];
+    if (access(sBeside.c_str(), X_OK) == 0 && !IsDirectory(sBeside)) argvRun[0] = sBeside;
+  }
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : argvRun) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   fflush(nullptr);  // the child shares the console: our output first
   pid_t pid;

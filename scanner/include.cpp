@@ -104,7 +104,7 @@ ParseNode* IncludeFile(CompileJob& job, TokenScanner& scanner, char* pszName) {
     aIncludeChain.resize(nChainDepth);
     ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
                "INCLUDE file %s is already being included.", pszFile);
-  } else if (FILE* fp = fopen(pszFile, "r")) {
+  } else if (FILE* fp = OpenForReading(pszFile)) {
     aIncludedFiles.push_back(fp);
     FileId id;
     if (IdOfOpenFile(fp, &id)) aIncludeChain.push_back(id);

@@ -7,5 +7,5 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)"
 mkdir -p out
 cd out
-PATH="$PWD/../build:$PATH" ../build/kzlw ../examples/blink.bas
+../build/kzlw ../examples/blink.bas
 ls -l blink.*

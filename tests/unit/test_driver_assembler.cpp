@@ -2,12 +2,14 @@
 // failures, and the copy of the error file to standard error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "diagnostics/reporter.h"
 #include "driver/console.h"
+#include "driver/platform.h"
 #include "support/test_support.h"
 
 namespace {
@@ -84,6 +86,19 @@ TEST_F(Assembler, BareNameIsSearchedAlongPath) {
   setenv("PATH", sOldPath.c_str(), 1);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(ReadFile(dir.File("argv.txt")), dir.File("fakeasm") + "\n" + settings.szAsmFile + "\n");
+}
+
+TEST_F(Assembler, BareNameIsFirstLookedForBesideTheCompiler) {
+  // The program running this test plays the compiler: a fake assembler in
+  // its directory wins over PATH.
+  std::string sName = "kzl-beside-" + std::to_string(getpid());
+  std::string sBeside = SplitPath(ModulePath()).sDir + sName;
+  WriteFakeAssembler(sBeside, dir.File("argv.txt"), settings.szAsmErrorFile);
+  settings.szAssembler = sName;
+  int r = Run();
+  unlink(sBeside.c_str());
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(ReadFile(dir.File("argv.txt")), sBeside + "\n" + settings.szAsmFile + "\n");
 }
 
 }  // namespace
