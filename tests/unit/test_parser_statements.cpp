@@ -109,7 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"ENDASM\n", "\nWARNING Line 8: ENDASM with no Preceeding ASM statement."},
         MessageCase{"X = 1 2\n", "\nT.BAS\tERROR Line 8: Syntax error."},
         MessageCase{"Done\n", "\nT.BAS\tERROR Line 8: Redefiniton of LABEL Done."},
-        MessageCase{"LIST FOO\n", "\nT.BAS\tERROR Line 8: Bad parameter to LIST command."}));
+        MessageCase{"LIST FOO\n", "\nT.BAS\tERROR Line 8: Bad parameter to LIST command."},
+        // a variable followed by ',' after the SERIN mode is an item, never a timeout
+        MessageCase{"SERIN 1, 2, A, B\n", ""},
+        MessageCase{"SERIN 1, 2, 100, Done, A\n", ""},
+        MessageCase{"SERIN 1, 2, A, Done, B\n", "\nT.BAS\tERROR Line 8: Expected '['."},
+        MessageCase{"SERIN 1, 2, 100, Nowhere, A\n",
+                    "\nT.BAS\tERROR Line 8: ID Nowhere is not a LABEL."},
+        MessageCase{"DEBUGIN Done, [A]\n",
+                    "\nT.BAS\tERROR Line 8: Parity not supported with DEBUGIN."},
+        MessageCase{"SERIN2 1, 2, 100, Nowhere, [A]\n",
+                    "\nT.BAS\tERROR Line 8: Undefined LABEL Nowhere"},
+        MessageCase{"LOOKDOWN2 A, ** [1, 2], B\n",
+                    "\nT.BAS\tERROR Line 8: Bad comparison operator."}));
 
 TEST_F(ParserTest, InterruptCheckPrecedesLaterStatements) {
   Compile(
