@@ -74,6 +74,21 @@ ParseNode* CommandSeq::Call(int nCmd, std::initializer_list<ParseNode*> apnOpera
   return pnStmt->pLeft;
 }
 
+static bool IsLeafKind(const ParseNode* pn) {
+  switch (pn->nOp) {
+    case NUMBER: case VARNAME: case CONNAME: case DATANAME: case IS: case CASEVALUE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An index that is a leaf, or one operation over two leaves.
+static bool IndexNeedsOneTemp(const ParseNode* pn) {
+  if (!pn || IsLeafKind(pn)) return true;
+  return pn->pLeft && pn->pRight && IsLeafKind(pn->pLeft) && IsLeafKind(pn->pRight);
+}
+
 ParseNode* CommandSeq::CallRead(int nCmd, std::vector<ParseNode*> apnOperands, size_t iOut,
                                 int nTempType) {
   ParseNode* pnOut = apnOperands[iOut];
@@ -88,8 +103,14 @@ ParseNode* CommandSeq::CallRead(int nCmd, std::vector<ParseNode*> apnOperands, s
   CopyWhere(pnStmt, pnWhere);
   CopyWhere(pnCmd, pnWhere);
   Add(pnStmt);
-  // AIN without a value stores the temporary allocated just before it.
-  if (bElement) Add(NewNode(AIN, pnOut->pLeft, pnOut->pRight, nullptr));
+  if (bElement) {
+    // An AIN without a value stores the temporary allocated just before its
+    // own. That holds while the index needs at most one temporary; a deeper
+    // index would take the place, so then the AIN names the temporary.
+    ParseNode* pnStore = NewNode(AIN, pnOut->pLeft, pnOut->pRight, nullptr);
+    if (!IndexNeedsOneTemp(pnOut->pRight)) pnStore->pTarget = apnOperands[iOut];
+    Add(pnStore);
+  }
   return pnCmd;
 }
 

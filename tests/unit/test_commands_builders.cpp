@@ -110,6 +110,21 @@ TEST_F(Builders, ShiftBitsDefaultAndReadsIntoElements) {
                    "SHIFTIN?WC\t_w, 00Ch", "SHIFTIN?WC\tT1, 008h", "AIN?BBB\tT1, _arr, _i"}));
 }
 
+// An index that needs temporaries of its own must not take the place of
+// the temporary the command read into.
+TEST_F(Builders, ReadIntoElementWithADeepIndexStoresTheReadTemporary) {
+  ParseNode* pnIndex = NewNode('*', NewNode('+', Byte("a"), Byte("b"), nullptr),
+                               NewNode('+', Byte("c"), Byte("e"), nullptr), nullptr);
+  ParseNode* pnElem = Element(Var("arr", VF_BYTE, 10), pnIndex);
+  EXPECT_EQ(Code(BuildCommandList(LCDIN, nullptr, pnElem)),
+            Lines({"LCDIN?W\tT1", "ADD?BBW\t_a, _b, T2", "ADD?BBW\t_c, _e, T3",
+                   "MUL?WWW\tT2, T3, T3", "AIN?WBW\tT1, _arr, T3"}));
+  // one operation over leaves keeps the short form
+  pnElem = Element(Var("arr", VF_BYTE, 10), NewNode('+', Byte("a"), Num(1), nullptr));
+  EXPECT_EQ(Code(BuildCommandList(LCDIN, nullptr, pnElem)),
+            Lines({"LCDIN?W\tT1", "ADD?BCW\t_a, 001h, T2", "AIN?BBW\tT1, _arr, T2"}));
+}
+
 TEST_F(Builders, DtmfoutTimesDefaultOrGiven) {
   EXPECT_EQ(Code(BuildDtmfout(DTMFOUT, Byte("p"), nullptr, nullptr, List({Num(1), Num(2)}))),
             Lines({"DTMFPIN?B\t_p", "DTMFONTIME?C\t0C8h", "DTMFOFFTIME?C\t032h",
