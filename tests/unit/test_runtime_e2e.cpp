@@ -542,6 +542,99 @@ NEXT
 END
 )";
 
+// Operands of every kind and bank: bits, bytes and words in banks 1 to 3,
+// an array in bank 3 behind IRP, byte truncation, constant pairs, label
+// destinations of arithmetic and of an array element.
+const char* kMixed = R"(
+b1 VAR BYTE BANK1
+w2 VAR WORD BANK2
+a3 VAR WORD[4] BANK3
+f2 VAR BIT BANK2
+c VAR BYTE
+i VAR BYTE
+r VAR WORD[8] BANK1
+b1 = 200
+w2 = 1000
+f2 = 1
+i = 2
+a3[i] = w2 + b1
+r[0] = a3[i] - f2
+r[1] = f2 + f2
+c = w2 + 300
+r[2] = c
+r[3] = 500 - b1
+r[4] = 7 MOD 3
+r[5] = 0
+IF b1 - 200 THEN nojump
+r[5] = 1
+nojump:
+IF a3[i] THEN yes
+r[6] = 0
+GOTO after
+yes:
+r[6] = 5
+after:
+f2 = b1 > w2
+r[7] = f2 + 10
+END
+)";
+
+// GOSUB seven deep with a library routine at the bottom (the eighth stack
+// level), BRANCHL, LOOKDOWN2 with an operator, CALL of an assembler routine.
+const char* kNesting = R"(
+x VAR WORD
+y VAR BYTE
+k VAR BYTE
+v VAR BYTE
+x = 3
+GOSUB g1
+k = 2
+BRANCHL k, [m0, m1, m2]
+y = 1
+GOTO m3
+m0:
+y = 10
+GOTO m3
+m1:
+y = 11
+GOTO m3
+m2:
+y = 12
+m3:
+v = 9
+LOOKDOWN2 x, < [100, 5000, 2000], v
+CALL asmsub
+END
+g1:
+GOSUB g2
+RETURN
+g2:
+GOSUB g3
+RETURN
+g3:
+GOSUB g4
+RETURN
+g4:
+GOSUB g5
+RETURN
+g5:
+GOSUB g6
+RETURN
+g6:
+GOSUB g7
+RETURN
+g7:
+x = x * 1000
+RETURN
+ASM
+_asmsub
+	bcf	STATUS, RP0
+	bcf	STATUS, RP1
+	incf	_y, F
+	return
+ENDASM
+)";
+
 // The waiting commands finish: NAP 0 (18 ms) and SLEEP 1 (1 s) at 4 MHz.
 const char* kWaits = R"(
 x VAR BYTE
@@ -593,6 +686,13 @@ const std::vector<E2ECase> kCases = {
     {"Pages16F877A", "16F877A", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Pages16F88", "16F88", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Waits", "16F628A", kWaits, {{"x", 4}}, 1300000},
+    {"MixedOperands", "16F877A", kMixed,
+     {{"a3+4:w", 1200}, {"r+0:w", 1199}, {"r+2:w", 2}, {"r+4:w", 20}, {"r+6:w", 300}, {"r+8:w", 1},
+      {"r+10:w", 1}, {"r+12:w", 5}, {"r+14:w", 10}}},
+    {"MixedOperands16F628A", "16F628A", kMixed,
+     {{"a3+4:w", 1200}, {"r+0:w", 1199}, {"r+2:w", 2}, {"r+4:w", 20}, {"r+6:w", 300}, {"r+8:w", 1},
+      {"r+10:w", 1}, {"r+12:w", 5}, {"r+14:w", 10}}},
+    {"NestingAndJumps", "16F877A", kNesting, {{"x:w", 3000}, {"y", 13}, {"v", 1}}},
     {"BubbleSort", "16F88", kSort, {{"n+0", 155}, {"n+1", 158}, {"n+7", 176}, {"n+14", 197}, {"n+15", 200}}},
 };
 
