@@ -28,7 +28,7 @@ TEST(CodEndToEnd, SimulatorStepsTheBasicLines) {
   const char* pszPath = getenv("PATH");
   std::string sPath = std::string("PATH=") + KZL_BUILD_DIR + ":" + (pszPath ? pszPath : "/usr/bin:/bin");
   ProcessResult r =
-      RunProcess({KZLW_PATH, "-p16F877A", "-lKZLPIC14", "-z", "blink.bas"}, dir.Path(), {sPath});
+      RunProcess({KZLW_PATH, "-p16F877A", "-z", "blink.bas"}, dir.Path(), {sPath});
   ASSERT_EQ(r.nExit, 0) << r.sOut << r.sErr;
   EXPECT_EQ(r.sOut.find("Error processing COD file"), std::string::npos) << r.sOut;
 
