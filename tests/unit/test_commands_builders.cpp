@@ -125,6 +125,17 @@ TEST_F(Builders, ReadIntoElementWithADeepIndexStoresTheReadTemporary) {
             Lines({"LCDIN?W\tT1", "ADD?BCW\t_a, 001h, T2", "AIN?BBW\tT1, _arr, T2"}));
 }
 
+// Item lists have no fixed capacity: every item of a long list is written.
+TEST_F(Builders, LongItemListsAreWrittenWhole) {
+  ParseNode* pnItems = Num(0);
+  for (int i = 1; i < 300; i++) pnItems = NewNode(',', pnItems, Num(i), nullptr);
+  std::string s = Code(BuildXout(XOUT, Byte("d"), Byte("z"), pnItems));
+  EXPECT_NE(s.find("XOUTHOUSE?C\t0012Bh\n\tXOUTKEY?C\t000h\n\tXOUT?C\t002h"), std::string::npos);
+  size_t nLines = 0;
+  for (char ch : s) nLines += ch == '\n';
+  EXPECT_EQ(nLines, 2u + 3u * 300u);
+}
+
 TEST_F(Builders, DtmfoutTimesDefaultOrGiven) {
   EXPECT_EQ(Code(BuildDtmfout(DTMFOUT, Byte("p"), nullptr, nullptr, List({Num(1), Num(2)}))),
             Lines({"DTMFPIN?B\t_p", "DTMFONTIME?C\t0C8h", "DTMFOFFTIME?C\t032h",

@@ -60,6 +60,16 @@ TEST_F(Serial, FormatIdLookupFailuresAreFatal) {
                       "\nFATAL ERROR: Internal: Lookup could not find nCmd = 257\n");
 }
 
+TEST_F(Serial, LongItemListsAreWrittenWhole) {
+  ParseNode* pnItems = Num(0);
+  for (int i = 1; i < 600; i++) pnItems = NewNode(',', pnItems, Num(i), nullptr);
+  std::string s = Code(BuildSerial2(LCDOUT, nullptr, nullptr, nullptr, nullptr, pnItems));
+  size_t nLines = 0;
+  for (char ch : s) nLines += ch == '\n';
+  EXPECT_EQ(nLines, 600u);
+  EXPECT_EQ(s.substr(s.rfind('\n')), "\n\tLCDOUT?C\t00257h");
+}
+
 TEST_F(Serial, HserinParityLabelGoesToEveryRoutine) {
   ParseNode* pn = BuildSerial2(HSERIN, nullptr, nullptr, Label("perr"), nullptr,
                                List({Item("DEC", Byte("x")), Byte("y")}));
