@@ -635,6 +635,17 @@ _asmsub
 ENDASM
 )";
 
+// DATA and EEPROM with start addresses, a label, words and a skip.
+const char* kEeprom = R"(
+DATA 10, 20
+EEPROM 8, [30, 40]
+tbl DATA @16, 5, 6
+DATA WORD 1000, (2), 7
+x VAR BYTE
+READ tbl + 1, x
+END
+)";
+
 // The waiting commands finish: NAP 0 (18 ms) and SLEEP 1 (1 s) at 4 MHz.
 const char* kWaits = R"(
 x VAR BYTE
@@ -686,6 +697,9 @@ const std::vector<E2ECase> kCases = {
     {"Pages16F877A", "16F877A", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Pages16F88", "16F88", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Waits", "16F628A", kWaits, {{"x", 4}}, 1300000},
+    {"EepromImage", "16F88", kEeprom,
+     {{"ee:0", 10}, {"ee:1", 20}, {"ee:8", 30}, {"ee:9", 40}, {"ee:16", 5}, {"ee:17", 6},
+      {"ee:18", 0xE8}, {"ee:19", 0x03}, {"ee:22", 7}, {"x", 6}}},
     {"MixedOperands", "16F877A", kMixed,
      {{"a3+4:w", 1200}, {"r+0:w", 1199}, {"r+2:w", 2}, {"r+4:w", 20}, {"r+6:w", 300}, {"r+8:w", 1},
       {"r+10:w", 1}, {"r+12:w", 5}, {"r+14:w", 10}}},
