@@ -105,10 +105,15 @@ ParseNode* CommandSeq::CallRead(int nCmd, std::vector<ParseNode*> apnOperands, s
   Add(pnStmt);
   if (bElement) {
     // An AIN without a value stores the temporary allocated just before its
-    // own. That holds while the index needs at most one temporary; a deeper
-    // index would take the place, so then the AIN names the temporary.
+    // own. That holds while nothing after the command's temporary needs one
+    // but the index, and the index needs one at most; otherwise another
+    // temporary would take the place, so the AIN names the read temporary.
+    bool bShortForm = IndexNeedsOneTemp(pnOut->pRight);
+    for (size_t i = iOut + 1; i < apnOperands.size(); i++)
+      if (apnOperands[i] && !IsLeafKind(apnOperands[i]) && apnOperands[i]->nOp != LABELNAME)
+        bShortForm = false;
     ParseNode* pnStore = NewNode(AIN, pnOut->pLeft, pnOut->pRight, nullptr);
-    if (!IndexNeedsOneTemp(pnOut->pRight)) pnStore->pTarget = apnOperands[iOut];
+    if (!bShortForm) pnStore->pTarget = apnOperands[iOut];
     Add(pnStore);
   }
   return pnCmd;

@@ -119,6 +119,12 @@ TEST_F(Builders, ReadIntoElementWithADeepIndexStoresTheReadTemporary) {
   EXPECT_EQ(Code(BuildCommandList(LCDIN, nullptr, pnElem)),
             Lines({"LCDIN?W\tT1", "ADD?BBW\t_a, _b, T2", "ADD?BBW\t_c, _e, T3",
                    "MUL?WWW\tT2, T3, T3", "AIN?WBW\tT1, _arr, T3"}));
+  // so must a bit count computed after it
+  pnElem = Element(Var("arr", VF_BYTE, 10), Byte("i"));
+  pnElem->pTarget = NewNode('+', Byte("n"), Num(1), nullptr);
+  EXPECT_EQ(Code(BuildShift(SHIFTIN, Byte("d"), Byte("c"), Num(0), pnElem)),
+            Lines({"SHIFTDATA?B\t_d", "SHIFTCLOCK?B\t_c", "SHIFTMODE?C\t000h",
+                   "ADD?BCW\t_n, 001h, T2", "SHIFTIN?WW\tT1, T2", "AIN?WBB\tT1, _arr, _i"}));
   // one operation over leaves keeps the short form
   pnElem = Element(Var("arr", VF_BYTE, 10), NewNode('+', Byte("a"), Num(1), nullptr));
   EXPECT_EQ(Code(BuildCommandList(LCDIN, nullptr, pnElem)),
