@@ -83,8 +83,7 @@ static bool IsLeafKind(const ParseNode* pn) {
   }
 }
 
-// An index that is a leaf, or one operation over two leaves.
-static bool IndexNeedsOneTemp(const ParseNode* pn) {
+bool IndexNeedsOneTemp(const ParseNode* pn) {
   if (!pn || IsLeafKind(pn)) return true;
   return pn->pLeft && pn->pRight && IsLeafKind(pn->pLeft) && IsLeafKind(pn->pRight);
 }

@@ -69,6 +69,11 @@ struct CommandSeq {
                       int nTempType);
 };
 
+// An element index that is a leaf, or one operation over two leaves: it
+// needs one temporary at most, so an AIN without a value still finds the
+// read temporary just before its own.
+bool IndexNeedsOneTemp(const ParseNode* pn);
+
 // The EMPTY statement that builders return after an error.
 ParseNode* EmptyStatement();
 // Builders run only in the second parse pass.

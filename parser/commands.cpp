@@ -135,9 +135,23 @@ ParseNode* CmdXinTimeout(ParseNode* pnTimeout, ParseNode* pnLabel) {
 
 /* ---- commands ---- */
 
+// The element store after a command that read into a temporary stores the
+// temporary allocated just before its own; an index that needs temporaries
+// of its own would take that place, so then the store names the temporary.
+static ParseNode* NameReadTemporary(ParseNode* pn) {
+  if (!pn || pn->nOp != ',' || !pn->pRight || pn->pRight->nOp != AIN || pn->pRight->pTarget)
+    return pn;
+  ParseNode* pnStore = pn->pRight;
+  if (IndexNeedsOneTemp(pnStore->pRight)) return pn;
+  ParseNode* pnCmd = pn->pLeft && pn->pLeft->nOp == COMMANDX ? pn->pLeft->pLeft : nullptr;
+  for (ParseNode* pnArg : ListItems(pnCmd ? pnCmd->pLeft : nullptr))
+    if (pnArg->nOp == TEMPVAR) pnStore->pTarget = pnArg;
+  return pn;
+}
+
 ParseNode* CmdOutVar(int nCmd, ParseNode* pnOut, ParseNode* a, ParseNode* b, ParseNode* c) {
   if (!Pass2()) return nullptr;
-  return BuildCommandOutVar(pnOut, CurLine(), nCmd, a, b, c);
+  return NameReadTemporary(BuildCommandOutVar(pnOut, CurLine(), nCmd, a, b, c));
 }
 
 // A plain variable: a VARNAME operand.

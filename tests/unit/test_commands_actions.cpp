@@ -2,6 +2,9 @@
 // LOOKDOWN2, and '#' items of expression lists.
 #include "parser_fixture.h"
 
+#include "codegen/codegen.h"
+#include "expr/expr_code.h"
+
 namespace {
 
 using CommandActions = ParserTest;
@@ -41,6 +44,27 @@ TEST_F(CommandActions, NumberSignInExpressionListsGivesNoDestination) {
     std::string sTree = TreeText(LastStatement(ProgramList));
     EXPECT_EQ(sTree.find("->"), std::string::npos) << pszLine << ": " << sTree;
   }
+}
+
+// A command result read into an element whose index needs temporaries of
+// its own: the store takes the command's temporary, not the index's.
+TEST_F(CommandActions, OutputIntoElementWithDeepIndex) {
+  Parsed("A VAR BYTE\nB VAR BYTE\nD VAR BYTE\nAR VAR BYTE[10]\n"
+         "READ 5, AR[(A + B) * (D + 1)]\n");
+  FILE* fpOut = tmpfile();
+  SetOutput(fpOut);
+  ResetCodeGen();
+  ParseNode* pn = const_cast<ParseNode*>(LastStatement(ProgramList));
+  AllocTemps(pn, 0);
+  GenNode(pn);
+  SetOutput(nullptr);
+  fflush(fpOut);
+  rewind(fpOut);
+  std::string s;
+  for (int ch; (ch = fgetc(fpOut)) != EOF;) s += (char)ch;
+  fclose(fpOut);
+  EXPECT_EQ(s, "\n\tREAD?CW\t005h, T1\n\tADD?BBW\t_A, _B, T2\n\tADD?BCW\t_D, 001h, T3"
+               "\n\tMUL?WWW\tT2, T3, T3\n\tAIN?WBW\tT1, _AR, T3");
 }
 
 }  // namespace
