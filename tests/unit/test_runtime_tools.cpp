@@ -4,7 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -69,6 +74,81 @@ TEST(Kzasm, ProgramTooLargeForTheChipGivesNoHex) {
   EXPECT_NE(ReadFile(dir.File("big.ERR")).find("does not fit the program memory"), std::string::npos)
       << r.sOut << r.sErr;
   EXPECT_FALSE(FileExists(dir.File("big.HEX")));
+}
+
+// Every module of the macro file, invoked once with operands of its letters,
+// assembles without a message; all support routines are pulled in on the way.
+TEST(MacroFile, EveryModuleAssembles) {
+  std::istringstream in(ReadFile(std::string(KZL_BUILD_DIR) + "/KZLPIC14.MAC"));
+  std::string sLine;
+  std::vector<std::string> names;
+  std::map<std::string, std::string> modules;  // name -> module text without ENDMOD
+  std::regex reHead(R"(^(\S+)\tmacro\b.*)");
+  std::smatch m;
+  while (std::getline(in, sLine)) {
+    if (std::regex_match(sLine, m, reHead)) names.push_back(m[1]);
+    if (!names.empty() && sLine != "\tENDMOD") modules[names.back()] += sLine + "\n";
+  }
+  ASSERT_GT(names.size(), 2000u);
+
+  const std::string sHead =
+      "\tINCLUDE\t\"16F877A.INC\"\n"
+      "BANK0_START EQU 020h\nBANK0_END EQU 07Fh\nBANK1_START EQU 0A0h\nBANK1_END EQU 0EFh\n"
+      "BANK2_START EQU 0110h\nBANK2_END EQU 016Fh\nBANK3_START EQU 0190h\nBANK3_END EQU 01EFh\n"
+      "KZR0 EQU 020h\nKZR1 EQU 022h\nKZR2 EQU 024h\nKZR3 EQU 026h\nKZPROD EQU 028h\n"
+      "KZKEY EQU 02Ch\nKZCNT EQU 02Eh\nKZTMP EQU 02Fh\nKZTMP2 EQU 030h\nKZFLAGS EQU 031h\n"
+      "KZSSTAT EQU 032h\nKZWSAVE EQU 07Fh\n_b EQU 0A0h\n_w EQU 0110h\nKZ01 EQU 0190h\n"
+      "#define _f KZ01, 003h\n"
+      "\tINCLUDE\t\"all.MAC\"\n\tINCLUDE\t\"KZLPIC14.LIB\"\n";
+  const size_t kChunk = 150;  // invocations per assembly, to stay within 8K words
+  struct Chunk {
+    std::string sMac, sCode, sFirst;
+  };
+  std::vector<Chunk> chunks;
+  int nLabel = 0;
+  for (size_t nFirst = 0; nFirst < names.size(); nFirst += kChunk) {
+    // Table entries need a table head before them.
+    Chunk c{modules["LOOKUP?CCLB"], "\tLOOKUP?CCLB\t003h, 003h, _lab, _b\n", names[nFirst]};
+    for (size_t i = nFirst; i < names.size() && i < nFirst + kChunk; i++) {
+      const std::string& sName = names[i];
+      if (sName != "LOOKUP?CCLB") c.sMac += modules[sName];
+      std::string sLetters = sName.substr(sName.find('?') + 1), sOps;
+      for (size_t k = 0; k < sLetters.size(); k++) {
+        std::string sOp;
+        switch (sLetters[k]) {
+          case 'B': sOp = "_b"; break;
+          case 'W': sOp = "_w"; break;
+          case 'T': sOp = "_f"; break;
+          case 'C': sOp = "003h"; break;
+          default:  // labels: LABEL?L and the check of ONINT?LL define theirs
+            sOp = (sName == "LABEL?L" || (sName == "ONINT?LL" && k == 1))
+                      ? "kzt" + std::to_string(++nLabel) : "_lab";
+        }
+        sOps += (sOps.empty() ? "" : ", ") + sOp;
+      }
+      c.sCode += "\t" + sName + "\t" + sOps + "\n";
+    }
+    chunks.push_back(c);
+  }
+  // The assemblies run four at a time.
+  auto Assemble = [&](const Chunk& c) {
+    TempDir dir;
+    WriteFile(dir.File("all.MAC"), c.sMac);
+    WriteFile(dir.File("all.ASM"), sHead + c.sCode + "_lab\n\tnop\n\tEND\n");
+    ProcessResult r = RunProcess({kKzasm, "/Q", "all.ASM"}, dir.Path());
+    std::string sErr = FileExists(dir.File("all.ERR")) ? ReadFile(dir.File("all.ERR")) : "";
+    return std::make_pair(r.nExit, sErr.substr(0, 3000));
+  };
+  for (size_t i = 0; i < chunks.size(); i += 4) {
+    std::vector<std::future<std::pair<int, std::string>>> runs;
+    for (size_t k = i; k < chunks.size() && k < i + 4; k++)
+      runs.push_back(std::async(std::launch::async, Assemble, std::cref(chunks[k])));
+    for (size_t k = 0; k < runs.size(); k++) {
+      auto [nExit, sErr] = runs[k].get();
+      EXPECT_EQ(nExit, 0) << chunks[i + k].sFirst << "...\n" << sErr;
+      EXPECT_EQ(sErr, "") << chunks[i + k].sFirst;
+    }
+  }
 }
 
 TEST(Examples, EveryExampleBuildsForTheDefaultChip) {
