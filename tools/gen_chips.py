@@ -6,9 +6,10 @@ and the special function registers that BASIC programs may name.  The SFR
 addresses themselves come from the gputils header the .INC includes, so the
 .BAS only declares the names (VAR ... EXT).
 
-Run from the repository root: tools/gen_chips.py
+Run from the repository root: tools/gen_chips.py [output directory]
 """
 import os
+import sys
 
 # Special function registers named by the chips' gputils headers.  Pairs
 # that form a 16-bit register (low byte first) are declared WORD.
@@ -121,7 +122,8 @@ def WriteInc(name, c, title):
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime")
+    root = sys.argv[1] if len(sys.argv) > 1 else \
+        os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime")
     for name, c in CHIPS.items():
         title = "PIC" + name
         with open(os.path.join(root, name + ".BAS"), "w") as f:

@@ -13,10 +13,11 @@ Most modules load their operands into the work registers KZR0/KZR1 with the
 library's KZLD? macros, run a core (inline macro or routine call) and store
 the result with a KZST? macro; the helpers live in KZLPIC14.LIB.
 
-Run from the repository root: tools/gen_macros.py
+Run from the repository root: tools/gen_macros.py [output directory]
 """
 import itertools
 import os
+import sys
 
 VALUES = "BWTC"        # letters of value operands
 DESTS = "BWTL"         # letters of a result's destination
@@ -333,7 +334,8 @@ def main():
     Jumps(mf)
     Commands(mf)
     Tables(mf)
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime")
+    root = sys.argv[1] if len(sys.argv) > 1 else \
+        os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime")
     with open(os.path.join(root, "KZLPIC14.MAC"), "w") as f:
         f.write(mf.Text())
 

@@ -151,6 +151,24 @@ TEST(MacroFile, EveryModuleAssembles) {
   }
 }
 
+// The checked-in macro file and chip files are what their generators write.
+TEST(GeneratedFiles, MatchTheirGenerators) {
+  TempDir dir;
+  std::string sSrc = KZL_SOURCE_DIR;
+  for (const char* pszTool : {"/tools/gen_macros.py", "/tools/gen_chips.py"}) {
+    ProcessResult r = RunProcess({"python3", sSrc + pszTool, dir.Path()}, dir.Path());
+    ASSERT_EQ(r.nExit, 0) << pszTool << r.sErr;
+  }
+  int nFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    std::string sName = entry.path().filename().string();
+    nFiles++;
+    EXPECT_TRUE(ReadFile(entry.path().string()) == ReadFile(sSrc + "/runtime/" + sName))
+        << sName << " differs from its generator's output: run the generator and commit";
+  }
+  EXPECT_EQ(nFiles, 11);  // the macro file, five chips with .BAS and .INC
+}
+
 TEST(Examples, EveryExampleBuildsForTheDefaultChip) {
   std::string sExamples = std::string(KZL_SOURCE_DIR) + "/examples";
   int nSeen = 0;
