@@ -646,6 +646,52 @@ READ tbl + 1, x
 END
 )";
 
+// SELECT CASE on an expression with IS items and an array value; TOGGLE of
+// a bit twice; RESUME with a label after a TMR0 interrupt.
+const char* kSelect = R"(
+a VAR BYTE
+b VAR BYTE
+arr VAR WORD[3]
+i VAR BYTE
+r VAR BYTE[4]
+hits VAR BYTE
+a = 3
+b = 4
+SELECT CASE a * b
+CASE IS < 10
+  r[0] = 1
+CASE 11, 12, 13
+  r[0] = 2
+CASE ELSE
+  r[0] = 3
+END SELECT
+arr[2] = 700
+i = 2
+SELECT CASE arr[i]
+CASE 100
+  r[1] = 1
+CASE IS > 500
+  r[1] = 2
+END SELECT
+TOGGLE PORTB.4
+TOGGLE PORTB.4
+hits = 0
+TMR0 = 250
+OPTION_REG = $D8
+INTCON = $A0
+ON INTERRUPT GOTO isr
+spin:
+GOTO spin
+back:
+r[2] = hits
+END
+DISABLE
+isr:
+hits = hits + 1
+INTCON = 0
+RESUME back
+)";
+
 // The waiting commands finish: NAP 0 (18 ms) and SLEEP 1 (1 s) at 4 MHz.
 const char* kWaits = R"(
 x VAR BYTE
@@ -697,6 +743,8 @@ const std::vector<E2ECase> kCases = {
     {"Pages16F877A", "16F877A", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Pages16F88", "16F88", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Waits", "16F628A", kWaits, {{"x", 4}}, 1300000},
+    {"SelectToggleResume", "16F877A", kSelect,
+     {{"r+0", 2}, {"r+1", 2}, {"r+2", 1}, {"@0x86&0x10", 0}, {"@0x06&0x10", 0}, {"@0x0B&0x80", 0x80}}},
     {"EepromImage", "16F88", kEeprom,
      {{"ee:0", 10}, {"ee:1", 20}, {"ee:8", 30}, {"ee:9", 40}, {"ee:16", 5}, {"ee:17", 6},
       {"ee:18", 0xE8}, {"ee:19", 0x03}, {"ee:22", 7}, {"x", 6}}},
