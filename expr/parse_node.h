@@ -20,9 +20,9 @@ struct ParseNode {
   // The leaf payloads that the first and second child slots carry for some
   // kinds are kept in fields of their own:
   SymbolRecord* pSym = nullptr;  // symbol operands, LABELDEF, EELABEL
-  int nValue = 0;                // NUMBER: 16-bit value; VARNAME: signed element index
   const char* pszText = nullptr; // ASM, @ and DEFINE texts (owned by the node arena)
-  int nLine = 0;
+  int nValue = 0;                // NUMBER: 16-bit value; VARNAME: signed element index
+  int nLine = 0;                 // (the two ints share one 8-byte slot)
   FILE* pSrcFile = nullptr;
   const char* pszFile = nullptr;
 };

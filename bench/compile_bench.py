@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Compile-only benchmark: time and peak memory of kzlw -s per program size.
+
+Usage: compile_bench.py [--kzlw PATH] [SIZE ...]   (sizes in lines, default
+10000 100000 1000000). The programs come from gen_program.py; they are
+compiled against the test chip of the golden programs and a macro file made
+of the macros the program uses, so every run compiles cleanly, library pass
+included. Prints one line per size: lines, seconds, microseconds per line,
+peak resident memory.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+CHIP_DIR = os.path.join(ROOT, "tests", "golden")
+
+
+def compile_program(kzlw, work, name, library):
+    """Runs one compile; returns (seconds, peak KiB, exit status)."""
+    argv = [kzlw, "-s", "-e", "-pTESTCHIP", "-i" + CHIP_DIR, "-l" + library, name + ".bas"]
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, cwd=work, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    seconds = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return seconds, usage.ru_maxrss, proc.returncode
+
+
+def write_macro_file(path, asm_path):
+    """One module for every macro name that the program's code calls."""
+    names = sorted(set(re.findall(r"^\t([A-Z0-9]+\?[A-Z]*)\t", open(asm_path).read(), re.M)))
+    with open(path, "w") as out:
+        out.write("; Macro file of the benchmark programs.\n")
+        for name in names:
+            out.write(f"{name}\tmacro\n\tendm\n\tENDMOD\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kzlw", default=os.path.join(ROOT, "build", "kzlw"))
+    parser.add_argument("sizes", nargs="*", type=int, default=[10000, 100000, 1000000])
+    args = parser.parse_args()
+    kzlw = os.path.abspath(args.kzlw)
+
+    with tempfile.TemporaryDirectory() as work:
+        # The macro file: taken from a first, small compile of the same units.
+        subprocess.run([sys.executable, os.path.join(HERE, "gen_program.py"), "1000",
+                        os.path.join(work, "probe.bas")], check=True)
+        open(os.path.join(work, "BENCHLIB.MAC"), "w").close()
+        compile_program(kzlw, work, "probe", "BENCHLIB")
+        write_macro_file(os.path.join(work, "BENCHLIB.MAC"), os.path.join(work, "probe.ASM"))
+
+        print(f"{'lines':>10} {'seconds':>9} {'us/line':>8} {'peak MiB':>9}")
+        for size in args.sizes:
+            name = f"prog{size}"
+            subprocess.run([sys.executable, os.path.join(HERE, "gen_program.py"), str(size),
+                            os.path.join(work, name + ".bas")], check=True)
+            lines = sum(1 for _ in open(os.path.join(work, name + ".bas")))
+            seconds, peak_kib, status = compile_program(kzlw, work, name, "BENCHLIB")
+            errors = open(os.path.join(work, name + ".ER")).read().strip()
+            if status != 0 or errors:
+                print(f"compile of {lines} lines failed (status {status}):\n{errors[:2000]}")
+                return 1
+            print(f"{lines:>10} {seconds:>9.2f} {seconds / lines * 1e6:>8.2f} {peak_kib / 1024:>9.1f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
