@@ -736,6 +736,8 @@ const std::vector<E2ECase> kCases = {
      {{"@0x86", 0x21}, {"@0x06&0x1E", 0x1A}, {"@0x87&0x03", 0x00}, {"@0x07&0x03", 0x01}}},
     {"Clear", "16F877A", kClear, {{"x:w", 0}, {"y", 1}, {"z", 0}}},
     {"Interrupt", "16F877A", kInterrupt, {{"cnt", 5}, {"done", 1}}},
+    {"Interrupt16F84A", "16F84A", kInterrupt, {{"cnt", 5}, {"done", 1}}},
+    {"Interrupt16F88", "16F88", kInterrupt, {{"cnt", 5}, {"done", 1}}},
     {"Chip16F84A", "16F84A", kChip, {{"a:w", 558}, {"v", 56}, {"i", 9}, {"@0x85&0x01", 0}, {"@0x05&0x01", 1}}},
     {"Chip16F628A", "16F628A", kChip, {{"a:w", 558}, {"v", 56}, {"i", 9}, {"@0x85&0x01", 0}, {"@0x05&0x01", 1}}},
     {"Chip16F877A", "16F877A", kChip, {{"a:w", 558}, {"v", 56}, {"i", 9}, {"@0x87&0x01", 0}, {"@0x07&0x01", 1}}},
