@@ -4,7 +4,7 @@
 // test macro file, and compared byte for byte.
 //
 // The banner line (it carries the version) is compared as "@BANNER@", the
-// run's directory as "@DIR@". With KZL_GOLDEN_UPDATE=1 in the environment
+// run's directory as "@DIR@", the directory of the cases as "@GOLDEN@". With KZL_GOLDEN_UPDATE=1 in the environment
 // the outputs are written into the case directories instead, for review:
 // every expected file is derived by hand and must never be taken over from
 // such a run unchecked.
@@ -76,6 +76,7 @@ TEST_P(Golden, CompilesToTheExpectedFiles) {
     std::string sActual = FileExists(dir.File(sCase + pszExt)) ? ReadFile(dir.File(sCase + pszExt))
                                                                  : "(no file)";
     ReplaceAll(sActual, dir.Path(), "@DIR@");
+    ReplaceAll(sActual, sGoldenDir, "@GOLDEN@");
     if (std::string(pszExt) != ".ER") MaskBanner(sActual);
     if (std::string(pszExt) == ".ER") bErrors = sActual.find("ERROR") != std::string::npos;
     std::string sExpectedPath = sCaseDir + "/" + sCase + pszExt;
