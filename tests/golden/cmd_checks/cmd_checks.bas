@@ -22,5 +22,6 @@ POKECODE
 USBIN 1, wa, 5, go
 USBOUT 1, x + 1, 5, go
 XIN p, p, 100, nowhere, [x]
+RESUME nowhere
 go:
 END
