@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "diagnostics/reporter.h"
+#include "driver/build_variant.h"
 #include "driver/compile_job.h"
 #include "driver/console.h"
 #include "driver/platform.h"
@@ -22,7 +23,10 @@ int RunAssembler(CompilerSettings& settings) {
   if (Reporter.nWarnings > 0) fputs("\n", stdout);
   if (!settings.bRunAssembler) return 0;
 
-  if (RunProgram(argv) != 0) {
+  // The reduced build hands its process over to the assembler, whose exit
+  // status becomes the run's; it comes back here only when that failed.
+  int nStarted = bReducedBuild ? ExecProgram(argv) : RunProgram(argv);
+  if (nStarted != 0) {
     printf("\nERROR: Unable to execute %s.", settings.szAssembler.c_str());
     fflush(stdout);
     return KZL_ERROR;

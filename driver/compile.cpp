@@ -3,13 +3,18 @@
 // sequence. A fatal error anywhere in it lands in the catch of KZLCompile.
 #include "driver/compile.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "alloc/ram_model.h"
 #include "codegen/codegen.h"
 #include "diagnostics/reporter.h"
+#include "driver/build_variant.h"
 #include "driver/console.h"
 #include "driver/platform.h"
 #include "expr/parse_node.h"
 #include "libpass/libpass.h"
+#include "parser/parse_actions.h"
 #include "parser/parser.h"
 #include "parser/symbols.h"
 #include "scanner/scanner.h"
@@ -26,7 +31,12 @@ static void ResetCompileState() {
   ResetRamModel();
   ResetCodeGen();
   ResetNodeArena();
+  CloseIncludedFiles();
   bLineContinued = 0;
+  nPendingAsmLine = 0;
+  // A string token left behind by a compile that a fatal error ended.
+  free(TokenValue.pszString);
+  TokenValue = TokenValueType();
 }
 
 // Cuts the search list at ";" into directories that each end in the
@@ -94,7 +104,12 @@ static int FailOpen(CompileJob* pJob, const char* pszWhat, const std::string& sN
 static int OpenJobFiles(CompileJob* pJob) {
   ResetRamModel();
   pJob->nStatus = KZL_NOMEMORY;
-  if (SeedSymbols() < 0) return CloseJob(pJob);
+  if (SeedSymbols() < 0) {
+    // The reduced build knows no separate result for this: it is the fatal
+    // error of every failed allocation.
+    if (bReducedBuild) OutOfMemory();
+    return CloseJob(pJob);
+  }
 
   pJob->nStatus = KZL_NOFILE;
   // The source may be found under another letter case of its name.
@@ -109,11 +124,14 @@ static int OpenJobFiles(CompileJob* pJob) {
   } else {
     pJob->fpError = stdout;
   }
-  // The macro-selection file exists, empty, from here on.
-  FILE* fpMac = fopen(pJob->pszMacFile.c_str(), "w");
-  if (!fpMac) return FailOpen(pJob, "Unable to create file", pJob->pszMacFile);
-  fclose(fpMac);
-  pJob->pszMacFile = ShortPath(pJob->pszMacFile);
+  // The macro-selection file exists, empty, from here on (the reduced build
+  // leaves it to the library pass).
+  if (!bReducedBuild) {
+    FILE* fpMac = fopen(pJob->pszMacFile.c_str(), "w");
+    if (!fpMac) return FailOpen(pJob, "Unable to create file", pJob->pszMacFile);
+    fclose(fpMac);
+    pJob->pszMacFile = ShortPath(pJob->pszMacFile);
+  }
   pJob->nStatus = 0;
   return 0;
 }
@@ -163,11 +181,37 @@ static int RunPasses(CompileJob* pJob) {
   return nStatus;
 }
 
-extern "C" int KZLCompile(const char* pszModulePath, const char* pszSourceFile, const char* pszAsmFile,
-                          const char* pszMacFile, const char* pszErrorFile, const char* pszAssembler,
-                          const char* pszProcessor, const char* pszLibrary, const char* pszMacroLibrary,
-                          const char* pszIncludePaths, const char* pszBanner, int nFlags,
+// The job's own copies of the arguments 1 to 11, the flags and the callback.
+static void CopyArguments(CompileJob* pJob, const char* const apszArgs[11], int nFlags,
                           KZLNotifyFn pfnNotify) {
+  pJob->wFlags = (uint16_t)(nFlags & 0xFFFF);
+  pJob->nNextFormatId = 1024;
+  pJob->nIntState = pJob->nDebugState = -1;
+  // The file names take the platform's case; the assembler, the processor
+  // and the banner keep theirs.
+  pJob->pszModulePath = PlatformFileCase(apszArgs[0]);
+  pJob->pszSourceName = PlatformFileCase(apszArgs[1]);
+  pJob->pszAsmFile = PlatformFileCase(apszArgs[2]);
+  pJob->pszMacFile = PlatformFileCase(apszArgs[3]);
+  pJob->pszErrorFile = PlatformFileCase(apszArgs[4]);
+  pJob->pszAssembler = apszArgs[5];
+  pJob->pszProcessor = apszArgs[6];
+  pJob->szLibrary = PlatformFileCase(apszArgs[7]);
+  pJob->szMacroLibrary = PlatformFileCase(apszArgs[8]);
+  pJob->pszIncludePaths = PlatformFileCase(apszArgs[9]);
+  pJob->pszBanner = apszArgs[10];
+  // The banner goes into a one-line comment.
+  for (char& c : pJob->pszBanner) {
+    if (c == '\n') c = ' ';
+  }
+  pJob->pfnNotify = pfnNotify ? pfnNotify : DefaultNotify;
+}
+
+extern "C" int KZL_CALL KZLCompile(const char* pszModulePath, const char* pszSourceFile,
+                                   const char* pszAsmFile, const char* pszMacFile, const char* pszErrorFile,
+                                   const char* pszAssembler, const char* pszProcessor, const char* pszLibrary,
+                                   const char* pszMacroLibrary, const char* pszIncludePaths,
+                                   const char* pszBanner, int nFlags, KZLNotifyFn pfnNotify) {
   Job = CompileJob();
   const char* apszArgs[] = {pszModulePath, pszSourceFile,   pszAsmFile,      pszMacFile,
                             pszErrorFile,  pszAssembler,    pszProcessor,    pszLibrary,
@@ -177,32 +221,10 @@ extern "C" int KZLCompile(const char* pszModulePath, const char* pszSourceFile, 
   }
   if (!*pszSourceFile || !*pszAsmFile || !*pszMacFile) return 0;
 
-  ResetCompileState();
   CompileJob* pJob = &Job;
-  pJob->wFlags = (uint16_t)(nFlags & 0xFFFF);
-  pJob->nNextFormatId = 1024;
-  pJob->nIntState = pJob->nDebugState = -1;
-
-  // The file names take the platform's case; the assembler, the processor
-  // and the banner keep theirs.
-  pJob->pszModulePath = PlatformFileCase(pszModulePath);
-  pJob->pszSourceName = PlatformFileCase(pszSourceFile);
-  pJob->pszAsmFile = PlatformFileCase(pszAsmFile);
-  pJob->pszMacFile = PlatformFileCase(pszMacFile);
-  pJob->pszErrorFile = PlatformFileCase(pszErrorFile);
-  pJob->pszAssembler = pszAssembler;
-  pJob->pszProcessor = pszProcessor;
-  pJob->szLibrary = PlatformFileCase(pszLibrary);
-  pJob->szMacroLibrary = PlatformFileCase(pszMacroLibrary);
-  pJob->pszIncludePaths = PlatformFileCase(pszIncludePaths);
-  pJob->pszBanner = pszBanner;
-  // The banner goes into a one-line comment.
-  for (char& c : pJob->pszBanner) {
-    if (c == '\n') c = ' ';
-  }
-  pJob->pfnNotify = pfnNotify ? pfnNotify : DefaultNotify;
-
   try {
+    ResetCompileState();
+    CopyArguments(pJob, apszArgs, nFlags, pfnNotify);
     if (PrepareProcessorInclude(pJob) == 0) {
       pJob->nStatus = 0;
       if (OpenJobFiles(pJob) == 0) {
@@ -215,6 +237,12 @@ extern "C" int KZLCompile(const char* pszModulePath, const char* pszSourceFile, 
     }
   } catch (const CompileAbort&) {
     // Fatal error: the rest of the sequence is skipped.
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the places that check for it.
+    try {
+      OutOfMemory();
+    } catch (const CompileAbort&) {
+    }
   }
   return CloseJob(pJob);
 }

@@ -2,13 +2,7 @@
 #pragma once
 
 #include "driver/compile_job.h"
-
-extern "C" int KZLCompile(const char* pszModulePath, const char* pszSourceFile,
-                          const char* pszAsmFile, const char* pszMacFile,
-                          const char* pszErrorFile, const char* pszAssembler,
-                          const char* pszProcessor, const char* pszLibrary,
-                          const char* pszMacroLibrary, const char* pszIncludePaths,
-                          const char* pszBanner, int nFlags, KZLNotifyFn pfnNotify);
+#include "kzl.h"  // KZLCompile, the entry shared with other programs
 
 // One parse of Job.fpSource with a fresh scanner and parser (also the nested
 // parse of an INCLUDE). 0 = input accepted, 1 = parse abandoned.

@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/build_variant.h"
 #include "driver/compile_job.h"
 #include "driver/platform.h"
 #include "version.h"
 
-// The usage text, one entry per line; the first names this program.
+// The usage text, one entry per line; the first names this program. The
+// reduced build has no -z line.
 static const char* const apszUsage[] = {
-    "Usage:\tkzlw <Options> <Filename>\n",
+    bReducedBuild ? "Usage:\tkzl <Options> <Filename>\n" : "Usage:\tkzlw <Options> <Filename>\n",
     "\n",
     "\tOptions:\n",
     "\t-a<assembler>  Use a different assembler.\n",
@@ -43,23 +45,37 @@ int ShowBanner(CompilerSettings& settings, const std::string& /*sModulePath*/) {
 }
 
 int ShowUsage() {
-  for (const char* pszLine : apszUsage) fputs(pszLine, stdout);
+  for (const char* pszLine : apszUsage) {
+    if (bReducedBuild && pszLine[1] == '-' && pszLine[2] == 'z') continue;
+    fputs(pszLine, stdout);
+  }
   fflush(stdout);
   return 0;
 }
 
+// The reduced build keeps the search list in a buffer of fixed size: a list
+// that would outgrow it is refused.
+static bool IncludeListFits(const CompilerSettings& settings, size_t nMore) {
+  if (!bReducedBuild || settings.szIncludePaths.size() + nMore <= REDUCED_MAX_INCLUDE_LIST) return true;
+  printf("ERROR: Include path list longer than %d characters.\n", REDUCED_MAX_INCLUDE_LIST);
+  return false;
+}
+
 // One entry of the search list, with its separator and the ";" after it.
-static void AppendIncludeDir(CompilerSettings& settings, std::string sDir) {
+static int AppendIncludeDir(CompilerSettings& settings, std::string sDir) {
   if (sDir.back() != cDirSeparator) sDir.push_back(cDirSeparator);
+  if (!IncludeListFits(settings, sDir.size() + 1)) return KZL_NOMEMORY;
   settings.szIncludePaths += sDir;
   settings.szIncludePaths += ';';
+  return 0;
 }
 
 int BuildIncludePaths(CompilerSettings& settings, const std::string& sModulePath) {
   std::string sCwd = CurrentDirectory();
-  if (!sCwd.empty()) AppendIncludeDir(settings, sCwd);
+  if (!sCwd.empty() && AppendIncludeDir(settings, sCwd) != 0) return KZL_NOMEMORY;
   SplitName module = SplitPath(sModulePath);
-  if (!(module.sDrive + module.sDir).empty()) AppendIncludeDir(settings, module.sDrive + module.sDir);
+  std::string sModuleDir = module.sDrive + module.sDir;
+  if (!sModuleDir.empty() && AppendIncludeDir(settings, sModuleDir) != 0) return KZL_NOMEMORY;
   // KZLINCLUDE is cut at ";"; empty pieces (as after a trailing ";") name
   // no directory and are left out.
   if (const char* pszEnv = getenv("KZLINCLUDE")) {
@@ -68,7 +84,7 @@ int BuildIncludePaths(CompilerSettings& settings, const std::string& sModulePath
     while (i <= sEnv.size()) {
       size_t j = sEnv.find(';', i);
       if (j == std::string::npos) j = sEnv.size();
-      if (j > i) AppendIncludeDir(settings, sEnv.substr(i, j - i));
+      if (j > i && AppendIncludeDir(settings, sEnv.substr(i, j - i)) != 0) return KZL_NOMEMORY;
       i = j + 1;
     }
   }
@@ -79,18 +95,32 @@ int BuildIncludePaths(CompilerSettings& settings, const std::string& sModulePath
 // -e, for a file name that follows), or as the -e option wrote it.
 enum ErrorFileMode { EF_NONE, EF_DEFAULT, EF_NAMED };
 
-// Derives every file name from the source file name.
-static void SetSourceFile(CompilerSettings& settings, const std::string& sName, ErrorFileMode eMode) {
+// The reduced build holds full paths in buffers of fixed size: a longer path
+// is refused. The current directory counts without its closing separator.
+static bool PathFits(const std::string& sPath) {
+  size_t nLen = sPath.size();
+  if (nLen > 1 && sPath.back() == cDirSeparator) nLen--;
+  if (!bReducedBuild || nLen <= REDUCED_MAX_PATH) return true;
+  printf("ERROR: Path longer than %d characters. %s\n", REDUCED_MAX_PATH, sPath.c_str());
+  return false;
+}
+
+// Derives every file name from the source file name; false when a path
+// does not fit.
+static bool SetSourceFile(CompilerSettings& settings, const std::string& sName, ErrorFileMode eMode) {
   SplitName src = SplitPath(FullPath(sName));
   if (src.sExt.empty()) src.sExt = ".BAS";
   settings.szSourceFile = JoinPath(src);
-  std::string sStem = CurrentDirectory() + src.sBase;
+  std::string sCwd = CurrentDirectory();
+  if (!PathFits(settings.szSourceFile) || !PathFits(sCwd)) return false;
+  std::string sStem = sCwd + src.sBase;
   settings.szAsmFile = sStem + ".ASM";
   settings.szMacFile = sStem + ".MAC";
   settings.szAsmErrorFile = sStem + ".ERR";
   settings.szCodFile = sStem + ".COD";
   if (eMode == EF_NONE) settings.szErrorFile.clear();
   else if (eMode == EF_DEFAULT) settings.szErrorFile = sStem + ".ER";
+  return true;
 }
 
 // -l: the library keeps its extension (".LIB" when it has none), the macro
@@ -101,6 +131,8 @@ static void SetLibrary(CompilerSettings& settings, const std::string& sName) {
   settings.szLibrary = sStem + (lib.sExt.empty() ? std::string(".LIB") : lib.sExt);
   settings.szMacroLibrary = sStem + ".MAC";
 }
+
+static void BadParameter(const std::string& sArg) { printf("ERROR: Bad command parameter. %s\n", sArg.c_str()); }
 
 int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
   settings.wFlags |= CF_FOLDCONSTANTS;
@@ -119,7 +151,7 @@ int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
     if (!IsOptionArgument(sArg)) {
       if (bHaveFile) fputs("WARNING: Only one filename allowed on the command line.\n", stdout);
       bHaveFile = true;
-      SetSourceFile(settings, sArg, eMode);
+      if (!SetSourceFile(settings, sArg, eMode)) return KZL_NOFILE;
       continue;
     }
     // The letter after the mark picks the option; the rest is its argument
@@ -131,6 +163,10 @@ int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
         settings.wFlags |= CF_ALTASSEMBLER;
         break;
       case 'Z':
+        if (bReducedBuild) {
+          BadParameter(sArg);
+          break;
+        }
         settings.bCodPass = 1;
         [[fallthrough]];
       case 'C':
@@ -150,6 +186,7 @@ int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
         ShowUsage();
         return PCL_USAGE_SHOWN;
       case 'I':
+        if (!IncludeListFits(settings, sRest.size() + 1)) return KZL_NOMEMORY;
         settings.szIncludePaths += ';';
         settings.szIncludePaths += sRest;
         break;
@@ -171,7 +208,7 @@ int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
         settings.wFlags |= CF_VERBOSE;
         break;
       default:
-        printf("ERROR: Bad command parameter. %s\n", sArg.c_str());
+        BadParameter(sArg);
         break;
     }
   }

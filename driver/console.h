@@ -11,8 +11,10 @@ enum { PCL_USAGE_SHOWN = 1 };
 int ShowBanner(CompilerSettings& settings, const std::string& sModulePath);
 int ShowUsage();
 int BuildIncludePaths(CompilerSettings& settings, const std::string& sModulePath);
-// 0, PCL_USAGE_SHOWN, or -4 when no file name was given. argv[0] is the
-// program's own path.
+// 0, PCL_USAGE_SHOWN, or -4 when no file name was given. The reduced build
+// also refuses a path longer than its limit (-4) and an include list that
+// outgrows its buffer (-3, like BuildIncludePaths). argv[0] is the program's
+// own path.
 int ParseCommandLine(CompilerSettings& settings, int argc, char** argv);
 int CompileFromSettings(const CompilerSettings& settings);
 

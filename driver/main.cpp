@@ -1,11 +1,14 @@
-// The console program (kzlw): banner, options, the compile, the assembler,
-// and with -z the rewrite of the assembler's debugging file. The exit status
-// is the negated first failing result.
+// The console program: banner, options, the compile, the assembler, and
+// with -z the rewrite of the assembler's debugging file. The exit status is
+// the negated first failing result. Built twice: kzlw, and the reduced kzl,
+// which has no debug pass and becomes the assembler when it starts it.
 #include <cstdio>
 #include <vector>
 
-#include "cod/cod_pass.h"
 #include "driver/console.h"
+#ifndef KZL_REDUCED
+#include "cod/cod_pass.h"
+#endif
 #include "driver/platform.h"
 
 int main(int argc, char** argv) {
@@ -33,10 +36,12 @@ int main(int argc, char** argv) {
 
   r = RunAssembler(settings);
   ShowAssemblerErrors(settings);
+#ifndef KZL_REDUCED
   if (r == 0 && settings.bCodPass) {
     r = CodPass(settings);
     if (r != 0) printf("Error processing COD file %s\n", settings.szCodFile.c_str());
   }
+#endif
   fflush(stdout);
   return -r;
 }

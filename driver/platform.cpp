@@ -136,18 +136,29 @@ bool IsOptionArgument(const std::string& sArg) {
   return sArg[0] == '/' && sArg.find('/', 1) == std::string::npos;
 }
 
-int RunProgram(const std::vector<std::string>& argv) {
-  if (argv.empty() || argv[0].empty()) return -1;
-  // A bare program name is looked for in the compiler's own directory before
-  // PATH, so the assembler installed beside the compiler is the one started.
+// The argument vector with a bare program name replaced by the program
+// beside the compiler when there is one, so that the assembler installed
+// with the compiler is the one started; other names go along PATH.
+static std::vector<std::string> LocateProgram(const std::vector<std::string>& argv) {
   std::vector<std::string> argvRun = argv;
   if (argvRun[0].find('/') == std::string::npos) {
     std::string sBeside = SplitPath(ModulePath()).sDir + argvRun[0];
     if (access(sBeside.c_str(), X_OK) == 0 && !IsDirectory(sBeside)) argvRun[0] = sBeside;
   }
+  return argvRun;
+}
+
+static std::vector<char*> ArgPointers(const std::vector<std::string>& argv) {
   std::vector<char*> args;
-  for (const std::string& a : argvRun) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  return args;
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<std::string> argvRun = LocateProgram(argv);
+  std::vector<char*> args = ArgPointers(argvRun);
   fflush(nullptr);  // the child shares the console: our output first
   pid_t pid;
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
@@ -158,4 +169,13 @@ int RunProgram(const std::vector<std::string>& argv) {
   // The spawn itself reports a program that cannot be executed; once it
   // ran, its exit code is the assembler's own business.
   return 0;
+}
+
+int ExecProgram(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<std::string> argvRun = LocateProgram(argv);
+  std::vector<char*> args = ArgPointers(argvRun);
+  fflush(nullptr);  // buffered output would be lost with this process
+  execvp(args[0], args.data());
+  return -1;
 }

@@ -46,3 +46,6 @@ bool IsOptionArgument(const std::string& sArg);
 // name has no directory), never through a shell, and waits for it. 0 when
 // it ran (whatever its exit code), -1 when it could not be started.
 int RunProgram(const std::vector<std::string>& argv);
+// Replaces the running program by another one, found like RunProgram's.
+// Returns -1 only when it could not be started.
+int ExecProgram(const std::vector<std::string>& argv);
