@@ -49,8 +49,9 @@ class CodeGenTest : public ::testing::Test {
     fflush(fp);
     rewind(fp);
     std::string s;
-    int c;
-    while ((c = fgetc(fp)) != EOF) s += static_cast<char>(c);
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, n);
     return s;
   }
   // What was written since the last call.

@@ -91,6 +91,22 @@ TEST_F(ExprCode, CommandWritesOperandsInSourceOrder) {
   EXPECT_EQ(Errors(), "\nFATAL ERROR: Internal: Locate could not find nCmd = 470\n");
 }
 
+TEST_F(ExprCode, ArgumentStackLettersOfComputedOperands) {
+  // On the argument stack a computed operand is a word unless it is a
+  // byte-wide output temporary or an element of a byte array; a comparison
+  // result there is a word too (as an operator operand it is a byte).
+  ParseNode* pnByteTemp = NewLeaf(TEMPVAR, 0);
+  pnByteTemp->nType = VF_BYTE;
+  ParseNode* pnWordTemp = NewLeaf(TEMPVAR, 0);
+  pnWordTemp->nType = VF_WORD;
+  Gen(Command("I2CREAD", I2CREAD,
+              List({pnByteTemp, pnWordTemp, Bin(AOUT, Var("arr", VF_BYTE | VF_ARRAY), Var("i")),
+                    Bin(CMPEQ, Var("a"), Var("b"))})));
+  EXPECT_EQ(Out(),
+            "\n\tAOUT?BBB\t_arr, _i, T3\n\tCMPEQ?BBB\t_a, _b, T4"
+            "\n\tI2CREAD?BWBW\tT1, T2, T3, T4");
+}
+
 TEST_F(ExprCode, ArgumentStackHolds127Operands) {
   auto Operands = [](int n) {
     ParseNode* pnList = nullptr;
