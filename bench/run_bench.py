@@ -35,7 +35,7 @@ def Bench(name):
         src = os.path.join(ROOT, "bench", name + ".bas")
         open(os.path.join(d, name + ".bas"), "w").write(open(src).read())
         env = dict(os.environ, PATH=BUILD + ":" + os.environ["PATH"])
-        subprocess.run([os.path.join(BUILD, "kzlw"), "-lKZLPIC14", name + ".bas"], cwd=d, env=env,
+        subprocess.run([os.path.join(BUILD, "kzlw"), name + ".bas"], cwd=d, env=env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         hexf = os.path.join(d, name + ".HEX")
         if not os.path.exists(hexf):

@@ -39,7 +39,7 @@ std::string PathWithBuild() {
 bool Compile(const TempDir& dir, const std::string& sChip, const std::string& sSource,
              std::string& sLog) {
   WriteFile(dir.File("prog.bas"), sSource);
-  ProcessResult r = RunProcess({KZLW_PATH, "-p" + sChip, "-lKZLPIC14", "prog.bas"}, dir.Path(),
+  ProcessResult r = RunProcess({KZLW_PATH, "-p" + sChip, "prog.bas"}, dir.Path(),
                                {PathWithBuild()});
   sLog = r.sOut + r.sErr;
   return FileExists(dir.File("prog.HEX"));

@@ -69,7 +69,7 @@ TEST(Kzasm, OptionsReachTheAssemblerAndUnknownOnesAreRefused) {
 TEST(Kzasm, ProgramTooLargeForTheChipGivesNoHex) {
   TempDir dir;
   WriteFile(dir.File("big.bas"), "x VAR BYTE\nx = 1\nASM\n\tfill 0, 1100\nENDASM\nx = 2\nEND\n");
-  ProcessResult r = RunProcess({KZLW_PATH, "-p16F84A", "-lKZLPIC14", "big.bas"}, dir.Path(),
+  ProcessResult r = RunProcess({KZLW_PATH, "-p16F84A", "big.bas"}, dir.Path(),
                                {PathWithBuild()});
   EXPECT_NE(ReadFile(dir.File("big.ERR")).find("does not fit the program memory"), std::string::npos)
       << r.sOut << r.sErr;
@@ -178,7 +178,7 @@ TEST(Examples, EveryExampleBuildsForTheDefaultChip) {
     TempDir dir;
     std::string sName = entry.path().filename().string();
     WriteFile(dir.File(sName), ReadFile(entry.path().string()));
-    ProcessResult r = RunProcess({KZLW_PATH, "-lKZLPIC14", sName}, dir.Path(), {PathWithBuild()});
+    ProcessResult r = RunProcess({KZLW_PATH, sName}, dir.Path(), {PathWithBuild()});
     std::string sBase = entry.path().stem().string();
     EXPECT_TRUE(FileExists(dir.File(sBase + ".HEX"))) << sName << "\n" << r.sOut << r.sErr;
     EXPECT_FALSE(FileExists(dir.File(sBase + ".ERR"))) << ReadFile(dir.File(sBase + ".ERR"));
