@@ -106,8 +106,9 @@ ParseNode* BuildSerial2(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode
   if (pnPin) pnPin->pTarget = nullptr;
   bool bParity = pnThird && (nCmd == DEBUGIN || nCmd == HSERIN || nCmd == HSERIN2 || nCmd == SERIN2);
   ParseNode* pnParity = bParity ? pnThird : nullptr;
-  ParseNode* pnTime = pnTimeout ? pnTimeout->pLeft : nullptr;
-  ParseNode* pnTimeLabel = pnTimeout ? pnTimeout->pRight : nullptr;
+  bool bTimePair = pnTimeout && pnTimeout->nOp == ',';
+  ParseNode* pnTime = bTimePair ? pnTimeout->pLeft : pnTimeout;
+  ParseNode* pnTimeLabel = bTimePair ? pnTimeout->pRight : nullptr;
 
   switch (nCmd) {
     case DEBUGIN: if (pnTimeout) seq.Call(DEBUGINTIME, {pnTime}); break;
