@@ -10,7 +10,14 @@
 #include "driver/platform.h"
 
 int RunAssembler(CompilerSettings& settings) {
-  settings.szAsmFile = ShortPath(settings.szAsmFile);
+  // The short form has no blanks, so the name goes as one argument.
+  std::string sShort;
+  if (!MakeShortPath(settings.szAsmFile, &sShort)) {
+    printf("\nERROR: Unable to create short name for %s.", settings.szAsmFile.c_str());
+    fflush(stdout);
+    return KZL_ERROR;
+  }
+  settings.szAsmFile = sShort;
 
   std::vector<std::string> argv;
   argv.push_back(settings.szAssembler);

@@ -20,10 +20,6 @@
 #include "scanner/scanner.h"
 #include "scanner/source.h"
 
-// The notification callback stored when the caller gives none; the compile
-// never calls it, and on this system it makes no sound.
-static int DefaultNotify() { return 0; }
-
 // Every per-compile table back to its start, so that a second compile in the
 // same process begins exactly like the first.
 static void ResetCompileState() {
@@ -204,7 +200,7 @@ static void CopyArguments(CompileJob* pJob, const char* const apszArgs[11], int 
   for (char& c : pJob->pszBanner) {
     if (c == '\n') c = ' ';
   }
-  pJob->pfnNotify = pfnNotify ? pfnNotify : DefaultNotify;
+  pJob->pfnNotify = pfnNotify ? pfnNotify : PlatformNotify;  // stored, never called by the compile
 }
 
 extern "C" int KZL_CALL KZLCompile(const char* pszModulePath, const char* pszSourceFile,

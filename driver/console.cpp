@@ -6,11 +6,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "driver/build_variant.h"
 #include "driver/compile_job.h"
 #include "driver/platform.h"
-#include "version.h"
 
 // The usage text, one entry per line; the first names this program. The
 // reduced build has no -z line.
@@ -36,15 +36,24 @@ static const char* const apszUsage[] = {
     "its argument. Multiple options of the same type may be used.\n",
 };
 
-int ShowBanner(CompilerSettings& settings, const std::string& /*sModulePath*/) {
-  // The product strings are built into the program, so there is no
-  // version information that could be missing.
-  settings.szBanner = std::string(KZL_PRODUCT_NAME) + " " + KZL_PRODUCT_VERSION + ", " + KZL_NOTICE + "\n";
+int ShowBanner(CompilerSettings& settings, const std::string& sModulePath) {
+  std::string asText[3];
+  int r = ReadVersionStrings(sModulePath, asText);
+  if (r != 0) return r;
+  settings.szBanner = asText[0] + " " + asText[1] + ", " + asText[2] + "\n";
   fputs(settings.szBanner.c_str(), stdout);
   return 0;
 }
 
+// The lines come from the program's resources where it has them, else from
+// the copy above.
 int ShowUsage() {
+  std::vector<std::string> asLines;
+  if (!bReducedBuild && LoadUsageLines(&asLines)) {
+    for (const std::string& sLine : asLines) fputs(sLine.c_str(), stdout);
+    fflush(stdout);
+    return 0;
+  }
   for (const char* pszLine : apszUsage) {
     if (bReducedBuild && pszLine[1] == '-' && pszLine[2] == 'z') continue;
     fputs(pszLine, stdout);
@@ -142,7 +151,7 @@ int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
   settings.szLibrary.clear();
   settings.szMacroLibrary.clear();
   settings.szModulePath = argv[0];
-  settings.szAssembler = "kzasm";
+  settings.szAssembler = pszDefaultAssembler;
   ErrorFileMode eMode = EF_NONE;
   bool bHaveFile = false;
 

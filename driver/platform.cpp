@@ -1,4 +1,5 @@
-// POSIX side of the platform module.
+// POSIX side of the platform module (the Windows side is platform_win.cpp).
+#ifndef _WIN32
 #include "driver/platform.h"
 
 #include <dirent.h>
@@ -13,9 +14,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "version.h"
+
 extern char** environ;
 
 const char cDirSeparator = '/';
+const char* const pszDefaultAssembler = "kzasm";
 
 SplitName SplitPath(const std::string& sPath) {
   SplitName parts;
@@ -88,6 +92,11 @@ std::string PlatformFileCase(const std::string& sName) { return sName; }
 
 std::string ShortPath(const std::string& sPath) { return sPath; }
 
+bool MakeShortPath(const std::string& sPath, std::string* psShort) {
+  *psShort = sPath;
+  return true;
+}
+
 bool FileExists(const std::string& sPath) {
   struct stat st;
   return stat(sPath.c_str(), &st) == 0;
@@ -129,6 +138,28 @@ FILE* OpenForReading(const std::string& sPath) {
 FILE* OpenResolved(const std::string& sPath, const char* pszMode) {
   return fopen(ResolveFileCase(sPath).c_str(), pszMode);
 }
+
+bool GetFileKey(FILE* fp, FileKey* pKey) {
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0) return false;
+  pKey->nVolume = (unsigned long long)st.st_dev;
+  pKey->nIndex = (unsigned long long)st.st_ino;
+  return true;
+}
+
+// The product strings are built into the program, so there is no version
+// information that could be missing.
+int ReadVersionStrings(const std::string& /*sModulePath*/, std::string asText[3]) {
+  asText[0] = KZL_PRODUCT_NAME;
+  asText[1] = KZL_PRODUCT_VERSION;
+  asText[2] = KZL_NOTICE;
+  return 0;
+}
+
+bool LoadUsageLines(std::vector<std::string>* /*pLines*/) { return false; }
+
+// Nothing audible here.
+int PlatformNotify() { return 0; }
 
 bool IsOptionArgument(const std::string& sArg) {
   if (sArg.empty()) return false;
@@ -179,3 +210,5 @@ int ExecProgram(const std::vector<std::string>& argv) {
   execvp(args[0], args.data());
   return -1;
 }
+
+#endif

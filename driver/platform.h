@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-extern const char cDirSeparator;  // '/' here
+extern const char cDirSeparator;  // '/' here, '\\' on Windows
+// The assembler started when -a names none.
+extern const char* const pszDefaultAssembler;
 
 struct SplitName {
   std::string sDrive;  // always empty on POSIX
@@ -27,8 +29,12 @@ std::string CurrentDirectory();
 std::string ModulePath();
 // Upper-cases a file name the compile copies (POSIX keeps the case).
 std::string PlatformFileCase(const std::string& sName);
-// The platform's short form of an existing path (unchanged on POSIX).
+// The platform's short form of an existing path (unchanged on POSIX, and
+// where no short form can be made).
 std::string ShortPath(const std::string& sPath);
+// The short form, or false when it cannot be made (the file does not exist,
+// or the form does not fit). Always true on POSIX.
+bool MakeShortPath(const std::string& sPath, std::string* psShort);
 bool FileExists(const std::string& sPath);
 // The exact name when it exists; else a file in the same directory whose
 // name matches without regard to case; else the name unchanged.
@@ -42,6 +48,21 @@ FILE* OpenResolved(const std::string& sPath, const char* pszMode);
 // "/" starts one only when no further "/" follows, because an absolute path
 // begins with "/" here.
 bool IsOptionArgument(const std::string& sArg);
+// Identifies an open file, whatever name it was opened by.
+struct FileKey {
+  unsigned long long nVolume = 0;
+  unsigned long long nIndex = 0;
+  bool operator==(const FileKey& o) const { return nVolume == o.nVolume && nIndex == o.nIndex; }
+};
+bool GetFileKey(FILE* fp, FileKey* pKey);
+// The product name, version and notice of the banner: 0, -1 when the
+// program has no version information, -3 when memory runs out.
+int ReadVersionStrings(const std::string& sModulePath, std::string asText[3]);
+// The usage lines kept with the program as resources; false when the
+// program keeps none (the console then prints its own copy).
+bool LoadUsageLines(std::vector<std::string>* pLines);
+// The notification callback stored when a caller of the compile gives none.
+int PlatformNotify();
 // Starts a program with the argument vector (searched along PATH when the
 // name has no directory), never through a shell, and waits for it. 0 when
 // it ran (whatever its exit code), -1 when it could not be started.

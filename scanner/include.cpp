@@ -1,7 +1,5 @@
 // The INCLUDE statement: a nested parse of another file in the same pass,
 // with the job switched to that file and restored afterwards.
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -17,21 +15,13 @@
 // lines back for the source comments. Each pass opens them again.
 static std::vector<FILE*> aIncludedFiles;
 
-// The files being parsed right now, outermost first, by device and inode,
-// so that a file reached again under another spelling is still recognised.
-struct FileId {
-  dev_t nDev;
-  ino_t nIno;
-  bool operator==(const FileId& o) const { return nDev == o.nDev && nIno == o.nIno; }
-};
+// The files being parsed right now, outermost first, by the identity the
+// system gives an open file, so that a file reached again under another
+// spelling is still recognised.
+using FileId = FileKey;
 static std::vector<FileId> aIncludeChain;
 
-static bool IdOfOpenFile(FILE* fp, FileId* pId) {
-  struct stat st;
-  if (!fp || fstat(fileno(fp), &st) != 0) return false;
-  *pId = {st.st_dev, st.st_ino};
-  return true;
-}
+static bool IdOfOpenFile(FILE* fp, FileId* pId) { return fp && GetFileKey(fp, pId); }
 
 static bool IsBeingParsed(const FileId& id) {
   for (const FileId& other : aIncludeChain)
@@ -97,17 +87,18 @@ ParseNode* IncludeFile(CompileJob& job, TokenScanner& scanner, char* pszName) {
   FileId outer;
   if (aIncludeChain.empty() && IdOfOpenFile(job.fpSource, &outer)) aIncludeChain.push_back(outer);
   bool bParsed = false;
-  struct stat st;
-  bool bCycle = stat(pszFile, &st) == 0 && IsBeingParsed({st.st_dev, st.st_ino});
-  if (bCycle) {
+  FILE* fp = OpenForReading(pszFile);
+  FileId id;
+  bool bHaveId = IdOfOpenFile(fp, &id);
+  if (bHaveId && IsBeingParsed(id)) {
     // Including a file that is still being parsed would never end.
+    fclose(fp);
     aIncludeChain.resize(nChainDepth);
     ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
                "INCLUDE file %s is already being included.", pszFile);
-  } else if (FILE* fp = OpenForReading(pszFile)) {
+  } else if (fp) {
     aIncludedFiles.push_back(fp);
-    FileId id;
-    if (IdOfOpenFile(fp, &id)) aIncludeChain.push_back(id);
+    if (bHaveId) aIncludeChain.push_back(id);
     NestedParse nested{job, saved, nChainDepth};
     job.fpSource = fp;
     job.pszSourceName = sName;
