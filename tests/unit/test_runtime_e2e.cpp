@@ -692,6 +692,19 @@ INTCON = 0
 RESUME back
 )";
 
+// RANDOM runs through all 65535 non-zero values before it repeats.
+const char* kRandom = R"(
+u VAR WORD
+n VAR WORD
+u = 1
+n = 0
+again:
+RANDOM u
+n = n + 1
+IF u <> 1 THEN again
+END
+)";
+
 // The waiting commands finish: NAP 0 (18 ms) and SLEEP 1 (1 s) at 4 MHz.
 const char* kWaits = R"(
 x VAR BYTE
@@ -745,6 +758,7 @@ const std::vector<E2ECase> kCases = {
     {"Pages16F877A", "16F877A", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Pages16F88", "16F88", kPages, {{"x:w", 1006}, {"y", 6}}},
     {"Waits", "16F628A", kWaits, {{"x", 4}}, 1300000},
+    {"RandomPeriod", "16F877A", kRandom, {{"n:w", 65535}, {"u:w", 1}}, 8000000},
     {"SelectToggleResume", "16F877A", kSelect,
      {{"r+0", 2}, {"r+1", 2}, {"r+2", 1}, {"@0x86&0x10", 0}, {"@0x06&0x10", 0}, {"@0x0B&0x80", 0x80}}},
     {"EepromImage", "16F88", kEeprom,
