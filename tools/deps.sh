@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine, when missing.
+# The Windows cross build (mingw-w64) and wine, which runs its tests, come
+# last and may fail to install: the build then leaves them out and the wine
+# tests say they were skipped.
 set -euo pipefail
-need=()
-for pkg in cmake g++ make ninja-build bison libgtest-dev gputils gpsim python3; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+install_missing() {
+  local need=()
+  for pkg in "$@"; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+  done
+  [ ${#need[@]} -eq 0 ] && return 0
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
-fi
+}
+install_missing cmake g++ make ninja-build bison libgtest-dev gputils gpsim python3
+install_missing mingw-w64 || echo "deps.sh: mingw-w64 could not be installed; no Windows build" >&2
+install_missing wine64 wine || echo "deps.sh: wine could not be installed; the Windows tests will be skipped" >&2
