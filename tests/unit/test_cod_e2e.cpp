@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,18 @@ TEST(CodEndToEnd, SimulatorStepsTheBasicLines) {
       "6: GOTO loop\n"
       "3: loop: B0 = B0 + 1\n";
   EXPECT_EQ(sShown.substr(0, sFirstRound.size()), sFirstRound) << r.sOut.substr(0, 2000);
+}
+
+TEST(CodEndToEnd, DeepDirectoryKeepsTheDebugFileUsable) {
+  // File names in the debug file hold 63 characters: a program in a deep
+  // directory must still be found again by the pass.
+  TempDir dir;
+  std::string sDeep = dir.File(std::string(40, 'd') + "/" + std::string(40, 'e'));
+  std::filesystem::create_directories(sDeep);
+  WriteFile(sDeep + "/prog.bas", "B0 VAR BYTE\nloop: B0 = B0 + 1\nGOTO loop\n");
+  ProcessResult r = RunProcess({KZLW_PATH, "-p16F877A", "-z", "prog.bas"}, sDeep);
+  ASSERT_EQ(r.nExit, 0) << r.sOut << r.sErr;
+  EXPECT_EQ(r.sOut.find("Error processing COD file"), std::string::npos) << r.sOut;
 }
 
 }  // namespace
