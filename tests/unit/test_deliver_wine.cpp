@@ -66,7 +66,8 @@ class Windows : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (sWinExe.empty()) GTEST_SKIP() << "no Windows build configured (tools/test.sh cross-builds KZLW.EXE)";
+    if (sWinExe.empty()) GTEST_SKIP() << "no KZLW.EXE configured for this build tree (KZL_WIN_EXE; tools/test.sh "
+                                         "cross-builds it and runs these tests in the plain build)";
     if (!OnPath("wine")) GTEST_SKIP() << "wine is not installed: the Windows program cannot be run";
   }
 
