@@ -5,7 +5,7 @@
 # the plain build's suite also runs it under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh --windows
 jobs=$(nproc)
 win_exe=""
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
