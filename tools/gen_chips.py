@@ -130,13 +130,13 @@ def main():
             f.write(WriteBas(name, c, title))
         with open(os.path.join(root, name + ".INC"), "w") as f:
             f.write(WriteInc(name, c, title))
-    # The default chip when no -p is given.
-    c = CHIPS["16F877A"]
+    # The default chip when no -p is given: the 16F877A's own files.
     with open(os.path.join(root, "KZLPROC.BAS"), "w") as f:
-        f.write(WriteBas("KZLPROC", c, "Default chip (PIC16F877A)"))
+        f.write("' Default chip when no -p is given: the PIC16F877A.\n"
+                "INCLUDE \"16F877A.BAS\"\n")
     with open(os.path.join(root, "KZLPROC.INC"), "w") as f:
-        f.write(WriteInc("16F877A", c, "Default chip (PIC16F877A)"))
-
+        f.write("; Default chip when no -p is given: the PIC16F877A.\n"
+                "\tINCLUDE \"16F877A.INC\"\n")
 
 if __name__ == "__main__":
     main()
