@@ -75,3 +75,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   unlink(sErrFile.c_str());
   return r;
 }
+
+std::string StreamText(FILE* fp) {
+  fflush(fp);
+  rewind(fp);
+  std::string s;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, n);
+  return s;
+}

@@ -2,6 +2,7 @@
 // the console program as a real process.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class TempDir {
 
 std::string ReadFile(const std::string& sPath);
 void WriteFile(const std::string& sPath, const std::string& sText);
+// Everything written so far into an open stream (a tmpfile the reporter writes to).
+std::string StreamText(FILE* fp);
 
 // Runs argv[0] (searched along PATH) in directory sDir with the given extra
 // environment ("NAME=value" entries, or "NAME" to remove a variable).

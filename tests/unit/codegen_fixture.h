@@ -14,6 +14,7 @@
 #include "expr/expr_code.h"
 #include "expr/parse_node.h"
 #include "parser/symbols.h"
+#include "support/test_support.h"
 
 class CodeGenTest : public ::testing::Test {
  protected:
@@ -45,25 +46,16 @@ class CodeGenTest : public ::testing::Test {
   }
 
  public:
-  static std::string Contents(FILE* fp) {
-    fflush(fp);
-    rewind(fp);
-    std::string s;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, n);
-    return s;
-  }
   // What was written since the last call.
   std::string Out() {
-    std::string s = Contents(fpOut);
+    std::string s = StreamText(fpOut);
     fclose(fpOut);
     fpOut = tmpfile();
     SetOutput(fpOut);
     return s;
   }
   std::string Errors() {
-    std::string s = Contents(fpErr);
+    std::string s = StreamText(fpErr);
     fclose(fpErr);
     fpErr = tmpfile();
     SetErrorStream(fpErr);

@@ -16,6 +16,7 @@
 #include "expr/parse_node.h"
 #include "parser/symbols.h"
 #include "scanner/tokens.h"
+#include "support/test_support.h"
 
 class CommandsTest : public ::testing::Test {
  protected:
@@ -45,14 +46,7 @@ class CommandsTest : public ::testing::Test {
     Job = CompileJob();
   }
 
-  static std::string Text(FILE* fp) {
-    fflush(fp);
-    std::string s;
-    rewind(fp);
-    for (int ch; (ch = fgetc(fp)) != EOF;) s.push_back((char)ch);
-    return s;
-  }
-  std::string Errors() { return Text(fpErr); }
+  std::string Errors() { return StreamText(fpErr); }
 
   // The code of a builder's result, as CodeGen writes a statement.
   std::string Code(ParseNode* pn) {
@@ -61,7 +55,7 @@ class CommandsTest : public ::testing::Test {
     ResetTemps();
     AllocTemps(pn, 0);
     GenNode(pn);
-    std::string s = Text(fpOut);
+    std::string s = StreamText(fpOut);
     fseek(fpOut, 0, SEEK_END);
     return s.substr((size_t)nStart);
   }

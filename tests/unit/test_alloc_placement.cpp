@@ -35,14 +35,6 @@ class AllocTest : public ::testing::Test {
     fclose(fpOut);
     fclose(fpErr);
   }
-  static std::string Text(FILE* fp) {
-    fflush(fp);
-    std::string s;
-    rewind(fp);
-    int ch;
-    while ((ch = fgetc(fp)) != EOF) s.push_back((char)ch);
-    return s;
-  }
   // A variable as the VAR declaration leaves it.
   static SymbolRecord* Var(const char* pszName, int nFlags, int nCount = 1, int nBank = -1, int nPosition = -1) {
     SymbolRecord* p = MainSymbols.LookupOrAdd(pszName, VARNAME);
@@ -63,8 +55,8 @@ class AllocTest : public ::testing::Test {
     alloc.SetBanks(aBanksIn);
     alloc.SetEeprom(nEeStart, nEeEnd);
     alloc.Allocate();
-    sOut = Text(fpOut);
-    sErr = Text(fpErr);
+    sOut = StreamText(fpOut);
+    sErr = StreamText(fpErr);
   }
   BankRange aBanksIn[BANK_COUNT];
   FILE* fpOut = nullptr;

@@ -41,21 +41,13 @@ class LibPassTest : public ::testing::Test {
     fclose(fpAsm);
     fclose(fpErr);
   }
-  static std::string Text(FILE* fp) {
-    fflush(fp);
-    std::string s;
-    rewind(fp);
-    int ch;
-    while ((ch = fgetc(fp)) != EOF) s.push_back((char)ch);
-    return s;
-  }
   // Runs the pass over a macro file with the given used macros.
   int Run(const std::string& sMacroFile, const std::vector<const char*>& used) {
     WriteFile(dir.File("TEST.MAC"), sMacroFile);
     for (const char* pszName : used) MarkMacroUsed(pszName);
     int nResult = LibraryPass(&Job);
     sMac = ReadFile(Job.pszMacFile);
-    sErr = Text(fpErr);
+    sErr = StreamText(fpErr);
     return nResult;
   }
   TempDir dir;
@@ -92,7 +84,7 @@ TEST_F(LibPassTest, CopiesTheModulesOfUsedMacros) {
   EXPECT_EQ(sErr, "");
   // The reporter writes to the assembly file again.
   Write("after");
-  EXPECT_EQ(Text(fpAsm), "after");
+  EXPECT_EQ(StreamText(fpAsm), "after");
 }
 
 TEST_F(LibPassTest, ModuleBoundaries) {
@@ -171,7 +163,7 @@ TEST_F(LibPassTest, FilesThatCannotBeOpened) {
   Job.szMacroLibrary = "NOSUCH.MAC";
   MarkMacroUsed("A?L");
   EXPECT_EQ(LibraryPass(&Job), -4);
-  EXPECT_EQ(Text(fpErr), "\nERROR: Unable to open file NOSUCH.MAC");
+  EXPECT_EQ(StreamText(fpErr), "\nERROR: Unable to open file NOSUCH.MAC");
   EXPECT_EQ(Job.nStatus, -4);
   EXPECT_EQ(ReadFile(Job.pszMacFile), "");
 
@@ -203,7 +195,7 @@ TEST_F(LibPassTest, AsmHeader) {
     Job.pszModulePath = "/opt/kzl/kzlw";
     Job.wFlags = c.wFlags;
     EXPECT_EQ(WriteAsmHeader(&Job), 0);
-    EXPECT_EQ(Text(fpAsm), c.pszExpected);
+    EXPECT_EQ(StreamText(fpAsm), c.pszExpected);
   }
 }
 

@@ -26,14 +26,6 @@ class ReporterTest : public ::testing::Test {
     fclose(fpOut);
     fclose(fpErr);
   }
-  static std::string Text(FILE* fp) {
-    fflush(fp);
-    std::string s;
-    rewind(fp);
-    int ch;
-    while ((ch = fgetc(fp)) != EOF) s.push_back((char)ch);
-    return s;
-  }
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };
@@ -45,7 +37,7 @@ TEST_F(ReporterTest, NinePrefixes) {
   Error("e1");
   ErrorLine(9, "e2");
   ErrorFileLine(10, "F.BAS", "e3");
-  EXPECT_EQ(Text(fpErr),
+  EXPECT_EQ(StreamText(fpErr),
             "\nWARNING: w1\nWARNING Line 7: w2\nF.BAS\tWARNING Line 8: w3"
             "\nERROR: e1\nERROR Line 9: e2\nF.BAS\tERROR Line 10: e3");
   EXPECT_EQ(Reporter.nWarnings, 3);
@@ -53,7 +45,7 @@ TEST_F(ReporterTest, NinePrefixes) {
   EXPECT_THROW(FatalFileLine(3, "G.BAS", "boom"), CompileAbort);
   EXPECT_THROW(FatalLine(4, "x"), CompileAbort);
   EXPECT_THROW(Fatal("y"), CompileAbort);
-  EXPECT_EQ(Text(fpErr).substr(Text(fpErr).find("G.BAS")),
+  EXPECT_EQ(StreamText(fpErr).substr(StreamText(fpErr).find("G.BAS")),
             "G.BAS\tFATAL ERROR Line 3: boom\n\nFATAL ERROR Line 4: x\n\nFATAL ERROR: y\n");
   EXPECT_EQ(Reporter.nErrors, 6);
 }
@@ -63,18 +55,18 @@ TEST_F(ReporterTest, TwentyFirstErrorIsFatal) {
   EXPECT_EQ(Reporter.nErrors, 20);
   EXPECT_THROW(Error("e21"), CompileAbort);
   EXPECT_EQ(Reporter.nErrors, 22);
-  std::string s = Text(fpErr);
+  std::string s = StreamText(fpErr);
   EXPECT_NE(s.find("\nERROR: e21\nFATAL ERROR: Too many errors. (21)\n"), std::string::npos);
 }
 
 TEST_F(ReporterTest, ErrorPass2IsSilentInPass1) {
   Job.nPass = 0;
   EXPECT_EQ(ErrorPass2(nullptr, 3, "A.BAS", "late"), 0);
-  EXPECT_EQ(Text(fpErr), "");
+  EXPECT_EQ(StreamText(fpErr), "");
   EXPECT_EQ(Reporter.nErrors, 0);
   Job.nPass = 1;
   EXPECT_EQ(ErrorPass2(nullptr, 3, "A.BAS", "late"), -1);
-  EXPECT_EQ(Text(fpErr), "\nA.BAS\tERROR Line 3: late");
+  EXPECT_EQ(StreamText(fpErr), "\nA.BAS\tERROR Line 3: late");
   EXPECT_EQ(Reporter.nErrors, 1);
 }
 
@@ -94,7 +86,7 @@ TEST_F(ReporterTest, HexValuesAndLabels) {
   WriteComment("c");
   NewLines(2);
   Tabs(1);
-  EXPECT_EQ(Text(fpOut), "0FFh, 00100h, 0FFFFh, 000h\tLABEL?L\tL00012|L00012\n\tX1\n; c\n\n\t");
+  EXPECT_EQ(StreamText(fpOut), "0FFh, 00100h, 0FFFFh, 000h\tLABEL?L\tL00012|L00012\n\tX1\n; c\n\n\t");
   SymbolRecord* pSym = MainSymbols.Lookup("LABEL?L");
   ASSERT_NE(pSym, nullptr);
   EXPECT_EQ(pSym->nKind, 503);
@@ -117,7 +109,7 @@ TEST_F(ReporterTest, ListSourceLineCutsAndKeepsPosition) {
                         "\n; A.BAS                    \t00004\tlast"
                         "\n; A.BAS                    \t00009\t"
                         "\n; " + sName30 + "\t00003\t" + std::string(210, 'x');
-  EXPECT_EQ(Text(fpOut), sExpect);
+  EXPECT_EQ(StreamText(fpOut), sExpect);
   fclose(fpSrc);
 }
 

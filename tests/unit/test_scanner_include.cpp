@@ -22,15 +22,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:yypstate_new
 
 namespace {
 
-std::string ReadAll(FILE* fp) {
-  fflush(fp);
-  rewind(fp);
-  std::string s;
-  int ch;
-  while ((ch = fgetc(fp)) != EOF) s.push_back((char)ch);
-  return s;
-}
-
 class IncludeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,7 +55,7 @@ TEST_F(IncludeTest, MissingFileWarnsInEachPass) {
   ParseNode* pn = IncludeFile(Job, scanner, strdup("NOPE.INC"));
   ASSERT_NE(pn, nullptr);
   EXPECT_EQ(pn->nOp, EMPTY);
-  EXPECT_EQ(ReadAll(fpErr), "\nWARNING: Unable to open INCLUDE file " + CurrentDirectory() +
+  EXPECT_EQ(StreamText(fpErr), "\nWARNING: Unable to open INCLUDE file " + CurrentDirectory() +
                                 "sub/NOPE.BAS.\nWARNING: Unable to open INCLUDE file NOPE.INC.");
   EXPECT_EQ(Reporter.nErrors, 0);
   EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
@@ -73,12 +64,12 @@ TEST_F(IncludeTest, MissingFileWarnsInEachPass) {
 TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
   SourceScanner scanner(Job.fpSource, nullptr, 256);
   EXPECT_EQ(IncludeFile(Job, scanner, strdup("main")), nullptr);
-  EXPECT_EQ(ReadAll(fpErr), "");  // reported once, in pass 2
+  EXPECT_EQ(StreamText(fpErr), "");  // reported once, in pass 2
   Job.nPass = 1;
   ParseNode* pn = IncludeFile(Job, scanner, strdup("MAIN"));
   ASSERT_NE(pn, nullptr);
   EXPECT_EQ(pn->nOp, EMPTY);
-  EXPECT_EQ(ReadAll(fpErr), "\n" + tmp.File("MAIN.BAS") + "\tERROR Line 1: INCLUDE file " +
+  EXPECT_EQ(StreamText(fpErr), "\n" + tmp.File("MAIN.BAS") + "\tERROR Line 1: INCLUDE file " +
                                 tmp.File("MAIN.BAS") + " is already being included.");
   EXPECT_EQ(Reporter.nErrors, 1);
 }
@@ -99,7 +90,7 @@ TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
   ResetReporter();
   SetErrorStream(fpErr);
   EXPECT_THROW(IncludeFile(Job, scanner, strdup("BIG")), CompileAbort);
-  EXPECT_EQ(ReadAll(fpErr).find("already being included"), std::string::npos);
+  EXPECT_EQ(StreamText(fpErr).find("already being included"), std::string::npos);
 }
 
 }  // namespace
@@ -114,7 +105,7 @@ class NestedParseTest : public IncludeTest {
       rewind(Job.fpSource);
       ParseFile(&Job);
     }
-    return ReadAll(fpErr);
+    return StreamText(fpErr);
   }
 };
 
@@ -156,7 +147,7 @@ TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   EXPECT_EQ(Job.wFlags, CF_SOURCECOMMENTS);
   EXPECT_EQ(Job.bAccessBank, 1);
   EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
-  EXPECT_EQ(ReadAll(fpErr), "");
+  EXPECT_EQ(StreamText(fpErr), "");
 }
 
 TEST_F(NestedParseTest, LibraryChosenByAnIncludedFileStays) {

@@ -16,15 +16,6 @@
 
 namespace {
 
-std::string ReadAll(FILE* fp) {
-  fflush(fp);
-  rewind(fp);
-  std::string s;
-  int ch;
-  while ((ch = fgetc(fp)) != EOF) s.push_back((char)ch);
-  return s;
-}
-
 TEST(FindSourceFile, SearchOrderExtensionAndCase) {
   TempDir tmp;
   for (const char* pszDir : {"d1", "d2", "d3"}) std::filesystem::create_directory(tmp.File(pszDir));
@@ -104,7 +95,7 @@ TEST_F(RawReaderTest, BlockEndsAtTheTerminatorAnywhere) {
   // The end of the input first: an error at the block's first line, the text kept.
   EXPECT_EQ(ReadBlockUntil("ENDASM", s, 8192, scanner), 6);
   EXPECT_EQ(s, "\n abc\n");
-  EXPECT_EQ(ReadAll(fpErr), "\nT.BAS\tERROR Line 4: End of file in ASM block");
+  EXPECT_EQ(StreamText(fpErr), "\nT.BAS\tERROR Line 4: End of file in ASM block");
   EXPECT_EQ(Reporter.nErrors, 1);
 }
 
@@ -116,7 +107,7 @@ TEST_F(RawReaderTest, BlockSizeLimit) {
     SourceScanner scanner(Open(sText), nullptr, 256);
     EXPECT_THROW(ReadBlockUntil("ENDASM", s, 8192, scanner), CompileAbort);
   }
-  EXPECT_EQ(ReadAll(fpErr), "\nT.BAS\tFATAL ERROR Line 1: Block overflow for ENDASM.\n"
+  EXPECT_EQ(StreamText(fpErr), "\nT.BAS\tFATAL ERROR Line 1: Block overflow for ENDASM.\n"
                             "\nT.BAS\tFATAL ERROR Line 1: Block overflow for ENDASM.\n");
 }
 
@@ -133,7 +124,7 @@ TEST_F(RawReaderTest, LineStopsBeforeCommentOrLineEnd) {
   EXPECT_EQ(s, " OSC 4");
   EXPECT_EQ(scanner.NextToken(), '\n');
   EXPECT_EQ(scanner.nLine, 2);
-  EXPECT_EQ(ReadAll(fpErr), "");
+  EXPECT_EQ(StreamText(fpErr), "");
 }
 
 TEST_F(RawReaderTest, LineLimitsAndEndOfInput) {
@@ -149,7 +140,7 @@ TEST_F(RawReaderTest, LineLimitsAndEndOfInput) {
   base.NextToken();
   EXPECT_EQ(ReadUntilChars("'\n", s, 1024, base, "@"), 4);
   EXPECT_EQ(s, " abc");
-  EXPECT_EQ(ReadAll(fpErr),
+  EXPECT_EQ(StreamText(fpErr),
             "\nT.BAS\tFATAL ERROR Line 1: Source block too large for buffer for command @.\n"
             "\nT.BAS\tERROR Line 1: End of file in ASM block.");
 }

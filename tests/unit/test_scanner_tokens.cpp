@@ -12,17 +12,9 @@
 #include "parser/symbols.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
+#include "support/test_support.h"
 
 namespace {
-
-std::string ReadAll(FILE* fp) {
-  fflush(fp);
-  rewind(fp);
-  std::string s;
-  int ch;
-  while ((ch = fgetc(fp)) != EOF) s.push_back((char)ch);
-  return s;
-}
 
 FILE* FileWith(const std::string& sText) {
   FILE* fp = tmpfile();
@@ -53,7 +45,7 @@ class ScannerTest : public ::testing::Test {
     files.push_back(FileWith(sText));
     return files.back();
   }
-  std::string Messages() { return ReadAll(fpErr); }
+  std::string Messages() { return StreamText(fpErr); }
 
   // One word per token: NL, 'c' for a character token, #n for NUMBER,
   // "text" for STRING, kind:name for a symbol value, the number otherwise.
@@ -181,7 +173,7 @@ TEST_F(ScannerTest, TokenBufferOverflow) {
   FILE* fpOut = tmpfile();
   TokenScanner base(Open(std::string(300, 'z')), fpOut, 256);
   EXPECT_EQ(base.NextToken(), -2);
-  EXPECT_EQ(ReadAll(fpOut), "1: Token buffer overflow\n");
+  EXPECT_EQ(StreamText(fpOut), "1: Token buffer overflow\n");
   fclose(fpOut);
 }
 
@@ -274,7 +266,7 @@ TEST_F(ScannerTest, PushBackOverflowDropsTheCharacter) {
   EXPECT_EQ(scanner.NextToken(), NEWNAME);  // "AB" with the blank read ahead
   scanner.Unput('x');
   scanner.Unput('y');  // the buffer holds four characters: dropped
-  EXPECT_EQ(ReadAll(fpOut), "1: Push-back buffer overflow\n");
+  EXPECT_EQ(StreamText(fpOut), "1: Push-back buffer overflow\n");
   EXPECT_EQ(scanner.NextToken(), NEWNAME);
   EXPECT_STREQ(scanner.Text(), "x");
   fclose(fpOut);
