@@ -20,26 +20,8 @@ extern char** environ;
 
 const char cDirSeparator = '/';
 const char* const pszDefaultAssembler = "kzasm";
-
-SplitName SplitPath(const std::string& sPath) {
-  SplitName parts;
-  size_t nSlash = sPath.find_last_of('/');
-  std::string sFile = sPath;
-  if (nSlash != std::string::npos) {
-    parts.sDir = sPath.substr(0, nSlash + 1);
-    sFile = sPath.substr(nSlash + 1);
-  }
-  size_t nDot = sFile.find_last_of('.');
-  if (nDot != std::string::npos && nDot > 0) {
-    parts.sBase = sFile.substr(0, nDot);
-    parts.sExt = sFile.substr(nDot);
-  } else {
-    parts.sBase = sFile;
-  }
-  return parts;
-}
-
-std::string JoinPath(const SplitName& parts) { return parts.sDrive + parts.sDir + parts.sBase + parts.sExt; }
+const char* const pszDirSeparators = "/";
+const int bDriveLetters = 0;
 
 std::string CurrentDirectory() {
   std::vector<char> buf(PATH_MAX + 1);

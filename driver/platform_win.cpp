@@ -17,35 +17,12 @@
 
 const char cDirSeparator = '\\';
 const char* const pszDefaultAssembler = "KZASM.EXE";
+const char* const pszDirSeparators = "\\/";
+const int bDriveLetters = 1;
 
 enum { WIN_MAX_PATH = 260 };
 
 static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-SplitName SplitPath(const std::string& sPath) {
-  SplitName parts;
-  std::string sRest = sPath;
-  if (sRest.size() >= 2 && sRest[1] == ':') {
-    parts.sDrive = sRest.substr(0, 2);
-    sRest = sRest.substr(2);
-  }
-  size_t nSlash = sRest.find_last_of("\\/");
-  std::string sFile = sRest;
-  if (nSlash != std::string::npos) {
-    parts.sDir = sRest.substr(0, nSlash + 1);
-    sFile = sRest.substr(nSlash + 1);
-  }
-  size_t nDot = sFile.find_last_of('.');
-  if (nDot != std::string::npos && nDot > 0) {
-    parts.sBase = sFile.substr(0, nDot);
-    parts.sExt = sFile.substr(nDot);
-  } else {
-    parts.sBase = sFile;
-  }
-  return parts;
-}
-
-std::string JoinPath(const SplitName& parts) { return parts.sDrive + parts.sDir + parts.sBase + parts.sExt; }
 
 std::string CurrentDirectory() {
   DWORD n = GetCurrentDirectoryA(0, nullptr);

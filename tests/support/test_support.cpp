@@ -85,3 +85,25 @@ std::string StreamText(FILE* fp) {
   while ((n = fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, n);
   return s;
 }
+
+std::string ExpectedUsage(const std::string& sProgram, bool bDebugLine) {
+  return "Usage:\t" + sProgram + " <Options> <Filename>\n"
+         "\n"
+         "\tOptions:\n"
+         "\t-a<assembler>  Use a different assembler.\n"
+         "\t-c             Insert source comments into compiled output.\n"
+         "\t-e<err file>   Output errors to file.\n"
+         "\t-h or -?       Display command line help on the screen.\n"
+         "\t-i             Set include paths.\n"
+         "\t-l<library>    Use alternate library.\n"
+         "\t-o<asm param>  Pass command line parameter to assembler.\n"
+         "\t-p<pic>        Generate output for PICxxxxx e.g. -p16F84.\n"
+         "\t-s             Supress assembler (compile only).\n"
+         "\t-v             Verbose mode.\n" +
+         std::string(bDebugLine ? "\t-z             Process COD debugging information.\n" : "") +
+         "\n"
+         "The slash (/) character may be used instead of the dash.\n"
+         "Multiple command-line options may be separated by a space.\n"
+         "However, no space should intervene between an option and\n"
+         "its argument. Multiple options of the same type may be used.\n";
+}

@@ -30,6 +30,10 @@ class TempDir {
 
 std::string ReadFile(const std::string& sPath);
 void WriteFile(const std::string& sPath, const std::string& sText);
+// The usage text the console programs print, with the program's short name
+// in its first line; the reduced build has no -z line.
+std::string ExpectedUsage(const std::string& sProgram, bool bDebugLine);
+
 // Everything written so far into an open stream (a tmpfile the reporter writes to).
 std::string StreamText(FILE* fp);
 

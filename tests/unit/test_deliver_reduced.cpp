@@ -54,29 +54,11 @@ std::vector<std::string> GoldenArgs(const std::string& sName) {
 
 TEST(ReducedBuild, UsageHasNoDebugLine) {
   ShortDir dir;
-  const char* pszUsage =
-      "Usage:\tkzl <Options> <Filename>\n"
-      "\n"
-      "\tOptions:\n"
-      "\t-a<assembler>  Use a different assembler.\n"
-      "\t-c             Insert source comments into compiled output.\n"
-      "\t-e<err file>   Output errors to file.\n"
-      "\t-h or -?       Display command line help on the screen.\n"
-      "\t-i             Set include paths.\n"
-      "\t-l<library>    Use alternate library.\n"
-      "\t-o<asm param>  Pass command line parameter to assembler.\n"
-      "\t-p<pic>        Generate output for PICxxxxx e.g. -p16F84.\n"
-      "\t-s             Supress assembler (compile only).\n"
-      "\t-v             Verbose mode.\n"
-      "\n"
-      "The slash (/) character may be used instead of the dash.\n"
-      "Multiple command-line options may be separated by a space.\n"
-      "However, no space should intervene between an option and\n"
-      "its argument. Multiple options of the same type may be used.\n";
+  const std::string sUsage = ExpectedUsage("kzl", false);
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-h"}}) {
     ProcessResult r = RunKzl(KZL_PATH, dir.Path(), args);
     EXPECT_EQ(r.nExit, 0);
-    EXPECT_EQ(r.sOut, pszUsage);
+    EXPECT_EQ(r.sOut, sUsage);
   }
 }
 

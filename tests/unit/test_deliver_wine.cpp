@@ -83,26 +83,8 @@ class Windows : public ::testing::Test {
 TEST_F(Windows, UsageFromTheStringTable) {
   ProcessResult r = RunWine({}, dir.Path());
   EXPECT_EQ(r.nExit, 0);
-  EXPECT_EQ(r.sOut, Unix2Dos("KZL BASIC Compiler 0.1.0, Copyright (c) 2026 KZL developers\n"
-                             "Usage:\tKZLW <Options> <Filename>\n"
-                             "\n"
-                             "\tOptions:\n"
-                             "\t-a<assembler>  Use a different assembler.\n"
-                             "\t-c             Insert source comments into compiled output.\n"
-                             "\t-e<err file>   Output errors to file.\n"
-                             "\t-h or -?       Display command line help on the screen.\n"
-                             "\t-i             Set include paths.\n"
-                             "\t-l<library>    Use alternate library.\n"
-                             "\t-o<asm param>  Pass command line parameter to assembler.\n"
-                             "\t-p<pic>        Generate output for PICxxxxx e.g. -p16F84.\n"
-                             "\t-s             Supress assembler (compile only).\n"
-                             "\t-v             Verbose mode.\n"
-                             "\t-z             Process COD debugging information.\n"
-                             "\n"
-                             "The slash (/) character may be used instead of the dash.\n"
-                             "Multiple command-line options may be separated by a space.\n"
-                             "However, no space should intervene between an option and\n"
-                             "its argument. Multiple options of the same type may be used.\n"));
+  EXPECT_EQ(r.sOut, Unix2Dos("KZL BASIC Compiler 0.1.0, Copyright (c) 2026 KZL developers\n" +
+                             ExpectedUsage("KZLW", true)));
 }
 
 // A compile-only run for the test chip writes what the Linux build writes;

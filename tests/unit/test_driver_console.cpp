@@ -18,26 +18,7 @@ namespace {
 
 const std::string sBanner = std::string(KZL_PRODUCT_NAME) + " " + KZL_PRODUCT_VERSION + ", " + KZL_NOTICE + "\n";
 
-const std::string sUsage =
-    "Usage:\tkzlw <Options> <Filename>\n"
-    "\n"
-    "\tOptions:\n"
-    "\t-a<assembler>  Use a different assembler.\n"
-    "\t-c             Insert source comments into compiled output.\n"
-    "\t-e<err file>   Output errors to file.\n"
-    "\t-h or -?       Display command line help on the screen.\n"
-    "\t-i             Set include paths.\n"
-    "\t-l<library>    Use alternate library.\n"
-    "\t-o<asm param>  Pass command line parameter to assembler.\n"
-    "\t-p<pic>        Generate output for PICxxxxx e.g. -p16F84.\n"
-    "\t-s             Supress assembler (compile only).\n"
-    "\t-v             Verbose mode.\n"
-    "\t-z             Process COD debugging information.\n"
-    "\n"
-    "The slash (/) character may be used instead of the dash.\n"
-    "Multiple command-line options may be separated by a space.\n"
-    "However, no space should intervene between an option and\n"
-    "its argument. Multiple options of the same type may be used.\n";
+const std::string sUsage = ExpectedUsage("kzlw", true);
 
 bool DirIsEmpty(const std::string& sDir) { return std::filesystem::is_empty(sDir); }
 
