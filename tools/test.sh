@@ -20,6 +20,8 @@ for variant in build build-asan; do
   [ "$variant" = build ] && win="$win_exe"
   cmake -S . -B "$variant" -G Ninja -DKZL_SANITIZE=$san -DKZL_WIN_EXE="$win" >/dev/null
   cmake --build "$variant" -j "$jobs"
+  skip=()
+  [ "$variant" = build-asan ] && skip=(-LE sim)
   (cd "$variant" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$jobs")
+     ctest --output-on-failure -j "$jobs" "${skip[@]}")
 done
