@@ -19,6 +19,10 @@ import itertools
 import os
 import sys
 
+import macros_devices
+import macros_serial
+import macros_timing
+
 VALUES = "BWTC"        # letters of value operands
 DESTS = "BWTL"         # letters of a result's destination
 VARS = "BWT"           # letters of a variable
@@ -334,6 +338,9 @@ def main():
     Jumps(mf)
     Commands(mf)
     Tables(mf)
+    macros_serial.Modules(mf)
+    macros_devices.Modules(mf)
+    macros_timing.Modules(mf)
     root = sys.argv[1] if len(sys.argv) > 1 else \
         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime")
     with open(os.path.join(root, "KZLPIC14.MAC"), "w") as f:
