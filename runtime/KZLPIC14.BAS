@@ -12,3 +12,10 @@ KZTMP	VAR	BYTE BANK0 SYSTEM	' bit mask, delay counter
 KZTMP2	VAR	BYTE BANK0 SYSTEM	' delay counter
 KZFLAGS	VAR	BYTE BANK0 SYSTEM	' bit 0: interrupt pending
 KZSSTAT	VAR	BYTE BANK0 SYSTEM	' STATUS saved by the interrupt entry
+' Serial I/O (KZLSER14.LIB): the settings of a serial statement.
+KZSPIN	VAR	BYTE BANK0 SYSTEM	' data pin: port address * 8 + bit
+KZSFPIN	VAR	BYTE BANK0 SYSTEM	' flow pin, 0: none
+KZSDLY	VAR	WORD BANK0 SYSTEM	' bit time as wait loop counts
+KZSMODE	VAR	BYTE BANK0 SYSTEM	' polarity, open drain, parity, pace
+KZSCNT	VAR	BYTE BANK0 SYSTEM	' digit or character count of the next item
+KZSTIME	VAR	WORD BANK0 SYSTEM	' timeout in ms

@@ -1,12 +1,20 @@
-// Serial I/O of the run-time library, run in gpsim: what the program sends
-// is decoded from the pin's cycle-stamped writes by the UART decoder of the
-// tests; what it receives comes from stimuli built from the bytes to send.
+// Serial I/O of the run-time library, run in gpsim: what a program sends is
+// decoded from the pin's cycle-stamped writes by the UART decoder of the
+// tests (test_io_serial_uart.h); what it receives comes from stimuli built
+// from the bytes to send.  Cases are batched: one program (one gpsim run)
+// per chip and clock.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "support/sim_io.h"
 #include "unit/test_io_serial_uart.h"
 
 namespace {
+
+// Cycles per bit of a baud rate at a clock in MHz.
+double BitCycles(int nOsc, int nBaud) { return nOsc * 250000.0 / nBaud; }
 
 // The simulation helper itself: a stimulus edge list reaches an input pin,
 // and the pin log follows the latch of an output pin (and floats when the
@@ -28,6 +36,67 @@ TEST(SimIo, StimulusReachesPinAndPinLogFollowsLatchAndTris) {
   EXPECT_NEAR(pin[3].nCycle, 400 + 20, 25);
   EXPECT_NEAR(pin[4].nCycle, 600 + 20, 25);  // TRISB = $FF: the pin floats low
   EXPECT_EQ(pin[4].nLevel, 0);
+}
+
+// One output line of a batch: the statements, the expected text.
+struct OutItem {
+  const char* pszBasic;
+  const char* pszText;
+};
+
+// Every output form through SEROUT2 on PORTB.1 at 9600 baud (OSC 20).
+const std::vector<OutItem> kFormats = {
+    {"SEROUT2 PORTB.1, 84, [\"T=\", DEC t, 13, 10]", "T=1234\r\n"},
+    {"SEROUT2 PORTB.1, 84, [DEC z, \",\", DEC big, \",\", DEC t + 1]", "0,65535,1235"},
+    {"SEROUT2 PORTB.1, 84, [DEC3 7, \",\", DEC2 t, \",\", DEC5 42, \",\", DEC1 z]", "007,34,00042,0"},
+    {"SEROUT2 PORTB.1, 84, [HEX 255, \",\", HEX4 $1F, \",\", HEX5 $1F, \",\", HEX2 $ABC, \",\", HEX big]",
+     "FF,001F,0001F,BC,FFFF"},
+    {"SEROUT2 PORTB.1, 84, [SDEC neg, \",\", SDEC 5, \",\", SHEX minus1, \",\", ISHEX m31, \",\", IHEX 31]",
+     "-1234,5,-1,-$1F,$1F"},
+    {"SEROUT2 PORTB.1, 84, [IDEC 5, \",\", ISDEC m5, \",\", ISDEC 5, \",\", SDEC3 m5]", "#5,-#5,#5,-005"},
+    {"SEROUT2 PORTB.1, 84, [BIN 5, \",\", BIN8 5, \",\", BIN16 $8001, \",\", IBIN 2, \",\", ISBIN m2, \",\", BIN z]",
+     "101,00000101,1000000000000001,%10,-%10,0"},
+    {"SEROUT2 PORTB.1, 84, [REP \"*\"\\3, REP \"x\"\\0, \"|\", STR buf\\3, \"|\", STR buf, \"|\", STR wa\\2]",
+     "***|abc|abcd|AB"},
+    {"SEROUT2 PORTB.1, 84, [65, \"b\", b, #b]", "Abz122"},
+    {"SEROUT2 1, 84, [\"n\"]", "n"},
+};
+
+const char* kFormatVars = R"(
+t VAR WORD
+z VAR WORD
+big VAR WORD
+neg VAR WORD
+minus1 VAR WORD
+m31 VAR WORD
+m5 VAR WORD
+m2 VAR WORD
+b VAR BYTE
+buf VAR BYTE[6]
+wa VAR WORD[2]
+t = 1234 : z = 0 : big = 65535 : neg = -1234 : minus1 = -1
+m31 = -31 : m5 = -5 : m2 = -2 : b = "z"
+buf[0] = "a" : buf[1] = "b" : buf[2] = "c" : buf[3] = "d" : buf[4] = 0
+wa[0] = "A" : wa[1] = "B"
+)";
+
+TEST(SerialOut, EveryFormatDecodesToItsText) {
+  SimRequest req;
+  req.sSource = std::string("DEFINE OSC 20\n") + kFormatVars;
+  std::string sExpected;
+  for (const OutItem& it : kFormats) {
+    req.sSource += std::string(it.pszBasic) + "\n";
+    sExpected += it.pszText;
+  }
+  req.sSource += "END\n";
+  req.nCycles = 2000000;
+  req.watch = {"portb"};
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  UartDecoded d = UartDecode(res.Pin('b', 1), BitCycles(20, 9600));
+  EXPECT_EQ(d.sText, sExpected);
+  EXPECT_EQ(d.nIdle, 1);
+  EXPECT_EQ(d.errors, std::vector<std::string>{});
 }
 
 }  // namespace
