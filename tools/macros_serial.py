@@ -71,7 +71,7 @@ def ArrayPtr(letter):
 def PinCode(letter, reg):
     """A pin operand as the code port address * 8 + bit in reg."""
     if letter == "T":
-        return ["\tmovlw\t(kpAr) * 8 + (kpAb)", "\tKZBANK\t" + reg, "\tmovwf\t" + reg]
+        return ["\tmovlw\tlow ((kpAr) * 8 + (kpAb))", "\tKZBANK\t" + reg, "\tmovwf\t" + reg]
     if letter == "C":
         return ["\tif ((kpA) & 15) < 8", "\tmovlw\tPORTB * 8 + ((kpA) & 7)", "\telse",
                 "\tmovlw\tKZ_PINHI * 8 + ((kpA) & 7)", "\tendif", "\tKZBANK\t" + reg,

@@ -89,6 +89,12 @@ TEST(MacroFile, EveryModuleAssembles) {
     if (std::regex_match(sLine, m, reHead)) names.push_back(m[1]);
     if (!names.empty() && sLine != "\tENDMOD") modules[names.back()] += sLine + "\n";
   }
+  // Modules of commands that no chip has the hardware for are an assembly
+  // error naming the chip: their body starts with the chip test.
+  std::erase_if(names, [&](const std::string& s) {
+    return modules[s].find("\n\tifdef\t__16F84A\n\terror") != std::string::npos &&
+           modules[s].find("\tifndef") == std::string::npos;
+  });
   ASSERT_GT(names.size(), 2000u);
 
   const std::string sHead =
@@ -97,7 +103,8 @@ TEST(MacroFile, EveryModuleAssembles) {
       "BANK2_START EQU 0110h\nBANK2_END EQU 016Fh\nBANK3_START EQU 0190h\nBANK3_END EQU 01EFh\n"
       "KZR0 EQU 020h\nKZR1 EQU 022h\nKZR2 EQU 024h\nKZR3 EQU 026h\nKZPROD EQU 028h\n"
       "KZKEY EQU 02Ch\nKZCNT EQU 02Eh\nKZTMP EQU 02Fh\nKZTMP2 EQU 030h\nKZFLAGS EQU 031h\n"
-      "KZSSTAT EQU 032h\nKZWSAVE EQU 07Fh\n_b EQU 0A0h\n_w EQU 0110h\nKZ01 EQU 0190h\n"
+      "KZSSTAT EQU 032h\nKZSPIN EQU 033h\nKZSFPIN EQU 034h\nKZSDLY EQU 035h\nKZSMODE EQU 037h\n"
+      "KZSCNT EQU 038h\nKZSTIME EQU 039h\nKZWSAVE EQU 07Fh\n_b EQU 0A0h\n_w EQU 0110h\nKZ01 EQU 0190h\n"
       "#define _f KZ01, 003h\n"
       "\tINCLUDE\t\"all.MAC\"\n\tINCLUDE\t\"KZLPIC14.LIB\"\n";
   const size_t kChunk = 150;  // invocations per assembly, to stay within 8K words
