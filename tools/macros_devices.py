@@ -49,7 +49,7 @@ def Pins(mf):
              ("I2CCLOCK", "KZKEY + 1", ["KZ_I2CCTL\tset\t1"]),
              ("SHIFTDATA", "KZKEY", []),
              ("SHIFTCLOCK", "KZKEY + 1", []),
-             ("OWPIN", "KZKEY", ["KZ_OWID\tset\tKZ_OWID + 1"]))
+             ("OWPIN", "KZKEY", []))
     for name, reg, extra in table:
         for a in VALUES:
             body = PinCode(a) + ["\tKZBANK\tKZKEY", "\tmovwf\t%s" % reg] + extra
@@ -168,7 +168,7 @@ def OneWire(mf):
     for lab in ("", "L"):
         body = ["\tlocal\tkzgo", "\tKZBANK\tKZKEY", "\tKZPSEL\tkzgo", "\tbtfss\tKZKEY + 1, 1", "\tgoto\tkzgo",
                 "\tKZCALL\tKZ_OWRESET"] + (Fail("kpL") if lab else []) + \
-            ["kzgo", end, "KZ_BANK\tset\t-1"]
+            ["kzgo", end, "KZ_BANK\tset\t-1", "KZ_OWID\tset\tKZ_OWID + 1"]
         mf.Module("OWEND?" + lab, lab, ["L"][:len(lab)], body, uses)
     # Items: a byte, or a word as two bytes, low byte first (the bus order);
     # in bit mode a single bit.
