@@ -1,0 +1,424 @@
+// Device commands of the run-time library in gpsim: LCDOUT against an
+// HD44780 model written here from the data sheet (it reads the pin writes
+// gpsim logs), and I2C, SHIFTOUT/SHIFTIN and 1-Wire against gpsim's own
+// device models (24xx EEPROMs, 74HC595/165, DS18B20).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "support/sim_io.h"
+
+namespace {
+
+// ---------------------------------------------------------------- HD44780
+// The controller as its data sheet describes it: it powers up in 8-bit
+// mode, latches the bus on the falling edge of E, executes function set,
+// clear, home, entry mode, display control, cursor shift and DDRAM address
+// instructions and writes characters at the address counter.  A write that
+// starts (E rises) before the previous one has finished executing is an
+// error, as is a first write earlier than 15 ms after power-on.
+class Hd44780 {
+ public:
+  explicit Hd44780(bool bFourBitWiring) : bFourWires_(bFourBitWiring) { ram_.fill(' '); }
+
+  // One E pulse: rising and falling time in microseconds, RS, and the bus
+  // as D7..D0 (a 4-bit wiring gives its lines as D7..D4, the rest 0).
+  void Pulse(double tRise, double tFall, bool bRs, int nBus) {
+    if (tFall - tRise < 0.45) Error(tRise, "E pulse shorter than 450 ns");
+    if (!bStarted_ && tRise < 15000) Error(tRise, "first write before the 15 ms power-on wait");
+    bStarted_ = true;
+    if (!bHalf_ && tRise < tBusyUntil_) Error(tRise, "write while busy");
+    if (bEightBit_) {
+      Execute(tFall, bRs, nBus);
+    } else if (!bHalf_) {
+      nHigh_ = nBus & 0xF0;
+      bHalf_ = true;
+    } else {
+      bHalf_ = false;
+      Execute(tFall, bRs, nHigh_ | (nBus >> 4));
+    }
+  }
+
+  // Text of a display line: nCols characters from DDRAM address nStart,
+  // trailing spaces removed.
+  std::string Line(int nStart, int nCols) const {
+    std::string s;
+    for (int i = 0; i < nCols; i++) s += ram_[(nStart + i) & 0x7F];
+    return s.erase(s.find_last_not_of(' ') + 1);
+  }
+
+  bool TwoLines() const { return bTwoLines_; }
+  bool DisplayOn() const { return bDisplayOn_; }
+  bool EightBit() const { return bEightBit_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+ private:
+  void Error(double t, const std::string& s) {
+    if (errors_.size() < 10) errors_.push_back(std::to_string((long)t) + " us: " + s);
+  }
+
+  void Step() {
+    if (!bTwoLines_) {
+      nAddr_ = (nAddr_ + 1) % 80;
+    } else {
+      nAddr_++;
+      if (nAddr_ == 0x28) nAddr_ = 0x40;
+      if (nAddr_ == 0x68) nAddr_ = 0;
+    }
+  }
+
+  void Execute(double t, bool bRs, int n) {
+    double dBusy = 37;
+    if (bRs) {
+      ram_[nAddr_] = (char)n;
+      Step();
+      dBusy = 41;
+    } else if (n & 0x80) {
+      nAddr_ = n & 0x7F;
+    } else if (n & 0x20) {
+      // Function set; the first two of the initialisation need 4.1 ms and 100 us.
+      nFunctionSets_++;
+      dBusy = nFunctionSets_ == 1 ? 4100 : nFunctionSets_ == 2 ? 100 : 37;
+      bEightBit_ = n & 0x10;
+      if (bEightBit_ && bFourWires_ && nFunctionSets_ > 3) Error(t, "8-bit mode on a 4-bit wiring");
+      bTwoLines_ = n & 0x08;
+    } else if (n & 0x10) {
+      if (!(n & 0x08)) n & 0x04 ? Step() : (void)(nAddr_ = (nAddr_ + 127) & 0x7F);
+    } else if (n & 0x08) {
+      bDisplayOn_ = n & 0x04;
+    } else if (n & 0x04) {
+      if ((n & 0x03) != 0x02) Error(t, "entry mode other than increment without shift");
+    } else if (n & 0x02) {
+      nAddr_ = 0;
+      dBusy = 1520;
+    } else if (n & 0x01) {
+      ram_.fill(' ');
+      nAddr_ = 0;
+      dBusy = 1520;
+    }
+    tBusyUntil_ = t + dBusy;
+  }
+
+  bool bFourWires_;
+  bool bEightBit_ = true, bTwoLines_ = false, bDisplayOn_ = false;
+  bool bStarted_ = false, bHalf_ = false;
+  int nHigh_ = 0, nAddr_ = 0, nFunctionSets_ = 0;
+  double tBusyUntil_ = 0;
+  std::array<char, 128> ram_;
+  std::vector<std::string> errors_;
+};
+
+struct PortBit {
+  char cPort;
+  int nBit;
+};
+
+struct LcdWiring {
+  char cData;       // data port
+  int nFirstBit;    // lowest data line on it (4-bit bus: 0 or 4)
+  int nBits;        // 4 or 8
+  PortBit rs, e;
+};
+
+int LevelAt(const std::vector<SimEdge>& edges, long nCycle) {
+  int n = 0;
+  for (const SimEdge& e : edges) {
+    if (e.nCycle >= nCycle) break;
+    n = e.nLevel;
+  }
+  return n;
+}
+
+// Feeds every E pulse of the run to the model.
+void PlayLcd(const SimResult& res, const LcdWiring& w, int nOsc, Hd44780& lcd) {
+  std::vector<SimEdge> e = res.Pin(w.e.cPort, w.e.nBit, 0), rs = res.Pin(w.rs.cPort, w.rs.nBit, 0);
+  std::vector<std::vector<SimEdge>> data;
+  for (int i = 0; i < w.nBits; i++) data.push_back(res.Pin(w.cData, w.nFirstBit + i, 0));
+  double dUs = 4.0 / nOsc;
+  for (size_t i = 1; i < e.size(); i++) {
+    if (e[i].nLevel != 0 || e[i - 1].nLevel != 1) continue;
+    int nBus = 0;
+    for (int b = 0; b < w.nBits; b++) nBus |= LevelAt(data[b], e[i].nCycle) << b;
+    if (w.nBits == 4) nBus <<= 4;
+    lcd.Pulse(e[i - 1].nCycle * dUs, e[i].nCycle * dUs, LevelAt(rs, e[i].nCycle), nBus);
+  }
+}
+
+std::string Define(const std::string& sName, const std::string& sValue) {
+  return "DEFINE " + sName + " " + sValue + "\n";
+}
+
+std::string PortName(char c) { return std::string("PORT") + (char)std::toupper((unsigned char)c); }
+
+std::string LcdDefines(const LcdWiring& w, int nOsc, int nLines) {
+  return Define("OSC", std::to_string(nOsc)) + Define("LCD_DREG", PortName(w.cData)) +
+         Define("LCD_DBIT", std::to_string(w.nFirstBit)) + Define("LCD_BITS", std::to_string(w.nBits)) +
+         Define("LCD_RSREG", PortName(w.rs.cPort)) + Define("LCD_RSBIT", std::to_string(w.rs.nBit)) +
+         Define("LCD_EREG", PortName(w.e.cPort)) + Define("LCD_EBIT", std::to_string(w.e.nBit)) +
+         Define("LCD_LINES", std::to_string(nLines));
+}
+
+std::vector<std::string> Watch(const LcdWiring& w) {
+  return {std::string("port") + w.cData, std::string("port") + w.rs.cPort, std::string("port") + w.e.cPort};
+}
+
+std::string Frequency(int nOsc) { return "frequency " + std::to_string(nOsc * 1000000); }
+
+// DDRAM start of each display line (20 columns for 4 lines).
+int LineStart(int nLine, int nLines) {
+  static const int kFour[] = {0x00, 0x40, 0x14, 0x54};
+  return nLines == 4 ? kFour[nLine] : nLine * 0x40;
+}
+
+struct LcdCase {
+  const char* pszName;
+  const char* pszChip;
+  int nOsc;
+  LcdWiring wiring;
+  int nLines;
+  const char* pszProgram;
+  std::vector<std::string> expected;   // display lines
+  long nCycles = 150000;
+};
+
+std::ostream& operator<<(std::ostream& os, const LcdCase& c) { return os << c.pszName; }
+
+class LcdOut : public ::testing::TestWithParam<LcdCase> {};
+
+TEST_P(LcdOut, DisplayShowsExpectedLines) {
+  const LcdCase& c = GetParam();
+  SimRequest req;
+  req.sChip = c.pszChip;
+  req.sSource = LcdDefines(c.wiring, c.nOsc, c.nLines) + c.pszProgram;
+  req.nCycles = c.nCycles;
+  req.watch = Watch(c.wiring);
+  req.extra = {Frequency(c.nOsc)};
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  Hd44780 lcd(c.wiring.nBits == 4);
+  PlayLcd(res, c.wiring, c.nOsc, lcd);
+  EXPECT_EQ(lcd.Errors(), std::vector<std::string>{});
+  EXPECT_TRUE(lcd.DisplayOn());
+  EXPECT_EQ(lcd.EightBit(), c.wiring.nBits == 8);
+  EXPECT_EQ(lcd.TwoLines(), c.nLines > 1);
+  int nCols = c.nLines == 4 ? 20 : c.nLines == 1 ? 80 : 40;
+  for (size_t i = 0; i < c.expected.size(); i++)
+    EXPECT_EQ(lcd.Line(LineStart((int)i, c.nLines), nCols), c.expected[i]) << "line " << i + 1;
+}
+
+const char* kLcdText = R"(
+buf VAR BYTE[4]
+w VAR WORD[2]
+buf[0] = "A"
+buf[1] = "B"
+buf[2] = 0
+w[0] = "x"
+w[1] = "y"
+LCDOUT $FE, 1, "Hello"
+LCDOUT $FE, $C0, "World", REP "*"\3, STR buf\2, STR buf, STR w\2
+LCDOUT $FE, $80, "J"
+END
+)";
+
+const char* kLcdFourLines = R"(
+c VAR BYTE
+LCDOUT $FE, $80, "one", $FE, $C0, "two"
+LCDOUT $FE, $94, "three", $FE, $D4, "four"
+FOR c = "a" TO "c"
+LCDOUT c
+NEXT
+LCDOUT $FE, $02, "O"
+END
+)";
+
+const char* kLcdOneLine = R"(
+LCDOUT "abc", $FE, $01, "One line", $FE, $10, "E"
+END
+)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Wirings, LcdOut,
+    ::testing::Values(
+        LcdCase{"Bus4High2Lines877A", "16F877A", 4, {'b', 4, 4, {'b', 2}, {'b', 3}}, 2, kLcdText,
+                {"Jello", "World***ABABxy"}},
+        LcdCase{"Bus8FourLines877A20MHz", "16F877A", 20, {'d', 0, 8, {'c', 0}, {'c', 1}}, 4, kLcdFourLines,
+                {"One", "two", "three", "fourabc"}, 400000},
+        LcdCase{"Bus4LowOneLine628A", "16F628A", 4, {'a', 0, 4, {'b', 4}, {'b', 5}}, 1, kLcdOneLine,
+                {"One linE"}},
+        LcdCase{"Bus4High84A10MHz", "16F84A", 10, {'b', 4, 4, {'a', 0}, {'a', 1}}, 2, kLcdText,
+                {"Jello", "World***ABABxy"}, 300000},
+        LcdCase{"Bus4Low88At8MHz", "16F88", 8, {'b', 0, 4, {'a', 2}, {'a', 3}}, 2, kLcdText,
+                {"Jello", "World***ABABxy"}, 200000}),
+    [](const ::testing::TestParamInfo<LcdCase>& i) { return std::string(i.param.pszName); });
+
+// ------------------------------------------------------ gpsim device models
+// gpsim commands that load a module and wire its pins: nodes are named
+// after the first pin given.
+struct Wire {
+  std::vector<std::string> pins;   // "portb0", "sr.Ds", ...
+};
+
+std::vector<std::string> Wiring(const std::vector<std::string>& modules, const std::vector<Wire>& wires) {
+  std::vector<std::string> out = {"module library libgpsim_modules", "module library libgpsim_extras"};
+  out.insert(out.end(), modules.begin(), modules.end());
+  for (size_t i = 0; i < wires.size(); i++) {
+    std::string sNode = "kzw" + std::to_string(i), sLine = "attach " + sNode;
+    for (const std::string& p : wires[i].pins) sLine += " " + p;
+    out.push_back("node " + sNode);
+    out.push_back(sLine);
+  }
+  return out;
+}
+
+// SHIFTOUT into a 74HC595 whose outputs PORTD reads, SHIFTIN from its serial
+// output and from a 74HC165 that loads the 595's outputs; I2C to two
+// EEPROMs on one bus (24xx256 with word addresses at $A0, 24xx02-type 2K
+// with byte addresses at $A2) and to an address nobody answers; 1-Wire
+// reads of a DS18B20 model and a bus without a device.
+const char* kDevices = R"(
+q VAR BYTE[4]
+s VAR BYTE[4]
+sp VAR BYTE
+sw VAR WORD
+a VAR WORD
+w VAR WORD
+b VAR BYTE
+r VAR BYTE[8]
+e VAR BYTE[4]
+f VAR BYTE
+t VAR WORD
+fam VAR BYTE
+done VAR BIT
+polls VAR BYTE
+nd VAR BYTE
+i VAR BYTE
+LOW PORTB.2
+SHIFTOUT PORTB.0, PORTB.1, 1, [$A5]
+GOSUB latch
+q[0] = PORTD
+SHIFTOUT PORTB.0, PORTB.1, 0, [$C2]
+GOSUB latch
+q[1] = PORTD
+sw = $ABC
+SHIFTOUT PORTB.0, PORTB.1, 1, [sw\12]
+GOSUB latch
+q[2] = PORTD
+SHIFTOUT PORTB.0, PORTB.1, 0, [5\4]
+GOSUB latch
+q[3] = PORTD
+' Read the 595's stages back through its serial output.
+FOR i = 0 TO 3
+SHIFTOUT PORTB.0, PORTB.1, 1, [$C2]
+SHIFTIN PORTC.0, PORTB.1, i, [s[i]]
+NEXT
+' The 165 loads the 595's outputs ($CA).
+LOW PORTB.5
+HIGH PORTB.5
+SHIFTIN PORTB.7, PORTB.6, 2, [sp]
+' I2C: word address, word and STR data, byte-address EEPROM, page roll-over
+' (a constant address below 256 is one byte: word addresses come in a WORD).
+a = $0123
+I2CWRITE PORTC.4, PORTC.3, $A0, a, [$1234, "A", STR q\2], fail
+PAUSE 6
+I2CREAD PORTC.4, PORTC.3, $A0, a, [w, b, STR r\2], fail
+I2CWRITE PORTC.4, PORTC.3, $A2, 7, [$55, $66], fail
+PAUSE 6
+I2CREAD PORTC.4, PORTC.3, $A2, 7, [STR e\2], fail
+a = $7E
+I2CWRITE PORTC.4, PORTC.3, $A0, a, [1, 2, 3], fail
+PAUSE 6
+I2CREAD PORTC.4, PORTC.3, $A0, a, [r[2], r[3]], fail
+a = $40
+I2CREAD PORTC.4, PORTC.3, $A0, a, [r[4]], fail
+f = 1
+I2CREAD PORTC.4, PORTC.3, $A6, 0, [f], nodev
+f = 2
+nodev:
+nd = 7
+I2CREAD PORTC.4, PORTC.3, $A6, 0, [nd]
+' 1-Wire: conversion polled in bit mode, scratchpad, ROM family code.
+OWOUT PORTB.4, 1, [$CC, $44]
+polls = 0
+again:
+polls = polls + 1
+OWIN PORTB.4, 4, [done]
+IF done = 0 THEN again
+OWOUT PORTB.4, 1, [$CC, $BE]
+OWIN PORTB.4, 2, [t]
+OWOUT PORTB.4, 1, [$33]
+OWIN PORTB.4, 0, [fam]
+i = 9
+OWOUT PORTA.0, 1, [$33], nodevice
+i = 1
+nodevice:
+OWIN PORTA.0, 1, [i]
+END
+fail:
+f = 99
+END
+latch:
+HIGH PORTB.2
+LOW PORTB.2
+RETURN
+)";
+
+TEST(DeviceModels, ShiftI2cOneWire) {
+  SimRequest req;
+  req.sSource = kDevices;
+  req.nCycles = 3000000;
+  req.extra = Wiring({"module load ttl595 sr", "module load ttl165 pi", "module load e24xx256 ee",
+                      "module load I2C-EEPROM2k ee2", "module load ds18b20 ow", "module load pullup pu1",
+                      "module load pullup pu2", "module load pullup pu3", "module load pullup pu4",
+                      "module load pullup pu5", "module load pullup pu6", "module load pulldown pd1",
+                      "module load pulldown pd2", "module load pulldown pd3"},
+                     {{{"portb0", "sr.Ds"}}, {{"portb1", "sr.SCK"}}, {{"portb2", "sr.RCK"}},
+                      {{"portc0", "sr.Qs"}}, {{"sr.MR", "pu1.pin"}}, {{"sr.OE", "pd1.pin"}},
+                      {{"portb5", "pi.PL"}}, {{"portb6", "pi.CP"}}, {{"portb7", "pi.Q7"}},
+                      {{"pi.CE", "pd2.pin"}}, {{"pi.Ds", "pd3.pin"}},
+                      {{"portd0", "sr.Q0", "pi.D0"}}, {{"portd1", "sr.Q1", "pi.D1"}},
+                      {{"portd2", "sr.Q2", "pi.D2"}}, {{"portd3", "sr.Q3", "pi.D3"}},
+                      {{"portd4", "sr.Q4", "pi.D4"}}, {{"portd5", "sr.Q5", "pi.D5"}},
+                      {{"portd6", "sr.Q6", "pi.D6"}}, {{"portd7", "sr.Q7", "pi.D7"}},
+                      {{"portc4", "ee.SDA", "ee2.SDA", "pu2.pin"}}, {{"portc3", "ee.SCL", "ee2.SCL", "pu3.pin"}},
+                      {{"ee2.A0", "pu4.pin"}}, {{"portb4", "ow.pin", "pu5.pin"}}, {{"porta0", "pu6.pin"}}});
+  req.extra.push_back("ow.temperature = 21.5");
+  req.extra.push_back(Frequency(4));
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  auto Byte = [&](const std::string& s, int k = 0) { return res.Var("_" + s) < 0 ? -1 : res.ram.at(res.syms.at("_" + s) + k); };
+  // SHIFTOUT: MSB first; LSB first lands reversed; the last 8 of 12 bits; 4 more bits.
+  EXPECT_EQ(Byte("q", 0), 0xA5);
+  EXPECT_EQ(Byte("q", 1), 0x43);
+  EXPECT_EQ(Byte("q", 2), 0xBC);
+  EXPECT_EQ(Byte("q", 3), 0xCA);
+  // SHIFTIN of the 595 holding $C2: sampled before each clock MSB/LSB
+  // first, after it (the 8th bit then comes from the 595's data input, 0).
+  EXPECT_EQ(Byte("s", 0), 0xC2);
+  EXPECT_EQ(Byte("s", 1), 0x43);
+  EXPECT_EQ(Byte("s", 2), 0x84);
+  EXPECT_EQ(Byte("s", 3), 0x21);
+  // gpsim's 165 shows a loaded bit on Q7 only after the next clock, so the
+  // read samples after the clock: D6..D0, then the grounded serial input.
+  EXPECT_EQ(Byte("sp"), 0x94);
+  EXPECT_EQ(res.Var("_w", true), 0x1234);
+  EXPECT_EQ(Byte("b"), 'A');
+  EXPECT_EQ(Byte("r", 0), 0xA5);
+  EXPECT_EQ(Byte("r", 1), 0x43);
+  EXPECT_EQ(Byte("e", 0), 0x55);
+  EXPECT_EQ(Byte("e", 1), 0x66);
+  // A page write past the end of a 64-byte page wraps to its start.
+  EXPECT_EQ(Byte("r", 2), 1);
+  EXPECT_EQ(Byte("r", 3), 2);
+  EXPECT_EQ(Byte("r", 4), 3);
+  EXPECT_EQ(Byte("f"), 1);    // no device at $A6: the label
+  EXPECT_EQ(Byte("nd"), 7);   // without a label the command ends
+  EXPECT_EQ(res.Var("_t", true), 43);   // 21.5 degrees in half degrees
+  EXPECT_EQ(Byte("fam"), 0x10);
+  EXPECT_GT(Byte("polls"), 1);
+  EXPECT_EQ(Byte("i"), 9);    // no presence: the label, and OWIN ends
+  if (HasFailure()) ADD_FAILURE() << res.sLog;
+}
+
+}  // namespace
