@@ -4,11 +4,15 @@ Called by tools/gen_macros.py with its MacroFile; the routines the modules
 use are in runtime/KZLDEV14.LIB.
 
 A command arrives as a sequence of primitives (pins, mode, then one call per
-item).  What the items need from the set-up is kept in KZKEY (pin codes),
-KZDEV (control byte or mode) and KZFLAGS (bus state); counts of STR and REP
-items in KZR1, the running array pointer of STR in KZR1 + 1.
+item).  What the items need from the set-up is kept in KZKEY (pin codes, with the
+I2C bus state in their bit 4, and the 1-Wire mode) and KZDEV (I2C control
+byte or SHIFT mode); counts of STR and REP items in KZR1, the running array
+pointer of STR in KZR1 + 1.  LCDOUT is a formatted output command of the
+serial family's kind (macros_serial.FormattedOutput).
 """
 import itertools
+
+import macros_serial
 
 VALUES = "BWTC"
 VARS = "BWT"
@@ -28,9 +32,13 @@ def Store(letter, reg, name):
     return "\tKZST?%s\t%s, %s" % (letter, reg, Arg(letter, name))
 
 
-def Fail(label):
-    """Lines that go to label when the device routine reported a failure."""
-    return ["\tKZBANK\tKZFLAGS", "\tKZPSEL\t%s" % label, "\tbtfsc\tKZFLAGS, 5", "\tgoto\t%s" % label]
+I2C_FAILED = "KZDEV, 0"        # no acknowledge: the I2C command ends
+OW_ABSENT = "KZKEY + 1, 7"     # no presence pulse after a 1-Wire reset
+
+
+def Fail(label, flag):
+    """Lines that go to label when the device routine set flag."""
+    return ["\tKZBANK\tKZKEY", "\tKZPSEL\t%s" % label, "\tbtfsc\t%s" % flag, "\tgoto\t%s" % label]
 
 
 def PinCode(a):
@@ -44,8 +52,8 @@ def PinCode(a):
 
 def Pins(mf):
     # Each pin primitive stores the pin's code in KZKEY (data, 1-Wire) or
-    # KZKEY + 1 (clock).  I2CDATA starts a new I2C command.
-    table = (("I2CDATA", "KZKEY", ["\tbcf\tKZFLAGS, 3", "\tbcf\tKZFLAGS, 4", "\tbcf\tKZFLAGS, 5"]),
+    # KZKEY + 1 (clock); the codes' bit 4 (I2C bus state) starts cleared.
+    table = (("I2CDATA", "KZKEY", []),
              ("I2CCLOCK", "KZKEY + 1", ["KZ_I2CCTL\tset\t1"]),
              ("SHIFTDATA", "KZKEY", []),
              ("SHIFTCLOCK", "KZKEY + 1", []),
@@ -59,7 +67,7 @@ def Pins(mf):
 def I2cBytes(a, final, label):
     """Send operand A (one byte, or two high first for a word or a constant
     above 255); the last byte ends the command when final."""
-    check = Fail(label) if label else []
+    check = Fail(label, I2C_FAILED) if label else []
     send = lambda last: ["\tmovlw\t%d" % last, "\tKZCALL\tKZ_I2CTX"] + check
     if a == "C":
         return ["\tif (kpA) > 0xFF", "\tKZLD?C\thigh (kpA), KZR0"] + send(0) + ["\tendif",
@@ -77,12 +85,13 @@ def I2c(mf):
             label = "kpL" if lab else None
             # The first I2CWRITE of a command carries the control byte: it is
             # kept for the start of the write and of the read phase.
-            body = ["\tif KZ_I2CCTL", Load(a, "A", "KZR0"), "\tmovf\tKZR0, W", "\tmovwf\tKZDEV",
+            body = ["\tif KZ_I2CCTL", Load(a, "A", "KZR0"), "\tmovf\tKZR0, W", "\tandlw\t0xFE",
+                    "\tmovwf\tKZDEV",
                     "KZ_I2CCTL\tset\t0", "\telse"] + I2cBytes(a, final, label) + ["\tendif"]
             mf.Module("%s?%s%s" % (name, a, lab), a + lab, ["A", "L"][:1 + len(lab)], body, uses)
     for v, lab in itertools.product(VARS, ("", "L")):
         for name, final in (("I2CREAD", 0), ("I2CREADS", 1)):
-            check = Fail("kpL") if lab else []
+            check = Fail("kpL", I2C_FAILED) if lab else []
             body = ["\tlocal\tkzskip"]
             if v == "W":
                 body += ["\tmovlw\t0", "\tKZCALL\tKZ_I2CRX"] + check + \
@@ -93,7 +102,7 @@ def I2c(mf):
                 body += ["\tmovlw\t%d" % final, "\tKZCALL\tKZ_I2CRX"] + check
                 res = "KZR0"
             # A failed command leaves the variable alone.
-            body += ["\tKZPSEL\tkzskip", "\tbtfsc\tKZFLAGS, 5", "\tgoto\tkzskip",
+            body += ["\tKZPSEL\tkzskip", "\tbtfsc\t" + I2C_FAILED, "\tgoto\tkzskip",
                      Store(v, res, "A"), "kzskip", "KZ_BANK\tset\t-1"]
             mf.Module("%s?%s%s" % (name, v, lab), v + lab, ["A", "L"][:1 + len(lab)], body, uses)
     for a in VALUES:
@@ -121,13 +130,13 @@ def Element(offset=0):
 
 
 def I2cString(r, read, final, label):
-    check = Fail(label) if label else []
+    check = Fail(label, I2C_FAILED) if label else []
     # W = 1 for the last byte of a final STR item: the count is down to 1.
     last = (["\tKZBANK\tKZR1", "\tdecf\tKZR1, W", "\tmovlw\t0", "\tbtfsc\tSTATUS, Z", "\tmovlw\t1"]
             if final else ["\tmovlw\t0"])
     each = []
     if read:
-        stop = ["\tKZBANK\tKZFLAGS", "\tKZPSEL\tkzdone", "\tbtfsc\tKZFLAGS, 5", "\tgoto\tkzdone"]
+        stop = Fail("kzdone", I2C_FAILED)
         if r == "W":
             each += ["\tmovlw\t0", "\tKZCALL\tKZ_I2CRX"] + check + stop + Element(1) + \
                     ["\tmovf\tKZR0, W", "\tmovwf\tINDF"]
@@ -161,13 +170,13 @@ def OneWire(mf):
     # the command (the label OWEND places).
     for a, lab in itertools.product(VALUES, ("", "L")):
         target = "kpL" if lab else end
-        body = ["\tlocal\tkzgo", Load(a, "A", "KZR0"), "\tmovf\tKZR0, W", "\tmovwf\tKZKEY + 1",
+        body = ["\tlocal\tkzgo", Load(a, "A", "KZR0"), "\tmovf\tKZR0, W", "\tandlw\t7", "\tmovwf\tKZKEY + 1",
                 "\tKZPSEL\tkzgo", "\tbtfss\tKZKEY + 1, 0", "\tgoto\tkzgo", "\tKZCALL\tKZ_OWRESET"] + \
-            Fail(target) + ["kzgo", "KZ_BANK\tset\t-1"]
+            Fail(target, OW_ABSENT) + ["kzgo", "KZ_BANK\tset\t-1"]
         mf.Module("OWMODE?%s%s" % (a, lab), a + lab, ["A", "L"][:1 + len(lab)], body, uses)
     for lab in ("", "L"):
         body = ["\tlocal\tkzgo", "\tKZBANK\tKZKEY", "\tKZPSEL\tkzgo", "\tbtfss\tKZKEY + 1, 1", "\tgoto\tkzgo",
-                "\tKZCALL\tKZ_OWRESET"] + (Fail("kpL") if lab else []) + \
+                "\tKZCALL\tKZ_OWRESET"] + (Fail("kpL", OW_ABSENT) if lab else []) + \
             ["kzgo", end, "KZ_BANK\tset\t-1", "KZ_OWID\tset\tKZ_OWID + 1"]
         mf.Module("OWEND?" + lab, lab, ["L"][:len(lab)], body, uses)
     # Items: a byte, or a word as two bytes, low byte first (the bus order);
@@ -213,34 +222,13 @@ def OneWire(mf):
                    "\tKZGOTO\tkzloop", "kzdone", "KZ_BANK\tset\t-1"], uses)
 
 
-def LcdChar(a):
-    """W = low byte of operand A."""
-    if a == "C":
-        return ["\tmovlw\tlow (kpA)"]
-    if a == "T":
-        return ["\tmovlw\t0", "\tKZBANK\tkpAr", "\tbtfsc\tkpAr, kpAb", "\tmovlw\t1"]
-    return ["\tKZBANK\tkpA", "\tmovf\tkpA, W"]
-
-
 def Lcd(mf):
-    uses = ("LCD",)
+    # LCDOUT shares the serial family's formatting: its characters go to
+    # KZ_LCDPUT through the formatter's character hook.
+    out = macros_serial.Output("LCDOUT", ("",), "KZ_TGT_LCD", "LCDPUT", "KZ_LCDPUT", False)
+    macros_serial.FormattedOutput(mf, out)
     for a in VALUES:
-        mf.Module("LCDOUT?" + a, a, ["A"], LcdChar(a) + ["\tKZCALL\tKZ_LCDCHR"], uses)
-        mf.Module("LCDOUTCOUNT?" + a, a, ["A"], [Load(a, "A", "KZR1")])
-        # REP: the character KZR1 times (a word count).
-        mf.Module("LCDOUTREP?" + a, a, ["A"],
-                  ["\tlocal\tkzloop, kzdone", Load(a, "A", "KZR0"), "kzloop", "KZ_BANK\tset\t-1",
-                   "\tKZBANK\tKZR1", "\tmovf\tKZR1, W", "\tiorwf\tKZR1 + 1, W", "\tKZPSEL\tkzdone",
-                   "\tbtfsc\tSTATUS, Z", "\tgoto\tkzdone", "\tmovf\tKZR0, W", "\tKZCALL\tKZ_LCDCHR",
-                   "\tmovlw\t1", "\tsubwf\tKZR1, F", "\tbtfss\tSTATUS, C", "\tdecf\tKZR1 + 1, F",
-                   "\tKZGOTO\tkzloop", "kzdone", "KZ_BANK\tset\t-1"], uses)
-    for r in "BW":
-        send = Element() + ["\tmovf\tINDF, W", "\tKZCALL\tKZ_LCDCHR"]
-        mf.Module("LCDOUTSTRN?" + r, r, ["A"], StrLoop(r, send), uses)
-        mf.Module("LCDOUTSTR?" + r, r, ["A"],
-                  ["\tmovlw\t255", "\tKZBANK\tKZR1", "\tmovwf\tKZR1"] +
-                  StrLoop(r, Element() + ["\tmovf\tINDF, W", "\tKZPSEL\tkzdone", "\tbtfsc\tSTATUS, Z",
-                                          "\tgoto\tkzdone", "\tKZCALL\tKZ_LCDCHR"]), uses)
+        mf.Module("LCDOUTD?" + a, a, ["A"], macros_serial.DecimalItem(out, a), ("FMT", out.use))
 
 
 def Modules(mf):

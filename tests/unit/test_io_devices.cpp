@@ -222,6 +222,24 @@ LCDOUT $FE, $80, "J"
 END
 )";
 
+// Numbers with the modifiers LCDOUT shares with SEROUT2, on a 4-line display.
+const char* kLcdNumbers = R"(
+n VAR WORD
+s VAR WORD
+b VAR BYTE
+buf VAR BYTE[2]
+n = 1234
+s = -56
+b = 7
+buf[0] = "o"
+buf[1] = "k"
+LCDOUT $FE, 1, "N:", DEC n, " ", DEC2 n, " ", #b, " ", SDEC s
+LCDOUT $FE, $C0, HEX4 n, " ", IHEX2 10, " ", BIN4 5, " ", ISHEX s
+LCDOUT $FE, $94, SHEX s, " ", ISBIN b, " ", IDEC b, REP "-"\2, STR buf\2
+LCDOUT $FE, $D4, HEX n, " ", BIN b, " ", DEC5 b
+END
+)";
+
 const char* kLcdFourLines = R"(
 c VAR BYTE
 LCDOUT $FE, $80, "one", $FE, $C0, "two"
@@ -249,8 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"One linE"}},
         LcdCase{"Bus4High84A10MHz", "16F84A", 10, {'b', 4, 4, {'a', 0}, {'a', 1}}, 2, kLcdText,
                 {"Jello", "World***ABABxy"}, 300000},
-        LcdCase{"Bus4Low88At8MHz", "16F88", 8, {'b', 0, 4, {'a', 2}, {'a', 3}}, 2, kLcdText,
-                {"Jello", "World***ABABxy"}, 200000}),
+        LcdCase{"NumbersBus4Low88At8MHz", "16F88", 8, {'b', 0, 4, {'a', 2}, {'a', 3}}, 4, kLcdNumbers,
+                {"N:1234 34 7 -56", "04D2 $0A 0101 -$38", "-38 %111 #7--ok", "4D2 111 00007"}, 250000},
+        LcdCase{"NumbersBus8At877A", "16F877A", 12, {'d', 0, 8, {'e', 0}, {'e', 1}}, 4, kLcdNumbers,
+                {"N:1234 34 7 -56", "04D2 $0A 0101 -$38", "-38 %111 #7--ok", "4D2 111 00007"}, 600000}),
     [](const ::testing::TestParamInfo<LcdCase>& i) { return std::string(i.param.pszName); });
 
 // ------------------------------------------------------ gpsim device models
