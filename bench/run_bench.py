@@ -1,21 +1,35 @@
 #!/usr/bin/env python3
-"""Generated-code benchmark: program words and simulated instruction cycles of
-a few kernels on the 16F877A.  Needs a built compiler (build/kzlw, build/kzasm)
-and gpsim.  Run from the repository root: bench/run_bench.py
+"""Generated code against hand-written assembly on the 16F877A.
 
-Words: the program's own code (from the library's `main` to the end), and the
-whole image.  Cycles: from label t0 to label t1, measured with breakpoints."""
+Every bench/NAME.bas is compiled with build/kzlw; when bench/NAME.asm exists
+(the same work written by hand, see hand.inc) it is assembled with gpasm.
+Both run in gpsim.  For each side the script reports
+
+  words   the code from label t0 to t1 plus the routines it pulls in
+          (BASIC: the library's routines, from kzroutines to init; hand:
+          from s0 to s1),
+  cycles  instruction cycles from t0 to t1,
+
+and checks the word "res" (hand: "result") at label t2 against the
+"' result: res = N" line of the .bas.  Last come the ratios' geometric
+means and the size of the empty program.
+
+Run from anywhere after building: bench/run_bench.py [NAME ...]
+"""
+import glob
+import math
 import os
 import re
 import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-BUILD = os.path.join(ROOT, "build")
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD = os.path.join(HERE, "..", "build")
 
 
 def HexWords(path):
+    """Program memory addresses (words) that the .HEX fills."""
     words = set()
     upper = 0
     for line in open(path):
@@ -30,38 +44,126 @@ def HexWords(path):
     return words
 
 
-def Bench(name):
+def Symbols(lst):
+    """The symbol table at the end of a gpasm listing: name -> value."""
+    text = open(lst, errors="replace").read()
+    table = text[text.find("SYMBOL TABLE"):]
+    return {m.group(1): int(m.group(2), 16)
+            for m in re.finditer(r"^(\S+)\s+([0-9A-F]{8})\s*$", table, re.M)}
+
+
+def Simulate(workdir, cod, t0, t1, t2, var, same):
+    """Cycles from t0 to t1 and the word var at t2 (None when t2 is missing;
+    same: t2 is where t1 is)."""
+    script = "break e %s\nbreak e %s\n" % (t0, t1)
+    if t2 and not same:
+        script += "break e %s\n" % t2
+    script += "run\nrun\n" + ("" if same or not t2 else "run\n") + ("dump r\n" if t2 else "")
+    script += "quit\n"
+    open(os.path.join(workdir, "b.stc"), "w").write(script)
+    out = subprocess.run(["gpsim", "-i", "-S", "disable", "-s", cod, "-c", "b.stc"], cwd=workdir,
+                         capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120).stdout
+    stops = [int(x, 16) for x in re.findall(r"^0x([0-9A-F]{16}) p16f877a", out, re.M)]
+    cycles = stops[1] - stops[0] if len(stops) >= 2 else None
+    ram = {}
+    for m in re.finditer(r"^(?:\*\*gpsim> )?\s*([0-9a-f]{4}):\s+((?:[0-9a-f-]{2} ){16})", out, re.M):
+        for k, cell in enumerate(m.group(2).split()):
+            if cell != "--":
+                ram[int(m.group(1), 16) + k] = int(cell, 16)
+    value = None
+    if t2 and var is not None and var in ram and var + 1 in ram:
+        value = ram[var] | ram[var + 1] << 8
+    return cycles, value
+
+
+def Measure(workdir, base, t0, t1, r0, r1, t2, var):
+    syms = Symbols(os.path.join(workdir, base + ".LST" if os.path.exists(
+        os.path.join(workdir, base + ".LST")) else base + ".lst"))
+    hexf = os.path.join(workdir, base + (".HEX" if os.path.exists(
+        os.path.join(workdir, base + ".HEX")) else ".hex"))
+    words = HexWords(hexf)
+    lo, hi = syms[t0], syms[t1]
+    rlo, rhi = syms.get(r0, 0), syms.get(r1, 0)
+    count = len([a for a in words if lo <= a < hi or rlo <= a < rhi])
+    cod = base + (".COD" if hexf.endswith(".HEX") else ".cod")
+    cycles, value = Simulate(workdir, cod, t0, t1, t2 if t2 in syms else None, syms.get(var),
+                             syms.get(t2) == hi)
+    return count, cycles, value, len(words)
+
+
+def Ours(name, workdir):
+    src = os.path.join(HERE, name + ".bas")
+    open(os.path.join(workdir, name + ".bas"), "w").write(open(src).read())
+    env = dict(os.environ, PATH=BUILD + ":" + os.environ["PATH"])
+    subprocess.run([os.path.join(BUILD, "kzlw"), name + ".bas"], cwd=workdir, env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not os.path.exists(os.path.join(workdir, name + ".HEX")):
+        return None
+    return Measure(workdir, name, "_t0", "_t1", "kzroutines", "init", "_t2", "_res")
+
+
+def Hand(name, workdir):
+    src = os.path.join(HERE, name + ".asm")
+    if not os.path.exists(src):
+        return None
+    subprocess.run(["gpasm", "-I", HERE, "-o", os.path.join(workdir, "h_" + name + ".hex"), src],
+                   cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not os.path.exists(os.path.join(workdir, "h_" + name + ".hex")):
+        return None
+    return Measure(workdir, "h_" + name, "t0", "t1", "s0", "s1", "t2", "result")
+
+
+def Expected(name):
+    m = re.search(r"^' result: res = (\d+)", open(os.path.join(HERE, name + ".bas")).read(), re.M)
+    return int(m.group(1)) if m else None
+
+
+def EmptyImage():
     with tempfile.TemporaryDirectory() as d:
-        src = os.path.join(ROOT, "bench", name + ".bas")
-        open(os.path.join(d, name + ".bas"), "w").write(open(src).read())
+        open(os.path.join(d, "empty.bas"), "w").write("END\n")
         env = dict(os.environ, PATH=BUILD + ":" + os.environ["PATH"])
-        subprocess.run([os.path.join(BUILD, "kzlw"), name + ".bas"], cwd=d, env=env,
+        subprocess.run([os.path.join(BUILD, "kzlw"), "empty.bas"], cwd=d, env=env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        hexf = os.path.join(d, name + ".HEX")
-        if not os.path.exists(hexf):
-            return None
-        lst = open(os.path.join(d, name + ".LST"), errors="replace").read()
-        m = re.search(r"^([0-9A-F]{4})\s+\d+\s+main\b", lst, re.M)
-        main = int(m.group(1), 16) if m else 0
-        words = HexWords(hexf)
-        own = len([a for a in words if a >= main])
-        open(os.path.join(d, "b.stc"), "w").write("break e _t0\nbreak e _t1\nrun\nrun\nquit\n")
-        out = subprocess.run(["gpsim", "-i", "-S", "disable", "-s", name + ".COD", "-c", "b.stc"],
-                             cwd=d, capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout
-        stops = [int(x, 16) for x in re.findall(r"^0x([0-9A-F]{16}) p16f877a", out, re.M)]
-        cycles = stops[1] - stops[0] if len(stops) == 2 else None
-        return own, len(words), cycles
+        return len(HexWords(os.path.join(d, "empty.HEX")))
+
+
+def Ratio(a, b):
+    return "%.2f" % (a / b) if a is not None and b else "-"
 
 
 def main():
-    print("| Kernel | Program words | Image words | Cycles t0 to t1 |")
-    print("|---|---|---|---|")
-    for name in ("mul", "sort", "lookup"):
-        r = Bench(name)
-        if r is None:
-            print("| %s | build failed | | |" % name)
-        else:
-            print("| %s | %d | %d | %s |" % (name, r[0], r[1], r[2]))
+    names = sys.argv[1:] or sorted(os.path.splitext(os.path.basename(p))[0]
+                                   for p in glob.glob(os.path.join(HERE, "*.bas")))
+    print("| Kernel | Words ours | Words hand | Ratio | Cycles ours | Cycles hand | Ratio | Result |")
+    print("|---|--:|--:|--:|--:|--:|--:|---|")
+    wr, cr, bad = [], [], 0
+    for name in names:
+        with tempfile.TemporaryDirectory() as d:
+            ours, hand = Ours(name, d), Hand(name, d)
+        if ours is None:
+            print("| %s | build failed | | | | | | |" % name)
+            bad += 1
+            continue
+        want = Expected(name)
+        check = "-"
+        if want is not None:
+            ok = ours[2] == want and (hand is None or hand[2] == want)
+            check = "ok" if ok else "WRONG (ours %s, hand %s, want %d)" % (
+                ours[2], hand[2] if hand else "-", want)
+            bad += not ok
+        hw, hc = (hand[0], hand[1]) if hand else (None, None)
+        print("| %s | %d | %s | %s | %s | %s | %s | %s |" % (
+            name, ours[0], hw if hw is not None else "-", Ratio(ours[0], hw), ours[1],
+            hc if hc is not None else "-", Ratio(ours[1], hc), check))
+        if hand and ours[1] and hc:
+            wr.append(ours[0] / hw)
+            cr.append(ours[1] / hc)
+    if wr:
+        gm = lambda v: math.exp(sum(math.log(x) for x in v) / len(v))
+        print("\nGeometric mean of the ratios over %d kernels: words %.2f, cycles %.2f; "
+              "largest: words %.2f, cycles %.2f" % (len(wr), gm(wr), gm(cr), max(wr), max(cr)))
+    print("Empty program: %d words" % EmptyImage())
+    return 1 if bad else 0
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 ' Bubble sort of 16 bytes, filled in descending order (the worst case).
+' result: res = 47560
 n VAR BYTE[16]
 i VAR BYTE
 j VAR BYTE
 t VAR BYTE
+res VAR WORD
 FOR i = 0 TO 15
   n[i] = 200 - i
 NEXT
@@ -17,4 +19,6 @@ FOR i = 0 TO 14
   NEXT
 NEXT
 t1:
+res = n[0] * 256 + n[15]
+t2:
 END
