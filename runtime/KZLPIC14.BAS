@@ -10,7 +10,7 @@ KZKEY	VAR	WORD BANK0 SYSTEM	' key of LOOKUP, LOOKDOWN and BRANCH
 KZCNT	VAR	BYTE BANK0 SYSTEM	' loop counter
 KZTMP	VAR	BYTE BANK0 SYSTEM	' bit mask, delay counter
 KZTMP2	VAR	BYTE BANK0 SYSTEM	' delay counter
-KZFLAGS	VAR	BYTE BANK0 SYSTEM	' bit 0: interrupt pending; bits 1-5: device commands (KZLDEV14.LIB)
+KZFLAGS	VAR	BYTE BANK0 SYSTEM	' bit 0: interrupt pending; bits 1-5: serial (KZLSER14.LIB); 6-7: LCD (KZLDEV14.LIB)
 KZDEV	VAR	BYTE BANK0 SYSTEM	' device commands: I2C control byte, SHIFT mode, LCD byte
 KZSSTAT	VAR	BYTE BANK0 SYSTEM	' STATUS saved by the interrupt entry
 ' Serial I/O (KZLSER14.LIB): the settings of a serial statement.

@@ -101,9 +101,10 @@ class Output:
     its character target, the routine use and entry, whether its items
     may carry a timeout label, and lines that come first in every module."""
 
-    def __init__(self, cmd, suffixes, target, use, entry, timeout, guard=()):
+    def __init__(self, cmd, suffixes, target, use, entry, timeout, guard=(), hashitem=False):
         self.cmd, self.suffixes, self.target = cmd, suffixes, target
         self.use, self.entry, self.timeout, self.guard = use, entry, timeout, list(guard)
+        self.hashitem = hashitem     # "#x" comes as its own module, CMDD
 
     def Module(self, mf, name, letters, names, body, uses, labels):
         lets, lnames = Labels(labels)
@@ -114,9 +115,12 @@ class Output:
 
 def FormattedOutput(mf, out):
     """The modules of an output command: characters, counts, numbers,
-    formatted numbers, REP, STR."""
+    formatted numbers, REP, STR, #x."""
     c = out.cmd
     tgt = Target(out.target)
+    if out.hashitem:
+        for a in VALUES:
+            mf.Module("%sD?%s" % (c, a), a, ["A"], out.guard + DecimalItem(out, a), ("FMT", out.use))
     for a in "BWC":
         mf.Module("%sCOUNT?%s" % (c, a), a, ["A"], out.guard + ToReg(a, "A", "KZSCNT"))
     for a in VALUES:
@@ -276,14 +280,10 @@ def Modules(mf):
     hser = ["\tifndef\tTXREG"] + ChipError("HSEROUT", "hardware USART") + ["\tendif"]
     hseri = ["\tifndef\tTXREG"] + ChipError("HSERIN", "hardware USART") + ["\tendif"]
     outs = [Output("SEROUT2", ("", "F"), "KZ_TGT_SER", "STX", "KZ_STX", True),
-            Output("DEBUG", ("",), "KZ_TGT_DEBUG", "DBGTX", "KZ_DBGTX", False),
-            Output("HSEROUT", ("",), "KZ_TGT_HSER", "HTX", "KZ_HTX", False, hser)]
+            Output("DEBUG", ("",), "KZ_TGT_DEBUG", "DBGTX", "KZ_DBGTX", False, hashitem=True),
+            Output("HSEROUT", ("",), "KZ_TGT_HSER", "HTX", "KZ_HTX", False, hser, hashitem=True)]
     for out in outs:
         FormattedOutput(mf, out)
-    for out in outs[1:]:
-        for a in VALUES:
-            mf.Module("%sD?%s" % (out.cmd, a), a, ["A"], out.guard + DecimalItem(out, a),
-                      ("FMT", out.use))
     ins = [Input("SERIN2", ("", "F", "P", "FP"), "KZ_TGT_SER", "SRX", "KZ_SRX"),
            Input("DEBUGIN", ("", "P"), "KZ_TGT_DEBUG", "DBGRX", "KZ_DBGRX"),
            Input("HSERIN", ("", "P"), "KZ_TGT_HSER", "HRX", "KZ_HRX", hseri)]
@@ -312,8 +312,6 @@ def SecondUsart(mf):
     probe = Probe()
     FormattedOutput(probe, Output("HSEROUT2", ("",), "0", "", "", False))
     FormattedInput(probe, Input("HSERIN2", ("", "P"), "0", "", ""))
-    for v in VALUES:
-        probe.Module("HSEROUT2D?" + v, v, ["A"], [])
     for name, letters, names in probe.mods:
         cmd = "HSEROUT2" if name.startswith("HSEROUT2") else "HSERIN2"
         mf.Module(name, letters, names, ChipError(cmd, "second USART"))
