@@ -99,4 +99,99 @@ TEST(SerialOut, EveryFormatDecodesToItsText) {
   EXPECT_EQ(d.errors, std::vector<std::string>{});
 }
 
+// Bytes for a stimulus, each a string sent back to back, the next one
+// after a pause.
+struct Burst {
+  std::string sText;
+  double dPauseMs = 0;   // idle time before the burst
+};
+
+// Edges of several bursts on one pin, one after the other.
+SimStimulus Bursts(const std::string& sPin, const std::vector<Burst>& bursts, int nOsc, int nBaud,
+                   long& nEnd, bool bInverted = false) {
+  SimStimulus all;
+  all.sPin = sPin;
+  all.nInitial = bInverted ? 0 : 1;
+  double dBit = BitCycles(nOsc, nBaud);
+  double t = 0;
+  for (const Burst& b : bursts) {
+    t += b.dPauseMs * nOsc * 250;
+    SimStimulus one = UartEncode(sPin, b.sText, dBit, (long)t, bInverted);
+    all.edges.insert(all.edges.end(), one.edges.begin(), one.edges.end());
+    t += b.sText.size() * 10 * dBit;
+  }
+  nEnd = (long)t;
+  return all;
+}
+
+// SERIN2 and SERIN with every input form, the bytes sent back to back: a
+// decimal, a signed decimal, WAIT over a false start, SKIP, STR with an end
+// character, counted HEX and BIN, qualifiers, 7E parity (good and bad
+// byte), then a timeout with nothing sent.
+const char* kInput = R"(
+x VAR WORD
+y VAR WORD
+h VAR BYTE
+bb VAR BYTE
+b1 VAR BYTE
+b4 VAR BYTE
+b5 VAR BYTE
+b6 VAR BYTE
+b7 VAR BYTE
+n VAR WORD
+pe VAR BYTE
+late VAR BYTE
+buf VAR BYTE[4]
+b5 = 99 : b7 = 98 : pe = 0 : late = 0 : buf[2] = "#"
+SERIN2 PORTB.0, 84, [DEC x]
+SERIN2 PORTB.0, 84, [SDEC y]
+SERIN2 PORTB.0, 84, [WAIT("OK"), b1]
+SERIN2 PORTB.0, 84, [SKIP 2, STR buf\4\13]
+SERIN2 PORTB.0, 84, [HEX2 h, BIN bb]
+SERIN2 PORTB.0, 8276, perr, [b4]
+SERIN2 PORTB.0, 8276, perr, [b5]
+GOTO ser
+perr:
+pe = 1
+ser:
+SERIN PORTB.0, 2, ["OK"], #n
+SERIN PORTB.0, 2, b6
+SERIN2 PORTB.0, 84, 20, tmo, [b7]
+GOTO done
+tmo:
+late = 1
+done:
+END
+)";
+
+TEST(SerialIn, EveryInputFormReadsBackToBackBytes) {
+  for (int nOsc : {4, 20}) {
+    SimRequest req;
+    req.sSource = "DEFINE OSC " + std::to_string(nOsc) + "\n" + kInput;
+    long nEnd = 0;
+    std::string sText = std::string("x=123;") + "-45 " + "OOKZ" + "--ab\r" + "1F 101;" + "A" + "\xC2" +
+                        "xOOK 77;" + "Q";
+    req.stimuli.push_back(Bursts("portb0", {{sText, 2}}, nOsc, 9600, nEnd));
+    req.nCycles = nEnd + 40 * nOsc * 250;
+    SimResult res = SimRun(req);
+    ASSERT_TRUE(res.bBuilt) << res.sLog;
+    SCOPED_TRACE("OSC " + std::to_string(nOsc));
+    EXPECT_EQ(res.Var("_x", true), 123);
+    EXPECT_EQ(res.Var("_y", true), 65536 - 45);
+    EXPECT_EQ(res.Var("_b1"), 'Z');
+    EXPECT_EQ(res.Var("_buf"), 'a');
+    EXPECT_EQ(res.Var("_buf") >= 0 ? res.ram[res.syms["_buf"] + 1] : -1, 'b');
+    EXPECT_EQ(res.ram[res.syms["_buf"] + 2], '#');
+    EXPECT_EQ(res.Var("_h"), 0x1F);
+    EXPECT_EQ(res.Var("_bb"), 5);
+    EXPECT_EQ(res.Var("_b4"), 'A');
+    EXPECT_EQ(res.Var("_b5"), 99);
+    EXPECT_EQ(res.Var("_pe"), 1);
+    EXPECT_EQ(res.Var("_n", true), 77);
+    EXPECT_EQ(res.Var("_b6"), 'Q');
+    EXPECT_EQ(res.Var("_b7"), 98);
+    EXPECT_EQ(res.Var("_late"), 1);
+  }
+}
+
 }  // namespace
