@@ -194,4 +194,129 @@ TEST(SerialIn, EveryInputFormReadsBackToBackBytes) {
   }
 }
 
+// One pin of a batch: where, the expected text, the bit time.
+struct PinCase {
+  char cPort;
+  int nBit;
+  int nBaud;
+  const char* pszText;
+  int nFloat = 1;   // level of the line when nothing drives it
+  int nIdle = 1;    // expected idle level (0: inverted)
+};
+
+void CheckPins(const SimResult& res, int nOsc, const std::vector<PinCase>& pins) {
+  for (const PinCase& p : pins) {
+    SCOPED_TRACE(std::string("OSC ") + std::to_string(nOsc) + " port" + p.cPort + std::to_string(p.nBit));
+    UartDecoded d = UartDecode(res.Pin(p.cPort, p.nBit, p.nFloat), BitCycles(nOsc, p.nBaud));
+    EXPECT_EQ(d.sText, p.pszText);
+    EXPECT_EQ(d.nIdle, p.nIdle);
+    EXPECT_EQ(d.errors, std::vector<std::string>{});
+  }
+}
+
+// Every listed baud rate at every clock, each on its own pin, every bit
+// within 1 % (plus two cycles) of its nominal place: SEROUT2 300 to 38400,
+// SEROUT's modes, a mode in a variable, DEBUG at 19200.
+TEST(SerialOut, BitTimesAtEveryClockAndRate) {
+  const char* pszProg = R"(
+DEFINE DEBUG_REG PORTD
+DEFINE DEBUG_BIT 1
+DEFINE DEBUG_BAUD 19200
+m VAR WORD
+SEROUT2 PORTB.0, 3313, ["U"]
+SEROUT2 PORTB.1, 396, ["Ua"]
+SEROUT2 PORTB.2, 84, ["Ua"]
+SEROUT2 PORTB.3, 32, ["Ua"]
+SEROUT2 PORTB.4, 6, ["Ua"]
+SEROUT PORTB.5, 0, ["Ua"]
+SEROUT PORTB.6, 1, ["Ua"]
+SEROUT PORTB.7, 2, ["Ua"]
+m = 84
+SEROUT2 PORTD.0, m, ["Va"]
+m = 396
+SEROUT2 PORTD.2, m, ["W"]
+m = 3
+SEROUT PORTD.4, m, ["X"]
+DEBUG "Ua"
+END
+)";
+  const std::vector<PinCase> pins = {
+      {'b', 0, 300, "U"},    {'b', 1, 2400, "Ua"}, {'b', 2, 9600, "Ua"}, {'b', 3, 19200, "Ua"},
+      {'b', 4, 38400, "Ua"}, {'b', 5, 2400, "Ua"}, {'b', 6, 1200, "Ua"}, {'b', 7, 9600, "Ua"},
+      {'d', 0, 9600, "Va"},  {'d', 2, 2400, "W"},  {'d', 4, 300, "X"},   {'d', 1, 19200, "Ua"},
+  };
+  for (int nOsc : {4, 8, 10, 16, 20}) {
+    SimRequest req;
+    req.sSource = "DEFINE OSC " + std::to_string(nOsc) + "\n" + pszProg;
+    req.nCycles = (long)(nOsc * 250000.0 * 0.16);
+    req.watch = {"portb", "portd"};
+    SimResult res = SimRun(req);
+    ASSERT_TRUE(res.bBuilt) << res.sLog;
+    CheckPins(res, nOsc, pins);
+  }
+}
+
+// Polarity and open drain: inverted lines idle low; open drain drives
+// only the active level and lets the line float (to the pull-up, or the
+// pull-down of an inverted line) for the idle one.  DEBUG_MODE 1 inverts.
+TEST(SerialOut, PolarityOpenDrainPaceAndFlowPin) {
+  const char* pszProg = R"(
+DEFINE DEBUG_REG PORTD
+DEFINE DEBUG_BIT 3
+DEFINE DEBUG_BAUD 9600
+DEFINE DEBUG_MODE 1
+nf VAR BYTE
+nf = 0
+SEROUT2 PORTB.0, 16468, ["In"]
+SEROUT2 PORTB.1, 32852, ["Od"]
+SEROUT2 PORTB.2, 49236, ["io"]
+SEROUT PORTB.3, 4, ["s4"]
+SEROUT PORTB.4, 8, ["s8"]
+DEBUG "dI", DEC 9
+SEROUT2 PORTB.5, 84, 3, ["ab"]
+LOW PORTD.6
+SEROUT2 PORTD.0\PORTD.7, 84, 5, noflow, ["f"]
+GOTO ok
+noflow:
+HIGH PORTD.6
+nf = 1
+ok:
+SEROUT2 PORTD.0\PORTD.7, 84, ["g"]
+END
+)";
+  SimRequest req;
+  req.sSource = pszProg;
+  req.nCycles = 80000;
+  req.watch = {"portb", "portd"};
+  req.stimuli.push_back({"portd7", 1, {{60000, 0}}});   // flow pin: ready (low) at 60 ms
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  CheckPins(res, 4, {{'b', 0, 9600, "In", 0, 0}, {'b', 1, 9600, "Od", 1, 1}, {'b', 2, 9600, "io", 0, 0},
+                     {'b', 3, 2400, "s4", 0, 0}, {'b', 4, 2400, "s8", 1, 1}, {'d', 3, 9600, "dI9", 0, 0},
+                     {'b', 5, 9600, "ab"}, {'d', 0, 9600, "g"}});
+  // Open drain never drives the idle level: the latch of PORTB.1 stays low
+  // while its TRIS bit is 0.
+  for (const SimWrite& w : res.writes["portb"]) EXPECT_EQ(w.nValue & 2, 0) << "cycle " << w.nCycle;
+  // Pace: 3 ms from the end of "a" to the start of "b".
+  std::vector<SimEdge> pace = res.Pin('b', 5);
+  ASSERT_GE(pace.size(), 3u);
+  long nFirst = pace[1].nCycle, nSecond = 0;
+  for (size_t i = 2; i < pace.size(); i++)
+    if (pace[i].nLevel == 0 && pace[i].nCycle - nFirst > 1100) {
+      nSecond = pace[i].nCycle;
+      break;
+    }
+  EXPECT_GE(nSecond - nFirst, 10 * 104 + 3000);
+  EXPECT_LE(nSecond - nFirst, 10 * 104 + 3000 + 100);
+  // Flow pin: the first statement timed out, the second waited for ready.
+  EXPECT_EQ(res.Var("_nf"), 1);
+  std::vector<SimEdge> flow = res.Pin('d', 0);
+  ASSERT_GE(flow.size(), 2u);
+  EXPECT_GE(flow[1].nCycle, 60000);
+  // The timeout: 5 ms within 2 %.
+  std::vector<SimEdge> tmo = res.Pin('d', 6);
+  ASSERT_EQ(tmo.size(), 3u);
+  EXPECT_NEAR(tmo[2].nCycle - tmo[1].nCycle, 5000, 100);
+}
+
 }  // namespace
