@@ -319,4 +319,124 @@ END
   EXPECT_NEAR(tmo[2].nCycle - tmo[1].nCycle, 5000, 100);
 }
 
+// The text written to TXREG, in order.
+std::string TxregText(const SimResult& res) {
+  std::string s;
+  auto it = res.writes.find("txreg");
+  if (it != res.writes.end())
+    for (const SimWrite& w : it->second) s += (char)w.nValue;
+  return s;
+}
+
+int LastWrite(const SimResult& res, const std::string& sReg) {
+  auto it = res.writes.find(sReg);
+  return it == res.writes.end() || it->second.empty() ? -1 : it->second.back().nValue;
+}
+
+// The hardware USART: HSEROUT's text reaches TXREG, the baud register
+// comes from HSER_BAUD and the clock; HSERIN reads what arrives on the RX
+// pin, also after an overrun, and times out; DEBUGIN reads its own pin.
+TEST(SerialHardware, HseroutHserinAndDebugin) {
+  const char* pszProg = R"(
+DEFINE OSC 20
+DEFINE HSER_BAUD 9600
+DEFINE DEBUGIN_REG PORTB
+DEFINE DEBUGIN_BIT 4
+DEFINE DEBUG_BAUD 9600
+t VAR WORD
+hv VAR WORD
+h1 VAR BYTE
+h4 VAR BYTE
+h5 VAR BYTE
+d VAR WORD
+late VAR BYTE
+t = 1234 : h5 = 7 : late = 0
+HSEROUT ["T=", DEC t, 13, 10, #t, SHEX -1, REP "-"\2, 65]
+HSERIN [DEC hv]
+HSERIN [h1]
+PAUSE 10
+HSERIN [WAIT("Z"), h4]
+HSERIN 5, tmo, [h5]
+tmo:
+late = 1
+DEBUGIN [DEC d]
+END
+)";
+  SimRequest req;
+  req.sSource = pszProg;
+  req.watch = {"txreg", "spbrg", "txsta"};
+  long nEnd = 0;
+  // After HSEROUT (18 ms): "h=42;" and "a" arrive at once; "bcd" while
+  // the program pauses (the USART overruns); "Z9" after the pause.  Then,
+  // after HSERIN's timeout, the DEBUGIN pin gets its number.
+  req.stimuli.push_back(Bursts("portc7", {{"h=42;a", 20}, {"bcd", 1}, {"Z9", 12}}, 20, 9600, nEnd));
+  long nEnd2 = 0;
+  req.stimuli.push_back(Bursts("portb4", {{"d=99;", 55}}, 20, 9600, nEnd2));
+  req.nCycles = nEnd2 + 20000;
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(TxregText(res), "T=1234\r\n1234-1--A");
+  // 20 MHz / (16 * 130) = 9615 baud (0.2 %) beats 20 MHz / (64 * 33) (1.4 %).
+  EXPECT_EQ(LastWrite(res, "spbrg"), 129);
+  EXPECT_EQ(LastWrite(res, "txsta") & 0x24, 0x24);
+  EXPECT_EQ(res.Var("_hv", true), 42);
+  EXPECT_EQ(res.Var("_h1"), 'a');
+  EXPECT_EQ(res.Var("_h4"), '9');
+  EXPECT_EQ(res.Var("_h5"), 7);
+  EXPECT_EQ(res.Var("_late"), 1);
+  EXPECT_EQ(res.Var("_d", true), 99);
+}
+
+// Each chip runs the commands it has the hardware for, at OSC 4 and 20:
+// SEROUT2 on a pin of PORTB or of the upper pin numbers, DEBUG on its
+// default pin (PORTB.0, 2400 baud), SERIN2 with a decimal, HSEROUT.
+struct ChipCase {
+  const char* pszChip;
+  bool bUsart;
+  char cHiPort;   // port of pin numbers 8-15
+};
+
+TEST(SerialChips, EveryChipSendsAndReceives) {
+  for (const ChipCase& c : {ChipCase{"16F84A", false, 'a'}, ChipCase{"16F628A", true, 'a'},
+                            ChipCase{"16F877A", true, 'c'}, ChipCase{"16F88", true, 'a'}}) {
+    for (int nOsc : {4, 20}) {
+      SCOPED_TRACE(std::string(c.pszChip) + " OSC " + std::to_string(nOsc));
+      SimRequest req;
+      req.sChip = c.pszChip;
+      req.sSource = "DEFINE OSC " + std::to_string(nOsc) + "\nx VAR WORD\nSERIN2 PORTB.2, 84, [DEC x]\n" +
+                    "SEROUT2 PORTB.1, 84, [\"T=\", DEC x, 13, 10]\nSEROUT2 9, 84, [\"p9\"]\nDEBUG \"D\", #x\n" +
+                    (c.bUsart ? "HSEROUT [\"T=\", DEC x, 13, 10]\n" : "") + "END\n";
+      long nEnd = 0;
+      req.stimuli.push_back(Bursts("portb2", {{"77;", 1}}, nOsc, 9600, nEnd));
+      req.nCycles = nEnd + nOsc * 250 * 70;
+      req.watch = {"portb", std::string("port") + c.cHiPort, "txreg"};
+      SimResult res = SimRun(req);
+      ASSERT_TRUE(res.bBuilt) << res.sLog;
+      CheckPins(res, nOsc, {{'b', 1, 9600, "T=77\r\n"}, {c.cHiPort, 1, 9600, "p9"}, {'b', 0, 2400, "D77"}});
+      EXPECT_EQ(TxregText(res), c.bUsart ? "T=77\r\n" : "");
+    }
+  }
+}
+
+// A command whose hardware the chip lacks stops the assembly with an error
+// naming the chip and the command.
+TEST(SerialChips, MissingUsartIsAnAssemblyError) {
+  struct Case {
+    const char* pszChip;
+    const char* pszStatement;
+    const char* pszError;
+  };
+  for (const Case& c : {Case{"16F84A", "HSEROUT [\"A\"]", "HSEROUT: the 16F84A has no hardware USART"},
+                        Case{"16F84A", "HSERIN [b]", "HSERIN: the 16F84A has no hardware USART"},
+                        Case{"16F877A", "HSEROUT2 [DEC b]", "HSEROUT2: the 16F877A has no second USART"},
+                        Case{"16F628A", "HSERIN2 [b]", "HSERIN2: the 16F628A has no second USART"}}) {
+    SimRequest req;
+    req.sChip = c.pszChip;
+    req.sSource = std::string("b VAR BYTE\n") + c.pszStatement + "\nEND\n";
+    SimResult res = SimRun(req);
+    EXPECT_FALSE(res.bBuilt) << c.pszStatement;
+    EXPECT_NE(res.sErr.find(c.pszError), std::string::npos) << res.sLog;
+  }
+}
+
 }  // namespace
