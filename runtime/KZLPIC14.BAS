@@ -10,8 +10,8 @@ KZKEY	VAR	WORD BANK0 SYSTEM	' key of LOOKUP, LOOKDOWN and BRANCH
 KZCNT	VAR	BYTE BANK0 SYSTEM	' loop counter
 KZTMP	VAR	BYTE BANK0 SYSTEM	' bit mask, delay counter
 KZTMP2	VAR	BYTE BANK0 SYSTEM	' delay counter
-KZFLAGS	VAR	BYTE BANK0 SYSTEM	' bit 0: interrupt pending; bits 1-5: serial (KZLSER14.LIB); 6-7: LCD (KZLDEV14.LIB)
-KZDEV	VAR	BYTE BANK0 SYSTEM	' device commands: I2C control byte, SHIFT mode, LCD byte
+KZFLAGS	VAR	BYTE BANK0 SYSTEM	' bit 0: interrupt pending; 1-5: serial statement (KZLSER14.LIB); 6-7: LCD (KZLDEV14.LIB)
+KZDEV	VAR	BYTE BANK0 SYSTEM	' device commands: I2C control byte, SHIFT mode, LCD character (KZLDEV14.LIB)
 KZSSTAT	VAR	BYTE BANK0 SYSTEM	' STATUS saved by the interrupt entry
 ' Serial I/O (KZLSER14.LIB): the settings of a serial statement.
 KZSPIN	VAR	BYTE BANK0 SYSTEM	' data pin: port address * 8 + bit

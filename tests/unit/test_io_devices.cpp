@@ -441,4 +441,117 @@ TEST(DeviceModels, ShiftI2cOneWire) {
   if (HasFailure()) ADD_FAILURE() << res.sLog;
 }
 
+// ------------------------------------------------------------ thermometer
+// Two 1-Wire sensors (on PORTB.0 and on pin 10), read with OWOUT/OWIN,
+// decoded by their family code, shown on a 2-line LCD with a decimal point
+// and logged to an I2C EEPROM, whose log is read back.
+const char* kThermometer = R"(
+DEFINE LCD_DREG PORTB
+DEFINE LCD_DBIT 4
+DEFINE LCD_RSREG PORTB
+DEFINE LCD_RSBIT 2
+DEFINE LCD_EREG PORTB
+DEFINE LCD_EBIT 3
+pin VAR BYTE
+fam VAR BYTE
+raw VAR BYTE[2]
+done VAR BIT
+t VAR WORD
+tenths VAR WORD
+addr VAR WORD
+lg VAR WORD[2]
+addr = 0
+LCDOUT $FE, 1
+pin = 0
+LCDOUT "A"
+GOSUB measure
+pin = 10
+LCDOUT " B"
+GOSUB measure
+I2CREAD PORTA.0, PORTA.1, $A0, 0, 0, [lg[0], lg[1]]
+LCDOUT $FE, $C0, "Log ", HEX4 lg[0], " ", HEX4 lg[1]
+END
+
+measure:
+OWOUT pin, 1, [$33]
+OWIN pin, 0, [fam]
+OWOUT pin, 1, [$CC, $44]
+poll:
+OWIN pin, 4, [done]
+IF done = 0 THEN poll
+OWOUT pin, 1, [$CC, $BE]
+OWIN pin, 2, [STR raw\2]
+t = raw[1] * 256 + raw[0]
+' DS18S20 family ($10): half degrees; DS18B20 ($28): sixteenths.
+tenths = ABS t * 5
+IF fam = $10 THEN scaled
+tenths = ABS t * 10 / 16
+scaled:
+IF t.15 = 0 THEN positive
+LCDOUT "-"
+positive:
+LCDOUT DEC tenths / 10, ".", DEC1 tenths, "C"
+I2CWRITE PORTA.0, PORTA.1, $A0, addr, [t]
+PAUSE 6
+addr = addr + 2
+RETURN
+)";
+
+struct ThermoCase {
+  const char* pszChip;
+  int nOsc;
+  const char* pszTempA;
+  const char* pszTempB;
+  std::string sLine1;
+  int nRawA, nRawB;   // the logged words
+};
+
+std::ostream& operator<<(std::ostream& os, const ThermoCase& c) { return os << c.pszChip; }
+
+class Thermometer : public ::testing::TestWithParam<ThermoCase> {};
+
+TEST_P(Thermometer, ShowsAndLogsTemperatures) {
+  const ThermoCase& c = GetParam();
+  std::string sPin10 = std::string(c.pszChip) == "16F877A" ? "portc2" : "porta2";
+  SimRequest req;
+  req.sChip = c.pszChip;
+  req.sSource = Define("OSC", std::to_string(c.nOsc)) + kThermometer;
+  req.nCycles = 1000000L * c.nOsc / 4;
+  LcdWiring lcd{'b', 4, 4, {'b', 2}, {'b', 3}};
+  req.watch = Watch(lcd);
+  req.extra = Wiring({"module load ds18b20 sa", "module load ds18b20 sb", "module load e24xx256 ee",
+                      "module load pullup pu1", "module load pullup pu2", "module load pullup pu3",
+                      "module load pullup pu4"},
+                     {{{"portb0", "sa.pin", "pu1.pin"}}, {{sPin10, "sb.pin", "pu2.pin"}},
+                      {{"porta0", "ee.SDA", "pu3.pin"}}, {{"porta1", "ee.SCL", "pu4.pin"}}});
+  req.extra.push_back(std::string("sa.temperature = ") + c.pszTempA);
+  req.extra.push_back(std::string("sb.temperature = ") + c.pszTempB);
+  // 9-bit resolution: a conversion takes about 94 ms instead of 750 ms.
+  req.extra.push_back("sa.config_register = 0x1f");
+  req.extra.push_back("sb.config_register = 0x1f");
+  req.extra.push_back(Frequency(c.nOsc));
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  Hd44780 model(true);
+  PlayLcd(res, lcd, c.nOsc, model);
+  EXPECT_EQ(model.Errors(), std::vector<std::string>{});
+  EXPECT_EQ(model.Line(0, 40), c.sLine1);
+  char sz[32];
+  std::snprintf(sz, sizeof sz, "Log %04X %04X", c.nRawA, c.nRawB);
+  EXPECT_EQ(model.Line(0x40, 40), sz);
+  EXPECT_EQ(res.Var("_lg", true), c.nRawA);
+  if (HasFailure()) ADD_FAILURE() << res.sLog;
+}
+
+// gpsim 0.31's sensor sends a negative temperature half a degree higher
+// than set (-55 gives $FF93, -54.5 degrees): the expected lines follow the
+// words it sends.  The thermometer (formatting, LCD, 1-Wire, I2C) is about
+// 1.4K words, beyond the 16F84A's 1K.
+INSTANTIATE_TEST_SUITE_P(
+    Chips, Thermometer,
+    ::testing::Values(ThermoCase{"16F877A", 4, "21.5", "-10.5", "A21.5C B-10.0C", 0x002B, 0xFFEC},
+                      ThermoCase{"16F628A", 20, "0", "85", "A0.0C B85.0C", 0x0000, 0x00AA},
+                      ThermoCase{"16F88", 8, "100", "-55", "A100.0C B-54.5C", 0x00C8, 0xFF93}),
+    [](const ::testing::TestParamInfo<ThermoCase>& i) { return std::string(i.param.pszChip); });
+
 }  // namespace
