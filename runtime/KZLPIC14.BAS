@@ -20,3 +20,6 @@ KZSDLY	VAR	WORD BANK0 SYSTEM	' bit time as wait loop counts
 KZSMODE	VAR	BYTE BANK0 SYSTEM	' polarity, open drain, parity, pace
 KZSCNT	VAR	BYTE BANK0 SYSTEM	' digit or character count of the next item
 KZSTIME	VAR	WORD BANK0 SYSTEM	' timeout in ms
+
+' Named constants of the device commands.
+INCLUDE "KZLDEV14.BAS"
