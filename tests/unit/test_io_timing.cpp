@@ -188,4 +188,293 @@ END
   EXPECT_NEAR(double(b4.back().nCycle - rises4.front()), 12 * 5000, 600);
 }
 
+// ---- inputs from stimuli
+
+SimStimulus Square(const std::string& sPin, long nHalf, long nFrom, long nTo) {
+  SimStimulus s{sPin, 0, {}};
+  int nLevel = 0;
+  for (long c = nFrom; c < nTo; c += nHalf) s.edges.push_back({c, nLevel ^= 1});
+  return s;
+}
+
+// PULSIN, RCTIME, COUNT and POT read stimuli at 4 MHz; marker pin PORTD.0
+// changes before each command, so times are taken from there.
+TEST(IoTiming, InputsAt4MHz) {
+  SimRequest req;
+  req.sSource = R"(DEFINE OSC 4
+w1 VAR WORD
+w2 VAR WORD
+w3 VAR WORD
+b4 VAR BYTE
+w5 VAR WORD
+b6 VAR BYTE
+HIGH PORTD.0
+PULSIN PORTB.0, 1, w1
+LOW PORTD.0
+RCTIME PORTB.1, 1, w2
+HIGH PORTD.0
+COUNT PORTB.2, 10, w3
+LOW PORTD.0
+POT PORTB.3, 128, b4
+HIGH PORTD.0
+RCTIME PORTB.4, 0, w5
+LOW PORTD.0
+PULSIN PORTB.5, 0, b6
+HIGH PORTD.0
+END
+)";
+  req.nCycles = 760000;
+  req.watch = {"portd"};
+  req.stimuli = {{"portb0", 0, {{3000, 1}, {8000, 0}}},
+                 {"portb1", 1, {{20000, 0}}},
+                 Square("portb2", 100, 100, 60000),
+                 {"portb3", 1, {{33000, 0}}},
+                 {"portb4", 0, {{1, 0}}},
+                 {"portb5", 1, {{720000, 0}, {720000 + 3333, 1}}}};
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  std::vector<long> m = Markers(res);
+  ASSERT_EQ(m.size(), 8u) << res.sLog;
+  EXPECT_NEAR(res.Var("_w1", true), 500, 1);
+  EXPECT_NEAR(res.Var("_w2", true), (20000 - m[2]) / 10, 3);
+  EXPECT_NEAR(res.Var("_w3", true), 50, 1);
+  // POT: 1 ms charging, then counting until the pin falls; scaled by 128/256.
+  EXPECT_NEAR(res.Var("_b4"), (33000 - m[4] - 1000) / 10 * 128 / 256, 3);
+  // RCTIME gives up after 65536 units: 0.
+  EXPECT_EQ(res.Var("_w5", true), 0);
+  EXPECT_NEAR(double(m[6] - m[5]), 655360, 6554);
+  // A pulse longer than 255 units stores its low byte in a byte variable.
+  EXPECT_NEAR(res.Var("_b6"), 333 & 0xFF, 1);
+  // The stimuli fall inside the commands they feed.
+  EXPECT_TRUE(m[2] < 20000 && m[4] > 30000 && m[4] < 32000 && m[7] > 723333) << m[2] << " " << m[4] << " " << m[7];
+}
+
+// BUTTON with an active-low button on three pins at once: bouncing press
+// from cycle 5000 to 45000, a clean one from 60000 on.  Each loop pass notes
+// which of the three jumped (bit 0: delay 255, bit 1: delay 0, bit 2: delay
+// 5 and rate 2).
+TEST(IoTiming, ButtonDebounceAndRepeat) {
+  SimRequest req;
+  req.sSource = R"(DEFINE OSC 4
+i VAR BYTE
+v1 VAR BYTE
+v2 VAR BYTE
+v3 VAR BYTE
+r VAR BYTE[50]
+v1 = 0
+v2 = 0
+v3 = 0
+FOR i = 0 TO 49
+r[i] = 0
+BUTTON PORTB.4, 0, 255, 3, v1, 1, j1
+c1:
+BUTTON PORTB.5, 0, 0, 3, v2, 1, j2
+c2:
+BUTTON PORTB.6, 0, 5, 2, v3, 1, j3
+c3:
+PAUSE 1
+NEXT
+END
+j1:
+r[i] = r[i] | 1
+GOTO c1
+j2:
+r[i] = r[i] | 2
+GOTO c2
+j3:
+r[i] = r[i] | 4
+GOTO c3
+)";
+  req.nCycles = 110000;
+  std::vector<SimEdge> edges = {{5000, 0}, {5100, 1}, {5200, 0}, {5300, 1}, {5400, 0},
+                                {45000, 1}, {45100, 0}, {45200, 1}, {60000, 0}};
+  for (const char* psz : {"portb4", "portb5", "portb6"}) req.stimuli.push_back({psz, 1, edges});
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  ASSERT_EQ(res.Var("_i"), 50) << res.sLog;
+  std::vector<int> j1, j2, j3;
+  for (int i = 0; i < 50; i++) {
+    int n = res.ram.at(res.syms.at("_r") + i);
+    if (n & 1) j1.push_back(i);
+    if (n & 2) j2.push_back(i);
+    if (n & 4) j3.push_back(i);
+  }
+  // Delay 255: one jump a press, bounces or not.
+  ASSERT_EQ(j1.size(), 2u);
+  // Delay 0: every pass while pressed, in two runs.
+  ASSERT_GT(j2.size(), 10u);
+  int nRuns = 1;
+  for (size_t k = 1; k < j2.size(); k++) nRuns += j2[k] != j2[k - 1] + 1;
+  EXPECT_EQ(nRuns, 2);
+  // Delay 5, rate 2: the press, 5 passes later, then every 2 passes.
+  ASSERT_GT(j3.size(), 4u);
+  EXPECT_EQ(j3[0], j1[0]);
+  EXPECT_EQ(j3[1] - j3[0], 5);
+  EXPECT_EQ(j3[2] - j3[1], 2);
+  EXPECT_EQ(j3[3] - j3[2], 2);
+  EXPECT_TRUE(std::find(j3.begin(), j3.end(), j1[1]) != j3.end());
+}
+
+// An analog voltage reaches the A/D pin as gpsim's analog asynchronous
+// stimulus on the pin's node.
+std::string AnalogStimulus(const std::string& sPin, double fVolts) {
+  std::ostringstream os;
+  os << "stimulus asynchronous_stimulus\ninitial_state 0\nstart_cycle 0\nanalog\n{ 10, " << fVolts
+     << " }\nname kza" << sPin << "\nend\nnode kzan" << sPin << "\nattach kzan" << sPin << " kza"
+     << sPin << " " << sPin;
+  return os.str();
+}
+
+struct AdcCase {
+  const char* pszChip;
+  int nBits;
+  const char* pszSetup;   // the program makes the pins analog
+  int nFull, nHalf;       // readings of 5 V and 2.5 V (0 V reads 0)
+};
+
+TEST(IoTiming, AdcinFullHalfZero) {
+  for (const AdcCase& c : {AdcCase{"16F877A", 10, "ADCON1 = 0", 1023, 511},
+                           AdcCase{"16F877A", 8, "ADCON1 = 0", 255, 127},
+                           AdcCase{"16F88", 8, "ANSEL = 7", 255, 127}}) {
+    SimRequest req;
+    req.sChip = c.pszChip;
+    req.sSource = "DEFINE OSC 20\nDEFINE ADC_BITS " + std::to_string(c.nBits) +
+                  "\na VAR WORD\nb VAR WORD\nd VAR WORD\n" + c.pszSetup +
+                  "\nADCIN 0, a\nADCIN 1, b\nADCIN 2, d\nEND\n";
+    req.nCycles = 5000;
+    req.extra = {AnalogStimulus("porta0", 5.0), AnalogStimulus("porta1", 2.5),
+                 AnalogStimulus("porta2", 0.0)};
+    SimResult res = SimRun(req);
+    ASSERT_TRUE(res.bBuilt) << res.sLog;
+    EXPECT_EQ(res.Var("_a", true), c.nFull) << c.pszChip << " " << c.nBits;
+    EXPECT_NEAR(res.Var("_b", true), c.nHalf, 1) << c.pszChip << " " << c.nBits;
+    EXPECT_EQ(res.Var("_d", true), 0) << c.pszChip << " " << c.nBits;
+  }
+}
+
+// HPWM 1 at 1000 Hz, 4 MHz: prescaler 4, PR2 249; duty 64 of 256 gives 250
+// of the 1000 steps.  The CCP1 pin (RC2) is sampled every 20 cycles over
+// two periods by breaks in gpsim.
+TEST(IoTiming, HpwmRegistersAndPin) {
+  TempDir dir;
+  WriteFile(dir.File("prog.bas"), "DEFINE OSC 4\nHPWM 1, 64, 1000\nloop:\nGOTO loop\n");
+  const char* pszPath = std::getenv("PATH");
+  ProcessResult rc = RunProcess({KZLW_PATH, "-p16F877A", "prog.bas"}, dir.Path(),
+                                {std::string("PATH=") + KZL_BUILD_DIR + ":" + (pszPath ? pszPath : "/usr/bin")});
+  ASSERT_TRUE(FileExists(dir.File("prog.HEX"))) << rc.sOut << rc.sErr;
+  std::string sScript;
+  const long nStart = 10000, nStep = 20, nSamples = 100;
+  for (long k = 0; k < nSamples; k++)
+    sScript += "break c " + std::to_string(nStart + k * nStep) + "\nrun\nportc\n";
+  sScript += "pr2\nt2con\nccpr1l\nccp1con\nquit\n";
+  WriteFile(dir.File("run.stc"), sScript);
+  ProcessResult r = RunProcess({"gpsim", "-i", "-S", "disable", "-p", "p16f877a", "-c",
+                                dir.File("run.stc"), dir.File("prog.HEX")}, dir.Path());
+  std::map<std::string, std::vector<int>> values;
+  std::regex re(R"((\w+) = 0x([0-9a-fA-F]+))");
+  for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), re); it != std::sregex_iterator(); ++it)
+    values[(*it)[1]].push_back(std::stoi((*it)[2], nullptr, 16));
+  ASSERT_EQ(values["portc"].size(), size_t(nSamples)) << r.sOut.substr(0, 3000);
+  EXPECT_EQ(values["pr2"], std::vector<int>{249});
+  EXPECT_EQ(values["t2con"], std::vector<int>{5});
+  EXPECT_EQ(values["ccpr1l"], std::vector<int>{62});
+  EXPECT_EQ(values["ccp1con"], std::vector<int>{0x2C});
+  std::vector<int> pin;
+  for (int v : values["portc"]) pin.push_back((v >> 2) & 1);
+  EXPECT_NEAR(std::count(pin.begin(), pin.end(), 1), 25, 1);  // 25 % high
+  int nRises = 0;
+  for (size_t k = 1; k < pin.size(); k++) nRises += pin[k] && !pin[k - 1];
+  EXPECT_EQ(nRises, 2);  // a period of 50 samples, 1000 cycles
+}
+
+// WRITECODE and READCODE on the 16F877A; the block of four words around the
+// written one keeps its contents.  POKECODE places words that PEEKCODE
+// reads.  (gpsim writes program memory only below word 256.)
+TEST(IoTiming, CodeMemoryWriteRead) {
+  SimRequest req;
+  req.sSource = R"(DEFINE POKECODE_ADDR 0xF0
+a VAR WORD
+b VAR WORD
+c VAR WORD
+d VAR WORD
+e VAR WORD
+PEEKCODE $F1, a
+WRITECODE $F2, $2ABC
+READCODE $F2, b
+READCODE $F1, c
+READCODE $F3, d
+READCODE $F0, e
+POKECODE $111, $222
+END
+)";
+  req.nCycles = 20000;
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_a", true), 0x222);
+  EXPECT_EQ(res.Var("_b", true), 0x2ABC);
+  EXPECT_EQ(res.Var("_c", true), 0x222);
+  EXPECT_EQ(res.Var("_d", true), 0x3FFF);
+  EXPECT_EQ(res.Var("_e", true), 0x111);
+}
+
+// The debug handler runs before each statement between ON DEBUG and
+// DISABLE DEBUG and again after ENABLE DEBUG; the handler itself lies in a
+// disabled stretch and returns with RETURN.
+TEST(IoTiming, DebugHookStopsAndResumes) {
+  SimRequest req;
+  req.sSource = R"(n VAR BYTE
+x VAR BYTE
+n = 0
+ON DEBUG GOTO monitor
+x = 1
+x = 2
+DISABLE DEBUG
+x = 3
+x = 4
+x = 5
+ENABLE DEBUG
+x = 6
+DISABLE DEBUG
+END
+monitor:
+n = n + 1
+RETURN
+)";
+  req.nCycles = 5000;
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_x"), 6);
+  // Before x = 1, x = 2 and x = 6 (ENABLE and DISABLE get no call).
+  EXPECT_EQ(res.Var("_n"), 3);
+}
+
+// Hardware the chip lacks: one clear error naming the chip and the command.
+TEST(IoTiming, MissingHardwareIsOneClearError) {
+  struct Case {
+    const char* pszChip;
+    const char* pszSource;
+    const char* pszMessage;
+  };
+  for (const Case& c : {
+           Case{"16F877A", "USBINIT\n", "USBINIT is not available: the 16F877A has no USB module"},
+           Case{"16F88", "b VAR BYTE\nUSBOUT 1, b, 1, l\nl:\n", "USBOUT is not available: the 16F88 has no USB module"},
+           Case{"16F84A", "w VAR WORD\nADCIN 0, w\n", "ADCIN is not available: the 16F84A has no A/D converter"},
+           Case{"16F628A", "w VAR WORD\nREADCODE 0, w\n", "READCODE is not available: the 16F628A has no program memory access"},
+           Case{"16F84A", "HPWM 1, 10, 1000\n", "HPWM is not available: the 16F84A has no CCP module"},
+           Case{"16F628A", "HPWM 2, 10, 1000\n", "HPWM channel 2 is not available"},
+           Case{"16F877A", "DEFINE OSC 20\nHPWM 1, 10, 100\n", "HPWM: the frequency is below the lowest one"},
+           Case{"16F877A", "HPWM 1, 10, 0\n", "HPWM: the frequency must not be 0"},
+       }) {
+    SimRequest req;
+    req.sChip = c.pszChip;
+    req.sSource = c.pszSource;
+    SimResult res = SimRun(req);
+    EXPECT_FALSE(res.bBuilt) << c.pszSource;
+    EXPECT_NE(res.sErr.find(c.pszMessage), std::string::npos) << c.pszSource << res.sErr;
+    int nErrors = 0;
+    for (size_t p = res.sErr.find("Error"); p != std::string::npos; p = res.sErr.find("Error", p + 1)) nErrors++;
+    EXPECT_EQ(nErrors, 1) << c.pszSource << res.sErr;
+  }
+}
+
 }  // namespace
