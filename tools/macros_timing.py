@@ -106,13 +106,14 @@ def Hpwm(mf):
     # assembly time; a variable duty is scaled at run time.
     for c, d, f in itertools.product(VALUES, VALUES, VALUES):
         if c != "C" or f != "C":
-            body, uses = ['\terror\t"HPWM: the channel and the frequency must be constants"'], ()
+            body = [Load(d, "D", "KZKEY"), Load(f, "F", "KZR1"), Load(c, "C", "KZR3"),
+                    "\tKZCALL\tKZT_HPWMV"]
+            uses = ("THPWMV",)
         elif d == "C":
             body, uses = ["\tKZT_HPWM\tkpC, kpF, kpD, 0"], ()
         else:
             body, uses = [Load(d, "D", "KZR0"), "\tKZT_HPWM\tkpC, kpF, 0, 1"], ("MUL",)
-        if c == "C" and f == "C":
-            body = Needs("CCP1CON", "HPWM", "CCP module") + body + EndNeeds()
+        body = Needs("CCP1CON", "HPWM", "CCP module") + body + EndNeeds()
         mf.Module("HPWM?%s%s%s" % (c, d, f), c + d + f, ["C", "D", "F"], body, uses)
 
 
@@ -143,10 +144,9 @@ def CodeMemory(mf):
         mf.Module("ERASECODE?" + a, a, ["A"],
                   Needs("EEPGD", "ERASECODE", "program memory access")
                   + [Load(a, "A", "KZR1"), "\tKZCALL\tKZT_CERASE"] + EndNeeds(), ("TCERASE",))
-    # POKECODE places its constants in the program memory image.
+    # POKECODE places its constants (the parser takes nothing else) in the
+    # program memory image.
     mf.Module("POKECODE?C", "C", ["V"], ["\tKZT_POKE\tkpV"])
-    for v in "BWT":
-        mf.Module("POKECODE?" + v, v, ["V"], ['\terror\t"POKECODE: the values must be constants"'])
 
 
 def Button(mf):

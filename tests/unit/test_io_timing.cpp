@@ -387,6 +387,42 @@ TEST(IoTiming, HpwmRegistersAndPin) {
   EXPECT_EQ(nRises, 2);  // a period of 50 samples, 1000 cycles
 }
 
+// HPWM with the channel and the frequency in variables picks the same
+// timer-2 set-up at run time; the lowest frequency of the clock is the floor.
+TEST(IoTiming, HpwmVariableFrequency) {
+  SimRequest req;
+  req.sSource = R"(DEFINE OSC 4
+c VAR BYTE
+f VAR WORD
+d VAR BYTE
+c = 2
+f = 1000
+d = 64
+HPWM c, d, f
+pr VAR BYTE
+t VAR BYTE
+c = 1
+f = 100
+HPWM c, d, f
+pr = PR2
+t = T2CON
+f = 20000
+HPWM c, d, f
+END
+)";
+  req.nCycles = 20000;
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.ram[0x1B], 62);    // CCPR2L
+  EXPECT_EQ(res.ram[0x1D], 0x2C);  // CCP2CON
+  EXPECT_EQ(res.Var("_pr"), 255);  // 100 Hz is below 244 Hz: 256 steps of 16
+  EXPECT_EQ(res.Var("_t"), 6);
+  EXPECT_EQ(res.ram[0x92], 49);    // 20 kHz: 50 steps of 1
+  EXPECT_EQ(res.ram[0x12], 4);
+  EXPECT_EQ(res.ram[0x15], 12);    // CCPR1L: 64 * 200 / 256 = 50 -> 12, low bits 2
+  EXPECT_EQ(res.ram[0x17], 0x2C);
+}
+
 // WRITECODE and READCODE on the 16F877A; the block of four words around the
 // written one keeps its contents.  POKECODE places words that PEEKCODE
 // reads.  (gpsim writes program memory only below word 256.)

@@ -126,7 +126,9 @@ TEST(MacroFile, EveryModuleAssembles) {
           case 'B': sOp = "_b"; break;
           case 'W': sOp = "_w"; break;
           case 'T': sOp = "_f"; break;
-          case 'C': sOp = "003h"; break;
+          case 'C':  // HPWM checks its constant channel and frequency
+            sOp = sName.rfind("HPWM?", 0) != 0 ? "003h" : k == 0 ? "001h" : k == 2 ? "003E8h" : "040h";
+            break;
           default:  // labels: LABEL?L and the check of ONINT?LL define theirs
             sOp = (sName == "LABEL?L" || (sName == "ONINT?LL" && k == 1))
                       ? "kzt" + std::to_string(++nLabel) : "_lab";
