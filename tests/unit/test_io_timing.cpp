@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "support/sim_io.h"
@@ -169,9 +170,10 @@ PULSOUT PORTB.0, 100
 PWM PORTB.2, 192, 1
 FREQOUT PORTB.3, 20, 1000
 SOUND PORTB.4, [100, 1]
+SOUND PORTB.5, [200, 2, 0, 1]
 END
 )";
-  req.nCycles = 260000;
+  req.nCycles = 450000;
   req.watch = {"portb"};
   SimResult res = SimRun(req);
   ASSERT_TRUE(res.bBuilt) << res.sLog;
@@ -186,6 +188,38 @@ END
   auto rises4 = Rising(b4);
   EXPECT_NEAR(5e6 / MeanPeriod(rises4), 6000, 60);
   EXPECT_NEAR(double(b4.back().nCycle - rises4.front()), 12 * 5000, 600);
+  // Noise for 24 ms: many edges at irregular spacing, then 12 ms of silence.
+  auto b5 = res.Pin('b', 5, 0);
+  auto rises5 = Rising(b5);
+  ASSERT_GT(rises5.size(), 500u);
+  std::set<long> gaps;
+  for (size_t k = 1; k < rises5.size(); k++) gaps.insert(rises5[k] - rises5[k - 1]);
+  EXPECT_GT(gaps.size(), 5u);
+  EXPECT_NEAR(double(rises5.back() - rises5.front()), 24 * 5000, 2400);
+  EXPECT_EQ(b5.back().nLevel, 0);
+  EXPECT_LT(b5.back().nCycle, req.nCycles - 12 * 5000);
+}
+
+// Every chip: a pulse on pin number 9 (PORTC.1 on the 16F877A, PORTA.1 on
+// the others), a tone and a measured input pulse.
+TEST(IoTiming, EveryChip) {
+  for (const char* pszChip : {"16F84A", "16F628A", "16F877A", "16F88"}) {
+    SimRequest req;
+    req.sChip = pszChip;
+    req.sSource = "w VAR WORD\nPULSOUT 9, 50\nFREQOUT PORTB.3, 10, 2000\nPULSIN PORTB.0, 1, w\nEND\n";
+    req.nCycles = 30000;
+    req.watch = {"porta", "portb", "portc"};
+    req.stimuli = {{"portb0", 0, {{20000, 1}, {22000, 0}}}};
+    SimResult res = SimRun(req);
+    ASSERT_TRUE(res.bBuilt) << pszChip << res.sLog;
+    auto p9 = res.Pin(std::string(pszChip) == "16F877A" ? 'c' : 'a', 1, 0);
+    ASSERT_EQ(p9.size(), 3u) << pszChip;
+    EXPECT_NEAR(p9[2].nCycle - p9[1].nCycle, 500, 5) << pszChip;
+    auto rises = Rising(res.Pin('b', 3, 0));
+    EXPECT_NEAR(double(rises.size()), 20, 1) << pszChip;
+    EXPECT_NEAR(MeanPeriod(rises), 500, 5) << pszChip;
+    EXPECT_NEAR(res.Var("_w", true), 200, 1) << pszChip;
+  }
 }
 
 // ---- inputs from stimuli
@@ -423,7 +457,7 @@ END
   EXPECT_EQ(res.ram[0x17], 0x2C);
 }
 
-// WRITECODE and READCODE on the 16F877A; the block of four words around the
+// WRITECODE, READCODE and ERASECODE on the 16F877A; the block of four words around the
 // written one keeps its contents.  POKECODE places words that PEEKCODE
 // reads.  (gpsim writes program memory only below word 256.)
 TEST(IoTiming, CodeMemoryWriteRead) {
@@ -434,16 +468,19 @@ b VAR WORD
 c VAR WORD
 d VAR WORD
 e VAR WORD
+f VAR WORD
 PEEKCODE $F1, a
 WRITECODE $F2, $2ABC
 READCODE $F2, b
 READCODE $F1, c
 READCODE $F3, d
 READCODE $F0, e
+ERASECODE $F0
+READCODE $F2, f
 POKECODE $111, $222
 END
 )";
-  req.nCycles = 20000;
+  req.nCycles = 100000;
   SimResult res = SimRun(req);
   ASSERT_TRUE(res.bBuilt) << res.sLog;
   EXPECT_EQ(res.Var("_a", true), 0x222);
@@ -451,6 +488,7 @@ END
   EXPECT_EQ(res.Var("_c", true), 0x222);
   EXPECT_EQ(res.Var("_d", true), 0x3FFF);
   EXPECT_EQ(res.Var("_e", true), 0x111);
+  EXPECT_EQ(res.Var("_f", true), 0x3FFF);  // the row $E0-$FF erased
 }
 
 // The debug handler runs before each statement between ON DEBUG and
