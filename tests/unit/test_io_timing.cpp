@@ -84,7 +84,8 @@ double PeakNear(const std::vector<SimEdge>& pin, long nFrom, long nTo, double f,
 
 // ---- outputs: one program per clock, the commands one after another
 
-// PULSOUT widths, PWM duty, FREQOUT and SOUND pitch and length at 4 MHz;
+// PULSOUT widths, PWM duty, FREQOUT (its pin number in a variable) and
+// SOUND pitch and length at 4 MHz;
 // the DTMF pair and the two-tone mix by their spectrum.
 TEST(IoTiming, OutputsAt4MHz) {
   SimRequest req;
@@ -92,7 +93,9 @@ TEST(IoTiming, OutputsAt4MHz) {
 PULSOUT PORTB.0, 100
 PULSOUT 1, 7
 PWM PORTB.2, 64, 3
-FREQOUT PORTB.3, 50, 1000
+pn VAR WORD
+pn = 3
+FREQOUT pn, 50, 1000
 SOUND PORTB.4, [60, 5]
 DTMFOUT PORTB.5, 50, 20, [5]
 FREQOUT PORTB.6, 100, 440, 1000
@@ -231,7 +234,8 @@ SimStimulus Square(const std::string& sPin, long nHalf, long nFrom, long nTo) {
   return s;
 }
 
-// PULSIN, RCTIME, COUNT and POT read stimuli at 4 MHz; marker pin PORTD.0
+// PULSIN, RCTIME, COUNT (its pin number in a variable) and POT read
+// stimuli at 4 MHz; marker pin PORTD.0
 // changes before each command, so times are taken from there.
 TEST(IoTiming, InputsAt4MHz) {
   SimRequest req;
@@ -246,8 +250,10 @@ HIGH PORTD.0
 PULSIN PORTB.0, 1, w1
 LOW PORTD.0
 RCTIME PORTB.1, 1, w2
+pn VAR BYTE
+pn = 2
 HIGH PORTD.0
-COUNT PORTB.2, 10, w3
+COUNT pn, 10, w3
 LOW PORTD.0
 POT PORTB.3, 128, b4
 HIGH PORTD.0
