@@ -224,7 +224,9 @@ def Jumps(mf):
               ["\tlocal\tkzskip", "\tKZGOTO\tkzskip", "kpK", "KZ_BANK\tset\t-1",
                "\tKZBANK\tKZFLAGS", "\tbtfss\tKZFLAGS, 0", "\treturn", "\tbcf\tKZFLAGS, 0",
                "\tKZGOTO\tkpH", "kzskip", "KZ_BANK\tset\t-1"], ("ISR",))
-    mf.Module("RESUME?", "", [], ["\tretfie"])
+    # RESUME returns and sets GIE; in a program without ON INTERRUPT (a debug
+    # handler ending with RESUME) it only returns, leaving GIE as it was.
+    mf.Module("RESUME?", "", [], ["\tifdef\tKZ_USE_ISR", "\tretfie", "\telse", "\treturn", "\tendif"])
     mf.Module("RESUME?L", "L", ["L"], ["\tbsf\tINTCON, GIE", "\tKZGOTO\tkpL"])
     for name in ("ENABLE", "DISABLE", "IENABLE", "IDISABLE", "DENABLE", "DDISABLE"):
         mf.Module(name + "?", "", [], ["; the compiler places or leaves out the checks"])

@@ -528,6 +528,32 @@ RETURN
   EXPECT_EQ(res.Var("_n"), 3);
 }
 
+// A debug handler that ends with RESUME in a program without ON INTERRUPT
+// returns without switching interrupts on (timer 0's interrupt is enabled
+// and its flag set, so GIE would enter the bare interrupt vector forever).
+TEST(IoTiming, DebugHandlerResumeLeavesInterruptsOff) {
+  SimRequest req;
+  req.sSource = R"(n VAR BYTE
+x VAR BYTE
+n = 0
+INTCON = $24
+ON DEBUG GOTO monitor
+x = 1
+DISABLE DEBUG
+x = 2
+END
+monitor:
+n = n + 1
+RESUME
+)";
+  req.nCycles = 3000;
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_n"), 1);
+  EXPECT_EQ(res.Var("_x"), 2);
+  EXPECT_EQ(res.ram[0x0B] & 0x80, 0);
+}
+
 // Hardware the chip lacks: one clear error naming the chip and the command.
 TEST(IoTiming, MissingHardwareIsOneClearError) {
   struct Case {
