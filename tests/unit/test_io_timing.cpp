@@ -246,6 +246,7 @@ w3 VAR WORD
 b4 VAR BYTE
 w5 VAR WORD
 b6 VAR BYTE
+w7 VAR WORD
 HIGH PORTD.0
 PULSIN PORTB.0, 1, w1
 LOW PORTD.0
@@ -261,6 +262,7 @@ RCTIME PORTB.4, 0, w5
 LOW PORTD.0
 PULSIN PORTB.5, 0, b6
 HIGH PORTD.0
+COUNT PORTB.6, 5, w7
 END
 )";
   req.nCycles = 760000;
@@ -270,7 +272,8 @@ END
                  Square("portb2", 100, 100, 60000),
                  {"portb3", 1, {{33000, 0}}},
                  {"portb4", 0, {{1, 0}}},
-                 {"portb5", 1, {{720000, 0}, {720000 + 3333, 1}}}};
+                 {"portb5", 1, {{720000, 0}, {720000 + 3333, 1}}},
+                 Square("portb6", 40, 723000, 740000)};
   SimResult res = SimRun(req);
   ASSERT_TRUE(res.bBuilt) << res.sLog;
   std::vector<long> m = Markers(res);
@@ -285,6 +288,8 @@ END
   EXPECT_NEAR(double(m[6] - m[5]), 655360, 6554);
   // A pulse longer than 255 units stores its low byte in a byte variable.
   EXPECT_NEAR(res.Var("_b6"), 333 & 0xFF, 1);
+  // 12.5 kHz, each half 40 cycles: still counted exactly at 4 MHz.
+  EXPECT_NEAR(res.Var("_w7", true), 62.5, 1);
   // The stimuli fall inside the commands they feed.
   EXPECT_TRUE(m[2] < 20000 && m[4] > 30000 && m[4] < 32000 && m[7] > 723333) << m[2] << " " << m[4] << " " << m[7];
 }
