@@ -398,38 +398,45 @@ TEST(IoTiming, AdcinFullHalfZero) {
 }
 
 // HPWM 1 at 1000 Hz, 4 MHz: prescaler 4, PR2 249; duty 64 of 256 gives 250
-// of the 1000 steps.  The CCP1 pin (RC2) is sampled every 20 cycles over
-// two periods by breaks in gpsim.
+// of the 1000 steps.  The CCP1 pin is sampled every 20 cycles over two
+// periods by breaks in gpsim, on each chip with a CCP module.
 TEST(IoTiming, HpwmRegistersAndPin) {
-  TempDir dir;
-  WriteFile(dir.File("prog.bas"), "DEFINE OSC 4\nHPWM 1, 64, 1000\nloop:\nGOTO loop\n");
-  const char* pszPath = std::getenv("PATH");
-  ProcessResult rc = RunProcess({KZLW_PATH, "-p16F877A", "prog.bas"}, dir.Path(),
-                                {std::string("PATH=") + KZL_BUILD_DIR + ":" + (pszPath ? pszPath : "/usr/bin")});
-  ASSERT_TRUE(FileExists(dir.File("prog.HEX"))) << rc.sOut << rc.sErr;
-  std::string sScript;
-  const long nStart = 10000, nStep = 20, nSamples = 100;
-  for (long k = 0; k < nSamples; k++)
-    sScript += "break c " + std::to_string(nStart + k * nStep) + "\nrun\nportc\n";
-  sScript += "pr2\nt2con\nccpr1l\nccp1con\nquit\n";
-  WriteFile(dir.File("run.stc"), sScript);
-  ProcessResult r = RunProcess({"gpsim", "-i", "-S", "disable", "-p", "p16f877a", "-c",
-                                dir.File("run.stc"), dir.File("prog.HEX")}, dir.Path());
-  std::map<std::string, std::vector<int>> values;
-  std::regex re(R"((\w+) = 0x([0-9a-fA-F]+))");
-  for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), re); it != std::sregex_iterator(); ++it)
-    values[(*it)[1]].push_back(std::stoi((*it)[2], nullptr, 16));
-  ASSERT_EQ(values["portc"].size(), size_t(nSamples)) << r.sOut.substr(0, 3000);
-  EXPECT_EQ(values["pr2"], std::vector<int>{249});
-  EXPECT_EQ(values["t2con"], std::vector<int>{5});
-  EXPECT_EQ(values["ccpr1l"], std::vector<int>{62});
-  EXPECT_EQ(values["ccp1con"], std::vector<int>{0x2C});
-  std::vector<int> pin;
-  for (int v : values["portc"]) pin.push_back((v >> 2) & 1);
-  EXPECT_NEAR(std::count(pin.begin(), pin.end(), 1), 25, 1);  // 25 % high
-  int nRises = 0;
-  for (size_t k = 1; k < pin.size(); k++) nRises += pin[k] && !pin[k - 1];
-  EXPECT_EQ(nRises, 2);  // a period of 50 samples, 1000 cycles
+  struct Case {
+    const char* pszChip;
+    const char* pszPort;  // gpsim's name of the CCP1 pin's port
+    int nBit;
+  };
+  for (const Case& c : {Case{"16F877A", "portc", 2}, Case{"16F628A", "portb", 3}, Case{"16F88", "portb", 0}}) {
+    TempDir dir;
+    WriteFile(dir.File("prog.bas"), "DEFINE OSC 4\nHPWM 1, 64, 1000\nloop:\nGOTO loop\n");
+    const char* pszPath = std::getenv("PATH");
+    ProcessResult rc = RunProcess({KZLW_PATH, std::string("-p") + c.pszChip, "prog.bas"}, dir.Path(),
+                                  {std::string("PATH=") + KZL_BUILD_DIR + ":" + (pszPath ? pszPath : "/usr/bin")});
+    ASSERT_TRUE(FileExists(dir.File("prog.HEX"))) << rc.sOut << rc.sErr;
+    std::string sScript;
+    const long nStart = 10000, nStep = 20, nSamples = 100;
+    for (long k = 0; k < nSamples; k++)
+      sScript += "break c " + std::to_string(nStart + k * nStep) + "\nrun\n" + c.pszPort + "\n";
+    sScript += "pr2\nt2con\nccpr1l\nccp1con\nquit\n";
+    WriteFile(dir.File("run.stc"), sScript);
+    ProcessResult r = RunProcess({"gpsim", "-i", "-S", "disable", "-p", SimProcessor(c.pszChip), "-c",
+                                  dir.File("run.stc"), dir.File("prog.HEX")}, dir.Path());
+    std::map<std::string, std::vector<int>> values;
+    std::regex re(R"((\w+) = 0x([0-9a-fA-F]+))");
+    for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), re); it != std::sregex_iterator(); ++it)
+      values[(*it)[1]].push_back(std::stoi((*it)[2], nullptr, 16));
+    ASSERT_EQ(values[c.pszPort].size(), size_t(nSamples)) << c.pszChip << r.sOut.substr(0, 3000);
+    EXPECT_EQ(values["pr2"], std::vector<int>{249}) << c.pszChip;
+    EXPECT_EQ(values["t2con"], std::vector<int>{5}) << c.pszChip;
+    EXPECT_EQ(values["ccpr1l"], std::vector<int>{62}) << c.pszChip;
+    EXPECT_EQ(values["ccp1con"], std::vector<int>{0x2C}) << c.pszChip;
+    std::vector<int> pin;
+    for (int v : values[c.pszPort]) pin.push_back((v >> c.nBit) & 1);
+    EXPECT_NEAR(std::count(pin.begin(), pin.end(), 1), 25, 1) << c.pszChip;  // 25 % high
+    int nRises = 0;
+    for (size_t k = 1; k < pin.size(); k++) nRises += pin[k] && !pin[k - 1];
+    EXPECT_EQ(nRises, 2) << c.pszChip;  // a period of 50 samples, 1000 cycles
+  }
 }
 
 // HPWM with the channel and the frequency in variables picks the same
