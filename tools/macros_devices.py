@@ -231,9 +231,23 @@ def Lcd(mf):
         mf.Module("LCDOUTD?" + a, a, ["A"], macros_serial.DecimalItem(out, a), ("FMT", out.use))
 
 
+def LcdIn(mf):
+    # LCDIN {address,} [vars]: the address goes out as a set-DDRAM-address
+    # instruction, then each variable gets the byte at the address counter.
+    uses = ("LCDGET",)
+    for a in VALUES:
+        low = ["\tmovlw\tlow (kpA) | 0x80"] if a == "C" else \
+            [Load(a, "A", "KZR0"), "\tKZBANK\tKZR0", "\tmovf\tKZR0, W", "\tiorlw\t0x80"]
+        mf.Module("LCDINA?" + a, a, ["A"], ["\tmovlw\t0xFE", "\tKZCALL\tKZ_LCDPUT"] + low +
+                  ["\tKZCALL\tKZ_LCDPUT"], uses)
+    for v in VARS:
+        mf.Module("LCDIN?" + v, v, ["A"], ["\tKZCALL\tKZ_LCDGET", Store(v, "KZR0", "A")], uses)
+
+
 def Modules(mf):
     Pins(mf)
     I2c(mf)
     Shift(mf)
     OneWire(mf)
     Lcd(mf)
+    LcdIn(mf)

@@ -25,11 +25,23 @@ class Hd44780 {
 
   // One E pulse: rising and falling time in microseconds, RS, and the bus
   // as D7..D0 (a 4-bit wiring gives its lines as D7..D4, the rest 0).
-  void Pulse(double tRise, double tFall, bool bRs, int nBus) {
+  // With RW high the pulse reads: a data read moves the address counter on
+  // (the bus data itself comes from the test's pull resistors).
+  void Pulse(double tRise, double tFall, bool bRs, int nBus, bool bRead = false) {
     if (tFall - tRise < 0.45) Error(tRise, "E pulse shorter than 450 ns");
     if (!bStarted_ && tRise < 15000) Error(tRise, "first write before the 15 ms power-on wait");
     bStarted_ = true;
-    if (!bHalf_ && tRise < tBusyUntil_) Error(tRise, "write while busy");
+    if (!bHalf_ && tRise < tBusyUntil_) Error(tRise, "access while busy");
+    if (bRead) {
+      if (!bRs) Error(tRise, "busy flag read");
+      bHalf_ = !bEightBit_ && !bHalf_;
+      if (!bHalf_) {
+        Step();
+        nReads_++;
+        tBusyUntil_ = tFall + 4;
+      }
+      return;
+    }
     if (bEightBit_) {
       Execute(tFall, bRs, nBus);
     } else if (!bHalf_) {
@@ -50,6 +62,7 @@ class Hd44780 {
   }
 
   bool TwoLines() const { return bTwoLines_; }
+  int Reads() const { return nReads_; }
   bool DisplayOn() const { return bDisplayOn_; }
   bool EightBit() const { return bEightBit_; }
   const std::vector<std::string>& Errors() const { return errors_; }
@@ -104,7 +117,7 @@ class Hd44780 {
   bool bFourWires_;
   bool bEightBit_ = true, bTwoLines_ = false, bDisplayOn_ = false;
   bool bStarted_ = false, bHalf_ = false;
-  int nHigh_ = 0, nAddr_ = 0, nFunctionSets_ = 0;
+  int nHigh_ = 0, nAddr_ = 0, nFunctionSets_ = 0, nReads_ = 0;
   double tBusyUntil_ = 0;
   std::array<char, 128> ram_;
   std::vector<std::string> errors_;
@@ -120,6 +133,7 @@ struct LcdWiring {
   int nFirstBit;    // lowest data line on it (4-bit bus: 0 or 4)
   int nBits;        // 4 or 8
   PortBit rs, e;
+  PortBit rw{0, 0};   // none: RW wired low
 };
 
 int LevelAt(const std::vector<SimEdge>& edges, long nCycle) {
@@ -134,6 +148,7 @@ int LevelAt(const std::vector<SimEdge>& edges, long nCycle) {
 // Feeds every E pulse of the run to the model.
 void PlayLcd(const SimResult& res, const LcdWiring& w, int nOsc, Hd44780& lcd) {
   std::vector<SimEdge> e = res.Pin(w.e.cPort, w.e.nBit, 0), rs = res.Pin(w.rs.cPort, w.rs.nBit, 0);
+  std::vector<SimEdge> rw = w.rw.cPort ? res.Pin(w.rw.cPort, w.rw.nBit, 0) : std::vector<SimEdge>{};
   std::vector<std::vector<SimEdge>> data;
   for (int i = 0; i < w.nBits; i++) data.push_back(res.Pin(w.cData, w.nFirstBit + i, 0));
   double dUs = 4.0 / nOsc;
@@ -142,7 +157,8 @@ void PlayLcd(const SimResult& res, const LcdWiring& w, int nOsc, Hd44780& lcd) {
     int nBus = 0;
     for (int b = 0; b < w.nBits; b++) nBus |= LevelAt(data[b], e[i].nCycle) << b;
     if (w.nBits == 4) nBus <<= 4;
-    lcd.Pulse(e[i - 1].nCycle * dUs, e[i].nCycle * dUs, LevelAt(rs, e[i].nCycle), nBus);
+    bool bRead = w.rw.cPort && LevelAt(rw, e[i].nCycle);
+    lcd.Pulse(e[i - 1].nCycle * dUs, e[i].nCycle * dUs, LevelAt(rs, e[i].nCycle), nBus, bRead);
   }
 }
 
@@ -290,6 +306,41 @@ std::vector<std::string> Wiring(const std::vector<std::string>& modules, const s
     out.push_back(sLine);
   }
   return out;
+}
+
+// LCDIN with RW on PORTB.1: the data lines (PORTB.4-7) float to 0110
+// through resistors, so every read gives $66; the reads move the model's
+// address counter on, so the last character lands after them.
+TEST(LcdIn, ReadsThroughRwAndMovesTheAddress) {
+  LcdWiring w{'b', 4, 4, {'b', 2}, {'b', 3}, {'b', 1}};
+  SimRequest req;
+  req.sSource = LcdDefines(w, 4, 2) + Define("LCD_RWREG", "PORTB") + Define("LCD_RWBIT", "1") + R"(
+x VAR BYTE
+y VAR WORD[2]
+i VAR BYTE
+LCDOUT $FE, 1, "abc"
+LCDIN 1, [x]
+i = 1
+LCDIN [y[i]]
+LCDOUT "Z"
+END
+)";
+  req.nCycles = 60000;
+  req.watch = Watch(w);
+  req.extra = Wiring({"module load pulldown r4", "module load pullup r5", "module load pullup r6",
+                      "module load pulldown r7"},
+                     {{{"portb4", "r4.pin"}}, {{"portb5", "r5.pin"}}, {{"portb6", "r6.pin"}},
+                      {{"portb7", "r7.pin"}}});
+  req.extra.push_back(Frequency(4));
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  Hd44780 lcd(true);
+  PlayLcd(res, w, 4, lcd);
+  EXPECT_EQ(lcd.Errors(), std::vector<std::string>{});
+  EXPECT_EQ(lcd.Reads(), 2);
+  EXPECT_EQ(lcd.Line(0, 40), "abcZ");
+  EXPECT_EQ(res.Var("_x"), 0x66);
+  EXPECT_EQ(res.ram.at(res.syms.at("_y") + 2) | res.ram.at(res.syms.at("_y") + 3) << 8, 0x66);
 }
 
 // SHIFTOUT into a 74HC595 whose outputs PORTD reads, SHIFTIN from its serial

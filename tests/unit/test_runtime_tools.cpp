@@ -105,7 +105,7 @@ TEST(MacroFile, EveryModuleAssembles) {
       "KZKEY EQU 02Ch\nKZCNT EQU 02Eh\nKZTMP EQU 02Fh\nKZTMP2 EQU 030h\nKZFLAGS EQU 031h\n"
       "KZSSTAT EQU 032h\nKZSPIN EQU 033h\nKZSFPIN EQU 034h\nKZSDLY EQU 035h\nKZSMODE EQU 037h\n"
       "KZSCNT EQU 038h\nKZSTIME EQU 039h\nKZDEV EQU 03Ah\nKZWSAVE EQU 07Fh\n_b EQU 0A0h\n_w EQU 0110h\nKZ01 EQU 0190h\n"
-      "#define _f KZ01, 003h\n"
+      "#define _f KZ01, 003h\n#define LCD_RWREG PORTB\n"
       "\tINCLUDE\t\"all.MAC\"\n\tINCLUDE\t\"KZLPIC14.LIB\"\n";
   const size_t kChunk = 150;  // invocations per assembly, to stay within 8K words
   struct Chunk {
