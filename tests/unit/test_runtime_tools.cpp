@@ -168,14 +168,19 @@ TEST(GeneratedFiles, MatchTheirGenerators) {
     ProcessResult r = RunProcess({"python3", sSrc + pszTool, dir.Path()}, dir.Path());
     ASSERT_EQ(r.nExit, 0) << pszTool << r.sErr;
   }
-  int nFiles = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     std::string sName = entry.path().filename().string();
-    nFiles++;
     EXPECT_TRUE(ReadFile(entry.path().string()) == ReadFile(sSrc + "/runtime/" + sName))
         << sName << " differs from its generator's output: run the generator and commit";
   }
-  EXPECT_EQ(nFiles, 11);  // the macro file, five chips with .BAS and .INC
+  // Every chip file in runtime/ comes from the generator (none left over).
+  for (const auto& entry : std::filesystem::directory_iterator(sSrc + "/runtime")) {
+    std::string sName = entry.path().filename().string();
+    bool bChip = entry.path().extension() == ".BAS" || entry.path().extension() == ".INC";
+    if (bChip && sName.rfind("KZLPIC14.", 0) != 0) {
+      EXPECT_TRUE(FileExists(dir.File(sName))) << sName << " is not written by tools/gen_chips.py";
+    }
+  }
 }
 
 TEST(Examples, EveryExampleBuildsForTheDefaultChip) {

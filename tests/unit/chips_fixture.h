@@ -1,0 +1,145 @@
+// The chip files of runtime/ as the chip tests see them, and the smoke
+// program each chip is built (and, where gpsim models it, run) with.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace chips {
+
+struct Chip {
+  std::string sName;                     // as given to -p: "16F877A"
+  std::vector<std::pair<int, int>> banks;  // BANKn of the .BAS: n and its last address
+  bool bEeprom = false;                  // an EEPROM line in the .BAS
+  int nPages = 1;                        // KZ_PAGES of the .INC
+  std::string sPortLo, sPortHi;          // the ports of pins 0-7 and 8-15
+  int nBitLo = 1, nBitHi = 2;            // a bit of each that the smoke program drives
+  std::string sSim;                      // gpsim model ("p16f877a"), empty when none
+};
+
+inline std::string Runtime() { return std::string(KZL_SOURCE_DIR) + "/runtime/"; }
+
+// A bit of a port's bit list ("0-7", "4-7", "0-3, 5"): the preferred one
+// when the port has it, else the lowest.
+inline int PickBit(const std::string& sBits, int nPrefer) {
+  std::vector<int> have;
+  std::regex reRun(R"((\d)(?:-(\d))?)");
+  for (auto it = std::sregex_iterator(sBits.begin(), sBits.end(), reRun); it != std::sregex_iterator(); ++it)
+    for (int n = std::stoi((*it)[1]); n <= std::stoi((*it)[(*it)[2].matched ? 2 : 1]); n++) have.push_back(n);
+  if (have.empty() || std::find(have.begin(), have.end(), nPrefer) != have.end()) return nPrefer;
+  return have.front();
+}
+
+inline Chip ReadChip(const std::string& sName) {
+  Chip c;
+  c.sName = sName;
+  std::string sBas = ReadFile(Runtime() + sName + ".BAS");
+  std::string sInc = ReadFile(Runtime() + sName + ".INC");
+  std::smatch m;
+  std::regex reBank(R"((?:^|\n)BANK(\d+)\s+\$[0-9A-F]+, \$([0-9A-F]+))");
+  for (auto it = std::sregex_iterator(sBas.begin(), sBas.end(), reBank); it != std::sregex_iterator(); ++it)
+    c.banks.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2], nullptr, 16));
+  c.bEeprom = std::regex_search(sBas, std::regex(R"((?:^|\n)EEPROM\s)"));
+  if (std::regex_search(sBas, m, std::regex(R"(' gpsim model: (p\w+))"))) c.sSim = m[1];
+  if (std::regex_search(sInc, m, std::regex(R"(KZ_PAGES\s+EQU\s+(\d+))"))) c.nPages = std::stoi(m[1]);
+  if (std::regex_search(sBas, m, std::regex(R"(' Pins 0-7: (\w+)\.([-, 0-9]+) \| 8-15: (\w+)\.([-, 0-9]+))"))) {
+    c.sPortLo = m[1];
+    c.sPortHi = m[3];
+    c.nBitLo = PickBit(m[2], 1);
+    c.nBitHi = PickBit(m[4], 2);
+  }
+  return c;
+}
+
+// Every chip file of runtime/ but the library's own and the default chip.
+inline std::vector<Chip> AllChips() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Runtime())) {
+    std::string sFile = entry.path().filename().string();
+    if (entry.path().extension() != ".BAS" || sFile.rfind("KZL", 0) == 0) continue;
+    names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<Chip> out;
+  for (const std::string& s : names) out.push_back(ReadChip(s));
+  return out;
+}
+
+// The smoke program: a variable in every bank, an array filled and summed
+// in loops, a GOSUB, PAUSE, a pin of each port driven high and read back,
+// an EEPROM write and read where there is EEPROM, and jumps across a code
+// page where there is more than one.  Values left (see SmokeChecks):
+// s = 46, bN = 46 + N, plo and phi the driven bits, e = 77, fin = 1.
+// The variables of banks above 0 sit at the bank's last byte.
+inline std::string SmokeProgram(const Chip& c) {
+  std::string s;
+  for (auto [b, nEnd] : c.banks) {
+    char szAt[16];
+    std::snprintf(szAt, sizeof szAt, b > 0 ? "$%X" : "BANK0", nEnd);
+    s += "b" + std::to_string(b) + " VAR BYTE " + szAt + "\n";
+  }
+  s += "arr VAR BYTE[6]\ni VAR BYTE\ns VAR WORD\ne VAR BYTE\nplo VAR BYTE\nphi VAR BYTE\nfin VAR BYTE\n";
+  s += "fin = 0\ns = 0\nFOR i = 0 TO 5\n  arr[i] = i * 3\nNEXT\n";
+  s += "FOR i = 0 TO 5\n  s = s + arr[i]\nNEXT\nGOSUB addone\n";
+  for (auto [b, nEnd] : c.banks) s += "b" + std::to_string(b) + " = s + " + std::to_string(b) + "\n";
+  s += "PAUSE 1\nHIGH " + std::to_string(c.nBitLo) + "\nHIGH " + std::to_string(8 + c.nBitHi) + "\n";
+  s += "plo = " + c.sPortLo + " & " + std::to_string(1 << c.nBitLo) + "\n";
+  s += "phi = " + c.sPortHi + " & " + std::to_string(1 << c.nBitHi) + "\n";
+  s += c.bEeprom ? "WRITE 5, 77\nREAD 5, e\n" : "e = 77\n";
+  if (c.nPages > 1) s += "GOTO far\n";
+  s += "back:\nfin = 1\nEND\naddone:\ns = s + 1\nRETURN\n";
+  if (c.nPages > 1) s += "ASM\n\tfill 0, 2100\nENDASM\nfar:\nGOSUB addone\ns = s - 1\nGOTO back\n";
+  return s;
+}
+
+struct Expect {
+  std::string sWhat;  // a byte variable, "s" the word, "ee:5" an EEPROM byte
+  int nValue;
+};
+
+inline std::vector<Expect> SmokeChecks(const Chip& c) {
+  std::vector<Expect> v = {{"s", 46}, {"e", 77}, {"plo", 1 << c.nBitLo}, {"phi", 1 << c.nBitHi}, {"fin", 1}};
+  for (auto [b, nEnd] : c.banks) v.push_back({"b" + std::to_string(b), 46 + b});
+  if (c.bEeprom) v.push_back({"ee:5", 77});
+  return v;
+}
+
+inline std::string PathWithBuild() {
+  const char* psz = std::getenv("PATH");
+  return std::string("PATH=") + KZL_BUILD_DIR + ":" + (psz ? psz : "/usr/bin:/bin");
+}
+
+// Compiles and assembles the smoke program of c in dir; "" when a .HEX
+// came out and gpasm said nothing, else the log.
+inline std::string BuildSmoke(const Chip& c, const TempDir& dir) {
+  WriteFile(dir.File("smoke.bas"), SmokeProgram(c));
+  ProcessResult r = RunProcess({KZLW_PATH, "-p" + c.sName, "smoke.bas"}, dir.Path(), {PathWithBuild()});
+  if (FileExists(dir.File("smoke.HEX")) && !FileExists(dir.File("smoke.ERR"))) return "";
+  return r.sOut + r.sErr + ReadFile(dir.File("smoke.ERR"));
+}
+
+// Runs fn(chip) for every chip, a few at a time, and returns the results in
+// the order of the chips.
+template <typename R, typename F>
+std::vector<R> ForEachChip(const std::vector<Chip>& all, F fn) {
+  size_t nAtOnce = std::max(2u, std::thread::hardware_concurrency());
+  std::vector<R> out;
+  for (size_t i = 0; i < all.size(); i += nAtOnce) {
+    std::vector<std::future<R>> runs;
+    for (size_t k = i; k < all.size() && k < i + nAtOnce; k++)
+      runs.push_back(std::async(std::launch::async, fn, std::cref(all[k])));
+    for (auto& f : runs) out.push_back(f.get());
+  }
+  return out;
+}
+
+}  // namespace chips

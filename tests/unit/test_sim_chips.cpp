@@ -1,0 +1,95 @@
+// Every chip that gpsim models runs the smoke program (chips_fixture.h) and
+// leaves the expected RAM and data EEPROM.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "unit/chips_fixture.h"
+
+namespace {
+
+int Hex(const std::string& s) { return (int)std::stol(s, nullptr, 16); }
+
+struct SimRun {
+  std::string sLog;               // build or simulator output, for failures
+  std::map<std::string, int> syms;  // variable (as in the .ASM) -> address
+  std::map<int, int> ram, eeprom;
+};
+
+// Variable addresses from the EQU lines of the .ASM.
+void ReadSymbols(const std::string& sAsm, SimRun& run) {
+  std::smatch m;
+  int nRamStart = 0;
+  if (std::regex_search(sAsm, m, std::regex(R"(RAM_START\s+EQU\s+0([0-9A-F]+)h)"))) nRamStart = Hex(m[1]);
+  std::regex reVar(R"((?:^|\n)(\S+)\s+EQU\s+RAM_START \+ 0([0-9A-F]+)h)");
+  for (auto it = std::sregex_iterator(sAsm.begin(), sAsm.end(), reVar); it != std::sregex_iterator(); ++it)
+    run.syms[(*it)[1]] = nRamStart + Hex((*it)[2]);
+}
+
+// gpsim's "dump r" then "dump e": rows of an address and 16 cells ("--"
+// where nothing is implemented); the EEPROM rows start again at 0.
+void ReadDumps(const std::string& sOut, SimRun& run) {
+  std::regex reRow(R"(^(?:\*\*gpsim> )?\s*([0-9a-f]{4}):\s+((?:[0-9a-f-]{2} ){16}))");
+  bool bEeprom = false, bAny = false;
+  std::istringstream in(sOut);
+  for (std::string sLine; std::getline(in, sLine);) {
+    std::smatch m;
+    if (!std::regex_search(sLine, m, reRow)) continue;
+    int nBase = Hex(m[1]);
+    if (nBase == 0 && bAny) bEeprom = true;
+    bAny = true;
+    std::string sCells = m[2];
+    for (int k = 0; k < 16; k++)
+      if (sCells.substr(k * 3, 2) != "--") (bEeprom ? run.eeprom : run.ram)[nBase + k] = Hex(sCells.substr(k * 3, 2));
+  }
+}
+
+SimRun Simulate(const chips::Chip& c) {
+  SimRun run;
+  TempDir dir;
+  run.sLog = chips::BuildSmoke(c, dir);
+  if (!run.sLog.empty()) return run;
+  ReadSymbols(ReadFile(dir.File("smoke.ASM")), run);
+  WriteFile(dir.File("run.stc"), "break c 100000\nrun\ndump r\ndump e\nquit\n");
+  ProcessResult r = RunProcess({"gpsim", "-i", "-S", "disable", "-p", c.sSim, "-c", dir.File("run.stc"),
+                                dir.File("smoke.HEX")},
+                               dir.Path());
+  ReadDumps(r.sOut, run);
+  run.sLog = r.sOut.substr(0, 3000) + r.sErr.substr(0, 1000);
+  return run;
+}
+
+int Value(const SimRun& run, const std::string& sWhat) {
+  if (sWhat.rfind("ee:", 0) == 0) {
+    auto it = run.eeprom.find(std::stoi(sWhat.substr(3)));
+    return it == run.eeprom.end() ? -1 : it->second;
+  }
+  auto sym = run.syms.find("_" + sWhat);
+  if (sym == run.syms.end()) return -1;
+  auto Cell = [&](int a) {
+    auto it = run.ram.find(a);
+    return it == run.ram.end() ? -1 : it->second;
+  };
+  return sWhat == "s" ? Cell(sym->second) | (Cell(sym->second + 1) << 8) : Cell(sym->second);
+}
+
+TEST(SimChips, SmokeProgramLeavesExpectedStateOnEveryModelledChip) {
+  std::vector<chips::Chip> all, modelled;
+  all = chips::AllChips();
+  for (const chips::Chip& c : all)
+    if (!c.sSim.empty()) modelled.push_back(c);
+  ASSERT_FALSE(modelled.empty());
+  std::vector<SimRun> runs = chips::ForEachChip<SimRun>(modelled, Simulate);
+  for (size_t k = 0; k < modelled.size(); k++) {
+    bool bGood = true;
+    for (const chips::Expect& e : chips::SmokeChecks(modelled[k])) {
+      int n = Value(runs[k], e.sWhat);
+      EXPECT_EQ(n, e.nValue) << modelled[k].sName << " " << e.sWhat;
+      bGood = bGood && n == e.nValue;
+    }
+    if (!bGood) ADD_FAILURE() << modelled[k].sName << "\n" << runs[k].sLog;
+  }
+}
+
+}  // namespace
