@@ -74,29 +74,33 @@ inline std::vector<Chip> AllChips() {
   return out;
 }
 
-// The smoke program: a variable in every bank, an array filled and summed
-// in loops, a GOSUB, PAUSE, a pin of each port driven high and read back,
-// an EEPROM write and read where there is EEPROM, and jumps across a code
-// page where there is more than one.  Values left (see SmokeChecks):
-// s = 46, bN = 46 + N, plo and phi the driven bits, e = 77, fin = 1.
-// The variables of banks above 0 sit at the bank's last byte.
+// The smoke program: a variable in every bank above 0 (at the bank's last
+// byte) besides those of bank 0, an array filled and summed in loops, a
+// GOSUB, PAUSE, a pin of each port driven high and read back, an EEPROM
+// write and read where there is EEPROM, and jumps across a code page where
+// there is more than one.  It needs 8 bytes of RAM (a compiler temporary
+// included): the 16F83 has no more beside the library's own.  Values left
+// (see SmokeChecks): s = 4, bN = 4 + N, io = the two driven bits, i = 77
+// (set last, from EEPROM where there is EEPROM).
 inline std::string SmokeProgram(const Chip& c) {
   std::string s;
   for (auto [b, nEnd] : c.banks) {
     char szAt[16];
-    std::snprintf(szAt, sizeof szAt, b > 0 ? "$%X" : "BANK0", nEnd);
-    s += "b" + std::to_string(b) + " VAR BYTE " + szAt + "\n";
+    std::snprintf(szAt, sizeof szAt, "$%X", nEnd);
+    if (b > 0) s += "b" + std::to_string(b) + " VAR BYTE " + szAt + "\n";
   }
-  s += "arr VAR BYTE[6]\ni VAR BYTE\ns VAR WORD\ne VAR BYTE\nplo VAR BYTE\nphi VAR BYTE\nfin VAR BYTE\n";
-  s += "fin = 0\ns = 0\nFOR i = 0 TO 5\n  arr[i] = i * 3\nNEXT\n";
-  s += "FOR i = 0 TO 5\n  s = s + arr[i]\nNEXT\nGOSUB addone\n";
-  for (auto [b, nEnd] : c.banks) s += "b" + std::to_string(b) + " = s + " + std::to_string(b) + "\n";
+  s += "arr VAR BYTE[2]\ni VAR BYTE\ns VAR WORD\nio VAR BYTE\n";
+  s += "s = 0\nFOR i = 0 TO 1\n  arr[i] = i * 3\nNEXT\n";
+  s += "FOR i = 0 TO 1\n  s = s + arr[i]\nNEXT\nGOSUB addone\n";
+  for (auto [b, nEnd] : c.banks)
+    if (b > 0) s += "b" + std::to_string(b) + " = s + " + std::to_string(b) + "\n";
   s += "PAUSE 1\nHIGH " + std::to_string(c.nBitLo) + "\nHIGH " + std::to_string(8 + c.nBitHi) + "\n";
-  s += "plo = " + c.sPortLo + " & " + std::to_string(1 << c.nBitLo) + "\n";
-  s += "phi = " + c.sPortHi + " & " + std::to_string(1 << c.nBitHi) + "\n";
-  s += c.bEeprom ? "WRITE 5, 77\nREAD 5, e\n" : "e = 77\n";
+  s += "io = " + c.sPortLo + " & " + std::to_string(1 << c.nBitLo) + "\n";
+  s += "io = " + c.sPortHi + " & " + std::to_string(1 << c.nBitHi) + " | io\n";
   if (c.nPages > 1) s += "GOTO far\n";
-  s += "back:\nfin = 1\nEND\naddone:\ns = s + 1\nRETURN\n";
+  s += "back:\n";
+  s += c.bEeprom ? "WRITE 5, 77\nREAD 5, i\n" : "i = 77\n";
+  s += "END\naddone:\ns = s + 1\nRETURN\n";
   if (c.nPages > 1) s += "ASM\n\tfill 0, 2100\nENDASM\nfar:\nGOSUB addone\ns = s - 1\nGOTO back\n";
   return s;
 }
@@ -107,8 +111,9 @@ struct Expect {
 };
 
 inline std::vector<Expect> SmokeChecks(const Chip& c) {
-  std::vector<Expect> v = {{"s", 46}, {"e", 77}, {"plo", 1 << c.nBitLo}, {"phi", 1 << c.nBitHi}, {"fin", 1}};
-  for (auto [b, nEnd] : c.banks) v.push_back({"b" + std::to_string(b), 46 + b});
+  std::vector<Expect> v = {{"s", 4}, {"i", 77}, {"io", (1 << c.nBitLo) | (1 << c.nBitHi)}};
+  for (auto [b, nEnd] : c.banks)
+    if (b > 0) v.push_back({"b" + std::to_string(b), 4 + b});
   if (c.bEeprom) v.push_back({"ee:5", 77});
   return v;
 }

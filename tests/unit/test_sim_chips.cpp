@@ -74,6 +74,22 @@ int Value(const SimRun& run, const std::string& sWhat) {
   return sWhat == "s" ? Cell(sym->second) | (Cell(sym->second + 1) << 8) : Cell(sym->second);
 }
 
+// The part's analog-select and comparator registers, from gputils' header
+// of the part: start-up must leave every ANSEL register 0 (digital pins) and
+// the CMCON/CMCON0 comparator mode 7 (off).
+std::vector<std::pair<int, int>> StartupRegisters(const std::string& sChip) {
+  std::string sName = "p" + sChip;
+  for (char& ch : sName) ch = (char)std::tolower((unsigned char)ch);
+  std::string sHeader;
+  for (const char* pszDir : {"/usr/share/gputils/header/", "/usr/local/share/gputils/header/"})
+    if (FileExists(pszDir + sName + ".inc")) sHeader = ReadFile(pszDir + sName + ".inc");
+  std::vector<std::pair<int, int>> v;  // address, expected value (CMCON: low 3 bits)
+  std::regex reReg(R"((?:^|\n)(ANSEL[A-Z0-9]?|CMCON0?)\s+EQU\s+H'([0-9A-F]+)')");
+  for (auto it = std::sregex_iterator(sHeader.begin(), sHeader.end(), reReg); it != std::sregex_iterator(); ++it)
+    v.emplace_back(Hex((*it)[2]), (*it)[1].str().rfind("CMCON", 0) == 0 ? 7 : 0);
+  return v;
+}
+
 TEST(SimChips, SmokeProgramLeavesExpectedStateOnEveryModelledChip) {
   std::vector<chips::Chip> all, modelled;
   all = chips::AllChips();
@@ -87,6 +103,12 @@ TEST(SimChips, SmokeProgramLeavesExpectedStateOnEveryModelledChip) {
       int n = Value(runs[k], e.sWhat);
       EXPECT_EQ(n, e.nValue) << modelled[k].sName << " " << e.sWhat;
       bGood = bGood && n == e.nValue;
+    }
+    for (auto [nAddr, nValue] : StartupRegisters(modelled[k].sName)) {
+      auto it = runs[k].ram.find(nAddr);
+      int n = it == runs[k].ram.end() ? -1 : it->second & (nValue == 7 ? 7 : 0xFF);
+      EXPECT_EQ(n, nValue) << modelled[k].sName << " register " << std::hex << nAddr;
+      bGood = bGood && n == nValue;
     }
     if (!bGood) ADD_FAILURE() << modelled[k].sName << "\n" << runs[k].sLog;
   }
