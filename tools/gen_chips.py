@@ -389,8 +389,10 @@ def WriteInc(c):
         out += ["; No PORTB: pins 0-7 are %s, which the library's pin code names PORTB." % c.pinlo,
                 "PORTB\t\tEQU\t%s" % c.pinlo,
                 "TRISB\t\tEQU\t%s" % c.trislo]
-        if "TRISA" not in c.regs:
-            out.append("TRISA\t\tEQU\t%s" % c.trislo)
+    if "PORTA" not in c.regs:
+        out += ["; No PORTA: the library's start-up code and default pins name it.",
+                "PORTA\t\tEQU\t%s" % c.pinlo,
+                "TRISA\t\tEQU\t%s" % c.trislo]
     more = []
     for reg, v in c.init:
         if LibraryInit(c, reg):

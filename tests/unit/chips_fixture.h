@@ -78,10 +78,10 @@ inline std::vector<Chip> AllChips() {
 // byte) besides those of bank 0, an array filled and summed in loops, a
 // GOSUB, PAUSE, a pin of each port driven high and read back, an EEPROM
 // write and read where there is EEPROM, and jumps across a code page where
-// there is more than one.  It needs 8 bytes of RAM (a compiler temporary
+// there is more than one.  It needs 7 bytes of RAM (a compiler temporary
 // included): the 16F83 has no more beside the library's own.  Values left
-// (see SmokeChecks): s = 4, bN = 4 + N, io = the two driven bits, i = 77
-// (set last, from EEPROM where there is EEPROM).
+// (see SmokeChecks): bN = 4 + N, s = 4 + the two driven bits read back,
+// i = 77 (set last, from EEPROM where there is EEPROM).
 inline std::string SmokeProgram(const Chip& c) {
   std::string s;
   for (auto [b, nEnd] : c.banks) {
@@ -89,14 +89,14 @@ inline std::string SmokeProgram(const Chip& c) {
     std::snprintf(szAt, sizeof szAt, "$%X", nEnd);
     if (b > 0) s += "b" + std::to_string(b) + " VAR BYTE " + szAt + "\n";
   }
-  s += "arr VAR BYTE[2]\ni VAR BYTE\ns VAR WORD\nio VAR BYTE\n";
+  s += "arr VAR BYTE[2]\ni VAR BYTE\ns VAR WORD\n";
   s += "s = 0\nFOR i = 0 TO 1\n  arr[i] = i * 3\nNEXT\n";
   s += "FOR i = 0 TO 1\n  s = s + arr[i]\nNEXT\nGOSUB addone\n";
   for (auto [b, nEnd] : c.banks)
     if (b > 0) s += "b" + std::to_string(b) + " = s + " + std::to_string(b) + "\n";
   s += "PAUSE 1\nHIGH " + std::to_string(c.nBitLo) + "\nHIGH " + std::to_string(8 + c.nBitHi) + "\n";
-  s += "io = " + c.sPortLo + " & " + std::to_string(1 << c.nBitLo) + "\n";
-  s += "io = " + c.sPortHi + " & " + std::to_string(1 << c.nBitHi) + " | io\n";
+  s += "i = " + c.sPortLo + " & " + std::to_string(1 << c.nBitLo) + "\ns = s + i\n";
+  s += "i = " + c.sPortHi + " & " + std::to_string(1 << c.nBitHi) + "\ns = s + i\n";
   if (c.nPages > 1) s += "GOTO far\n";
   s += "back:\n";
   s += c.bEeprom ? "WRITE 5, 77\nREAD 5, i\n" : "i = 77\n";
@@ -111,7 +111,7 @@ struct Expect {
 };
 
 inline std::vector<Expect> SmokeChecks(const Chip& c) {
-  std::vector<Expect> v = {{"s", 4}, {"i", 77}, {"io", (1 << c.nBitLo) | (1 << c.nBitHi)}};
+  std::vector<Expect> v = {{"s", 4 + (1 << c.nBitLo) + (1 << c.nBitHi)}, {"i", 77}};
   for (auto [b, nEnd] : c.banks)
     if (b > 0) v.push_back({"b" + std::to_string(b), 4 + b});
   if (c.bEeprom) v.push_back({"ee:5", 77});
