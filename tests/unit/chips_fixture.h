@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,12 +61,13 @@ inline Chip ReadChip(const std::string& sName) {
   return c;
 }
 
-// Every chip file of runtime/ but the library's own and the default chip.
+// Every chip file of runtime/: those named by a part number (the library's
+// own files and the default chip start with KZ).
 inline std::vector<Chip> AllChips() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(Runtime())) {
     std::string sFile = entry.path().filename().string();
-    if (entry.path().extension() != ".BAS" || sFile.rfind("KZL", 0) == 0) continue;
+    if (entry.path().extension() != ".BAS" || !std::isdigit((unsigned char)sFile[0])) continue;
     names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());

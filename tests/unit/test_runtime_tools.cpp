@@ -2,6 +2,7 @@
 // processes with the built compiler and the real gpasm.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -173,11 +174,12 @@ TEST(GeneratedFiles, MatchTheirGenerators) {
     EXPECT_TRUE(ReadFile(entry.path().string()) == ReadFile(sSrc + "/runtime/" + sName))
         << sName << " differs from its generator's output: run the generator and commit";
   }
-  // Every chip file in runtime/ comes from the generator (none left over).
+  // Every chip file in runtime/ (named by its part number) comes from the
+  // generator: none is left over from a part it no longer writes.
   for (const auto& entry : std::filesystem::directory_iterator(sSrc + "/runtime")) {
     std::string sName = entry.path().filename().string();
     bool bChip = entry.path().extension() == ".BAS" || entry.path().extension() == ".INC";
-    if (bChip && sName.rfind("KZLPIC14.", 0) != 0) {
+    if (bChip && std::isdigit((unsigned char)sName[0])) {
       EXPECT_TRUE(FileExists(dir.File(sName))) << sName << " is not written by tools/gen_chips.py";
     }
   }
