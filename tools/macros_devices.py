@@ -33,7 +33,7 @@ def Store(letter, reg, name):
 
 
 I2C_FAILED = "KZDEV, 0"        # no acknowledge: the I2C command ends
-OW_ABSENT = "KZKEY + 1, 7"     # no presence pulse after a 1-Wire reset
+OW_ABSENT = "KZKEY + 1, 7"     # no presence pulse after a 1-Wire reset; XIN timed out
 
 
 def Fail(label, flag):
@@ -57,7 +57,9 @@ def Pins(mf):
              ("I2CCLOCK", "KZKEY + 1", ["KZ_I2CCTL\tset\t1"]),
              ("SHIFTDATA", "KZKEY", []),
              ("SHIFTCLOCK", "KZKEY + 1", []),
-             ("OWPIN", "KZKEY", []))
+             ("OWPIN", "KZKEY", []),
+             ("XDPIN", "KZKEY", ["\tclrf\tKZDEV"]),
+             ("XZPIN", "KZKEY + 1", []))
     for name, reg, extra in table:
         for a in VALUES:
             body = PinCode(a) + ["\tKZBANK\tKZKEY", "\tmovwf\t%s" % reg] + extra
@@ -244,6 +246,29 @@ def LcdIn(mf):
         mf.Module("LCDIN?" + v, v, ["A"], ["\tKZCALL\tKZ_LCDGET", Store(v, "KZR0", "A")], uses)
 
 
+def LowByte(a):
+    """W = low byte of operand A."""
+    if a == "C":
+        return ["\tmovlw\tlow (kpA)"]
+    return [Load(a, "A", "KZR0"), "\tKZBANK\tKZR0", "\tmovf\tKZR0, W"]
+
+
+def X10(mf):
+    # XOUT house\key\repeat: XOUTHOUSE and XOUTKEY turn the codes into
+    # their bit patterns (in KZDEV), XOUT sends the frame.  XIN gives a
+    # byte the key code, a word the house code in its high byte as well.
+    uses = ("X10",)
+    for a in VALUES:
+        mf.Module("XOUTHOUSE?" + a, a, ["A"], LowByte(a) + ["\tKZCALL\tKZ_XHOUSE"], uses)
+        mf.Module("XOUTKEY?" + a, a, ["A"], LowByte(a) + ["\tKZCALL\tKZ_XKEY"], uses)
+        mf.Module("XOUT?" + a, a, ["A"], [Load(a, "A", "KZR0"), "\tKZCALL\tKZ_XOUT"], uses)
+        mf.Module("XINTIME?" + a, a, ["A"], LowByte(a) + ["\tKZBANK\tKZDEV", "\tmovwf\tKZDEV"])
+    for v, lab in itertools.product(VARS, ("", "L")):
+        check = Fail("kpL", OW_ABSENT) if lab else []
+        mf.Module("XIN?%s%s" % (v, lab), v + lab, ["A", "L"][:1 + len(lab)],
+                  ["\tKZCALL\tKZ_XIN"] + check + [Store(v, "KZR0", "A")], uses)
+
+
 def Modules(mf):
     Pins(mf)
     I2c(mf)
@@ -251,3 +276,4 @@ def Modules(mf):
     OneWire(mf)
     Lcd(mf)
     LcdIn(mf)
+    X10(mf)

@@ -605,4 +605,112 @@ INSTANTIATE_TEST_SUITE_P(
                       ThermoCase{"16F88", 8, "100", "-55", "A100.0C B-54.5C", 0x00C8, 0xFF93}),
     [](const ::testing::TestParamInfo<ThermoCase>& i) { return std::string(i.param.pszChip); });
 
+// -------------------------------------------------------------------- X-10
+// The X-10 standard's codes: the bit patterns of houses A-P and units 1-16
+// (first bit sent leftmost); a function key sends its number with D16 set.
+const int kX10Pattern[16] = {0b0110, 0b1110, 0b0010, 0b1010, 0b0001, 0b1001, 0b0101, 0b1101,
+                             0b0111, 0b1111, 0b0011, 0b1011, 0b0000, 0b1000, 0b0100, 0b1100};
+const long kHalfCycle = 8333;   // 60 Hz mains at 4 MHz: instruction cycles per half cycle
+
+// The half-cycle bits of one frame: start code, house, key, each code bit
+// followed by its complement.
+std::vector<int> X10Frame(int nHouse, int nKey) {
+  std::vector<int> bits = {1, 1, 1, 0};
+  auto Add = [&](int nPattern, int nCount) {
+    for (int i = nCount - 1; i >= 0; i--) {
+      bits.push_back((nPattern >> i) & 1);
+      bits.push_back(!((nPattern >> i) & 1));
+    }
+  };
+  Add(kX10Pattern[nHouse], 4);
+  Add(nKey < 16 ? kX10Pattern[nKey] << 1 : (nKey & 15) << 1 | 1, 5);
+  return bits;
+}
+
+SimStimulus ZeroCrossings(int nHalfCycles) {
+  SimStimulus z{"portb1", 0, {}};
+  for (int k = 1; k <= nHalfCycles; k++) z.edges.push_back({k * kHalfCycle, k & 1});
+  return z;
+}
+
+// XOUT: the data pin, read 500 us after each zero crossing, carries the
+// frames; each burst starts at the crossing and lasts 1 ms.
+TEST(X10, XoutSendsFramesAtZeroCrossings) {
+  SimRequest req;
+  req.sSource = R"(
+h VAR BYTE
+h = 5
+XOUT PORTB.0, PORTB.1, [2\UNITON, h\3\1]
+END
+)";
+  req.nCycles = 82 * kHalfCycle;
+  req.watch = {"portb"};
+  req.stimuli = {ZeroCrossings(82)};
+  req.extra = {Frequency(4)};
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  std::vector<SimEdge> data = res.Pin('b', 0, 0);
+  std::vector<int> got;
+  for (int k = 1; k <= 80; k++) got.push_back(LevelAt(data, k * kHalfCycle + 500));
+  std::vector<int> want;
+  for (int r = 0; r < 2; r++) {
+    std::vector<int> f = X10Frame(2, 18);
+    want.insert(want.end(), f.begin(), f.end());
+  }
+  want.insert(want.end(), 6, 0);
+  std::vector<int> f = X10Frame(5, 3);
+  want.insert(want.end(), f.begin(), f.end());
+  want.insert(want.end(), 80 - want.size(), 0);
+  EXPECT_EQ(got, want);
+  for (size_t i = 1; i + 1 < data.size(); i += 2) {
+    long nStart = data[i].nCycle % kHalfCycle, nLength = data[i + 1].nCycle - data[i].nCycle;
+    EXPECT_LT(nStart, 100) << "burst " << i / 2;
+    EXPECT_NEAR(nLength, 1000, 20) << "burst " << i / 2;
+  }
+}
+
+// XIN: a frame with a function key into a word (house in the high byte), a
+// unit code into a byte, then a timeout that takes the label.
+TEST(X10, XinReadsFramesAndTimesOut) {
+  SimRequest req;
+  req.sSource = R"(
+w VAR WORD
+b VAR BYTE
+c VAR BYTE
+got VAR BYTE
+got = 0
+XIN PORTB.0, PORTB.1, 40, none, [w]
+XIN PORTB.0, PORTB.1, [b]
+got = 1
+c = 99
+XIN PORTB.0, PORTB.1, 10, none, [c]
+got = 3
+END
+none:
+got = got + 4
+END
+)";
+  SimStimulus data{"portb0", 0, {}};
+  auto Send = [&](int nFirst, const std::vector<int>& bits) {
+    for (size_t i = 0; i < bits.size(); i++)
+      if (bits[i]) {
+        long t = (nFirst + (long)i) * kHalfCycle;
+        data.edges.push_back({t + 50, 1});
+        data.edges.push_back({t + 1000, 0});
+      }
+  };
+  Send(4, {1, 0, 1, 1, 0});   // noise: a broken start code
+  Send(12, X10Frame(3, 19));
+  Send(40, X10Frame(15, 15));
+  req.nCycles = 80 * kHalfCycle;
+  req.stimuli = {ZeroCrossings(80), data};
+  req.extra = {Frequency(4)};
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_w", true), 3 << 8 | 19);
+  EXPECT_EQ(res.Var("_b"), 15);
+  EXPECT_EQ(res.Var("_c"), 99);
+  EXPECT_EQ(res.Var("_got"), 5);
+}
+
 }  // namespace
