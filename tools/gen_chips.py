@@ -31,10 +31,12 @@ GPSIM_MODELS = set("""
 16f690 16f818 16f819 16f871 16f873 16f874 16f876 16f877 16f873a 16f874a
 16f876a 16f877a 16f913 16f914 16f916 16f917
 """.split())
-SIM_ALIAS = {"16F84A": "16f84"}
-# Models too far from their part to run a program that uses its RAM.
-SIM_GAPS = {"16F689": "the model has the 128 bytes of RAM of the 16F687 ($20-$7F, $A0-$BF), "
-            "not the 256 of the part"}
+SIM_ALIAS = {
+    "16F84A": "16f84",
+    # gpsim's own p16f689 has the 128 bytes of RAM of the 16F687; the 16F690
+    # model has the 16F689's memory map (and a CCP module more).
+    "16F689": "16f690",
+}
 
 # ADCON1 value that makes every analog input digital, for the parts whose
 # ADCON1 selects the analog pins (its PCFG bits).  Most: PCFG = 011x.  The
@@ -190,8 +192,6 @@ class Chip:
         self.Pins()
         self.Init()
         self.sim = SIM_ALIAS.get(name, low if low in GPSIM_MODELS else None)
-        if name in SIM_GAPS:
-            self.sim = None
 
     def CheckRam(self, ram, header):
         """Stops when the linker script gives RAM that the header marks as
@@ -446,9 +446,6 @@ def ChipTable(chips):
         reasons.setdefault(why, []).append(n)
     out += ["- %s: %s;" % (", ".join(names), why) for why, names in reasons.items()]
     out[-1] = out[-1][:-1] + "."
-    if SIM_GAPS:
-        out += ["", "Parts gpsim 0.31 names but does not model closely enough to run:", ""]
-        out += ["- %s: %s." % (n, why) for n, why in SIM_GAPS.items()]
     return "\n".join(out) + "\n"
 
 
