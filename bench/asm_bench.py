@@ -3,8 +3,9 @@
 gpasm through kzasm) for programs of N statements on the 16F877A.
 
 The programs repeat a unit of eight statements that mixes word and byte
-arithmetic with constants, a byte array, a comparison jumping to a label
-and a FOR/NEXT loop, so every common macro shape is assembled.
+arithmetic with constants, a byte array store, a comparison jumping to a
+label and plain stores (about 3 words a statement, so 2000 statements fit
+the 8K words of the chip).
 Usage: bench/asm_bench.py [N ...]   (default 250 500 1000 2000)
 """
 import os
@@ -24,12 +25,13 @@ a VAR BYTE[8]
 """
 UNIT = """w = w + k
 b = b + 1
-w = w - 300
-a[c] = b
-IF w > k THEN lab{n}
+IF b > 200 THEN lab{n}
 c = c & 7
 lab{n}:
-FOR b = 1 TO 3 : w = w + b : NEXT
+a[c] = b
+b = b - c
+c = 0
+b = b + 1
 """
 
 

@@ -17,6 +17,7 @@ Run from the repository root: tools/gen_macros.py [output directory]
 """
 import itertools
 import os
+import re
 import sys
 
 import macros_devices
@@ -54,10 +55,100 @@ def Store(letter, reg, name):
     return "\tKZST?%s\t%s, %s" % (letter, reg, Arg(letter, name))
 
 
+LIBRARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime", "KZLPIC14.LIB")
+
+
+class Helpers:
+    """The library's helper macros (operand loads and stores, bank and page
+    selection, inline cores), read from KZLPIC14.LIB and expanded here into
+    the modules' text.  gpasm 1.4 spends time on every macro call in
+    proportion to the number of calls before it, so a module whose body
+    calls no further macro keeps a program's assembly time linear; the
+    expansion is the same text substitution gpasm makes."""
+
+    def __init__(self, path):
+        self.macros = {}   # name -> (parameters, body lines)
+        lines = open(path).read().split("\n")
+        k = 0
+        while k < len(lines):
+            m = re.match(r"^(\S+)\s+macro\b\s*(.*)$", lines[k])
+            k += 1
+            if not m:
+                continue
+            params = [p.strip() for p in m.group(2).split(";")[0].split(",") if p.strip()]
+            body = []
+            while lines[k].strip().lower() != "endm":
+                if not lines[k].lstrip().startswith(";"):
+                    body.append(lines[k])
+                k += 1
+            self.macros[m.group(1)] = (params, body)
+        self.serial = 0
+
+    def Expand(self, body):
+        """body with every call of a helper replaced by its lines; returns
+        the lines and the local labels the expansion introduced."""
+        out, local = [], []
+        for line in body:
+            m = re.match(r"^\t(\S+)(?:\s+(.*))?$", line)
+            if not m or m.group(1) not in self.macros:
+                out.append(line)
+                continue
+            params, text = self.macros[m.group(1)]
+            args = SplitArgs(m.group(2) or "")
+            subst = dict(zip(params, args))
+            lines = []
+            for t in text:
+                lm = re.match(r"^\s+local\s+(.*)$", t, re.I)
+                if lm:
+                    # Local labels of a helper become locals of the module.
+                    for name in [n.strip() for n in lm.group(1).split(",")]:
+                        self.serial += 1
+                        subst[name] = "%s%d" % (name, self.serial)
+                        local.append(subst[name])
+                    continue
+                lines.append(Substitute(t, subst))
+            inner, more = self.Expand(lines)
+            if m.group(1) in QUIET:
+                inner = ["\tnolist"] + inner + ["\tlist"]
+            out += inner
+            local += more
+        return out, local
+
+
+# Helpers whose expansion is mostly assembly-time tests: their lines stay out
+# of the listing.  gpasm's time grows faster than linearly with the listing
+# lines of macro expansions, and these tests were most of them.
+QUIET = ("KZBANK", "KZSELB", "KZPSEL", "KZIRP")
+
+
+def SplitArgs(text):
+    """Macro arguments separated by commas outside parentheses."""
+    text = text.split(";")[0]
+    args, depth, cur = [], 0, ""
+    for ch in text:
+        if ch == "," and depth == 0:
+            args.append(cur.strip())
+            cur = ""
+            continue
+        depth += (ch == "(") - (ch == ")")
+        cur += ch
+    if cur.strip():
+        args.append(cur.strip())
+    return args
+
+
+def Substitute(line, subst):
+    if not subst:
+        return line
+    pattern = r"(?<![\w?#])(" + "|".join(re.escape(k) for k in subst) + r")(?![\w?])"
+    return re.sub(pattern, lambda m: subst[m.group(1)], line)
+
+
 class MacroFile:
-    def __init__(self):
+    def __init__(self, helpers=None):
         self.out = []
         self.names = set()
+        self.helpers = helpers or Helpers(LIBRARY)
 
     def Module(self, name, letters, names, body, uses=()):
         assert name not in self.names, name
@@ -67,7 +158,10 @@ class MacroFile:
         if params:
             head += "\t" + ", ".join(params)
         self.out.append(head)
-        self.out += body
+        flat, local = self.helpers.Expand(body)
+        if local:
+            self.out.append("\tlocal\t" + ", ".join(local))
+        self.out += flat
         self.out.append("\tendm")
         for u in uses:
             self.out.append("KZ_USE_%s\tset\t1" % u)
@@ -130,9 +224,211 @@ UNARY = {
 }
 
 
+# ------------------------------------------------ type-specialised bodies
+# An operand byte is a file register ("f", address) or a literal ("l",
+# expression): byte k (0 low, 1 high) of operand letter/name.  Bit operands
+# have no byte form; their modules keep the general shape.
+
+
+def Part(letter, name, k):
+    p = PARAM + name
+    if letter == "C":
+        return ("l", "low (%s)" % p if k == 0 else "high (%s)" % p)
+    if letter == "B":
+        return ("f", p) if k == 0 else ("l", "0")
+    return ("f", p if k == 0 else "%s + 1" % p)
+
+
+def LoadW(part):
+    kind, x = part
+    return ["\tKZBANK\t" + x, "\tmovf\t%s, W" % x] if kind == "f" else ["\tmovlw\t" + x]
+
+
+# Instructions W = W op x for a file register and a literal; for SUB the
+# operand is the minuend (W = x - W).
+ALU = {"ADD": ("addwf", "addlw"), "SUB": ("subwf", "sublw"), "AND": ("andwf", "andlw"),
+       "OR": ("iorwf", "iorlw"), "XOR": ("xorwf", "xorlw")}
+
+
+def OpW(op, part):
+    kind, x = part
+    if kind == "f":
+        return ["\tKZBANK\t" + x, "\t%s\t%s, W" % (ALU[op][0], x)]
+    return ["\t%s\t%s" % (ALU[op][1], x)]
+
+
+def StoreW(x):
+    return ["\tKZBANK\t" + x, "\tmovwf\t" + x]
+
+
+def Goto(label, skip):
+    """Page bits, then the skip instruction, then the jump."""
+    return ["\tKZPSEL\t" + label] + ([skip] if skip else []) + ["\tgoto\t" + label]
+
+
+def ByteResult(op, a, b):
+    """W = low byte of a op b."""
+    if op == "SUB":
+        return LoadW(Part(b, "B", 0)) + OpW("SUB", Part(a, "A", 0))
+    return LoadW(Part(a, "A", 0)) + OpW(op, Part(b, "B", 0))
+
+
+def InPlace(op, a, b):
+    """a op= b for a byte variable a that is also the destination, b a
+    byte or constant: incf/decf for 1, nothing for 0 (assembly-time test)."""
+    src = Part(b, "B", 0)
+    body = ["\tif (kpA) == (kpD)", "\tKZBANK\tkpD"]
+    if b == "C":
+        step = {"ADD": ("incf", "decf"), "SUB": ("decf", "incf")}.get(op)
+        if step:
+            body += ["\tif low (kpB) == 1", "\t%s\tkpD, F" % step[0],
+                     "\telse", "\tif low (kpB) == 0xFF", "\t%s\tkpD, F" % step[1],
+                     "\telse", "\tif low (kpB) != 0", "\tmovlw\tlow (kpB)", "\t%s\tkpD, F" % ALU[op][0],
+                     "\tendif", "\tendif", "\tendif"]
+        else:
+            body += ["\tmovlw\tlow (kpB)", "\t%s\tkpD, F" % ALU[op][0]]
+    else:
+        body = ["\tif (kpA) == (kpD)"] + LoadW(src) + ["\tKZBANK\tkpD", "\t%s\tkpD, F" % ALU[op][0]]
+    return body
+
+
+def Arith(op, a, b, d):
+    """ADD/SUB/AND/OR/XOR of bytes, words and constants into a byte or a
+    word; None for the shapes that keep the general body."""
+    if "T" in a + b or d not in "BW" or (a == "C" and b == "C"):
+        return None
+    if op != "SUB" and a == "C":
+        return None     # the compiler puts a constant on the right of + & | ^
+    general = ByteResult(op, a, b) + StoreW("kpD")
+    if d == "B":
+        if a == "B" and b in "BC":
+            return InPlace(op, a, b) + ["\telse"] + general + ["\tendif"]
+        return general
+    hi_a, hi_b = Part(a, "A", 1), Part(b, "B", 1)
+    if op in ("AND", "OR", "XOR"):
+        if op == "AND" and "l" in (hi_a[0], hi_b[0]) and "B" in a + b:
+            high = ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"]
+        else:
+            high = LoadW(hi_a) + OpW(op, hi_b) + StoreW("kpD + 1")
+        return general + high
+    # ADD / SUB: the carry (borrow) of the low bytes goes into the high byte.
+    skip = "btfsc" if op == "ADD" else "btfss"
+    if op == "ADD":
+        first, second = hi_b, hi_a      # W = first (+ carry), then W += second
+    else:
+        first, second = hi_b, hi_a      # W = first (+ borrow), then W = second - W
+    if first[0] == "l" and second[0] == "l":
+        if op == "ADD":
+            high = ["\tmovlw\tlow (%s + %s)" % (first[1], second[1]), "\t%s\tSTATUS, C" % skip,
+                    "\tmovlw\tlow (%s + %s + 1)" % (first[1], second[1])] + StoreW("kpD + 1")
+        else:
+            high = ["\tmovlw\tlow (%s - %s)" % (second[1], first[1]), "\t%s\tSTATUS, C" % skip,
+                    "\tmovlw\tlow (%s - %s - 1)" % (second[1], first[1])] + StoreW("kpD + 1")
+        return general + high
+    if first[0] == "l" and second[0] == "f":
+        # In place when the destination is the operand with a file high byte.
+        inplace = ["\tif (%s) == (kpD + 1) && (%s) == 0" % (second[1], first[1]),
+                   "\tKZBANK\tkpD + 1", "\t%s\tSTATUS, C" % skip,
+                   "\t%s\tkpD + 1, F" % ("incf" if op == "ADD" else "decf"), "\telse"]
+        high = ["\tmovlw\t" + first[1], "\t%s\tSTATUS, C" % skip, "\tmovlw\tlow (%s + 1)" % first[1]]
+    else:
+        inplace = []
+        high = ["\tKZBANK\t" + first[1], "\tmovf\t%s, W" % first[1], "\t%s\tSTATUS, C" % skip,
+                "\tincf\t%s, W" % first[1]]
+    high += OpW(op, second) + StoreW("kpD + 1")
+    if inplace:
+        high = inplace + high + ["\tendif"]
+    return general + high
+
+
+# Relations: (operands swapped, jump when C is); x - y sets C when x >= y.
+RELATIONS = {"CMPGT": (True, 0), "CMPLT": (False, 0), "CMPGE": (False, 1), "CMPLE": (True, 1)}
+
+
+def HighBorrow(x1, y1):
+    """After the low bytes' x0 - y0: C = (x >= y) over both bytes, without
+    a branch (incfsz skips the subtraction when y1 + borrow wraps)."""
+    if y1[0] == "f":
+        lines = ["\tKZBANK\t" + y1[1], "\tmovf\t%s, W" % y1[1], "\tbtfss\tSTATUS, C",
+                 "\tincfsz\t%s, W" % y1[1]]
+        if x1[0] == "f":
+            return lines + ["\tKZBANK\t" + x1[1], "\tsubwf\t%s, W" % x1[1]]
+        return lines + ["\tsublw\t" + x1[1]]
+    # y1 known when assembling: 0xFF only compares when no borrow came.
+    sub = OpW("SUB", x1)
+    return (["\tif (%s) == 0xFF" % y1[1], "\tmovlw\t0xFF"] + sub[:-1] + ["\tbtfsc\tSTATUS, C"] + sub[-1:]
+            + ["\telse", "\tmovlw\t" + y1[1], "\tbtfss\tSTATUS, C", "\tmovlw\t(%s) + 1" % y1[1]]
+            + sub + ["\tendif"])
+
+
+def Compare(op, a, b):
+    """CMPxx?abL: goto kpD when a op b holds, straight from the flags."""
+    if "T" in a + b or (a == "C" and b == "C"):
+        return None
+    if op in ("CMPEQ", "CMPNE"):
+        (xl, xn), (yl, yn) = ((b, "B"), (a, "A")) if a == "C" else ((a, "A"), (b, "B"))
+        x0, x1, y0, y1 = Part(xl, xn, 0), Part(xl, xn, 1), Part(yl, yn, 0), Part(yl, yn, 1)
+        body = LoadW(x0) + OpW("XOR", y0)
+        if not (x1[0] == "l" and y1[0] == "l"):
+            body += ["\tKZBANK\tKZTMP", "\tmovwf\tKZTMP"] + LoadW(x1) + OpW("XOR", y1) + \
+                    ["\tKZBANK\tKZTMP", "\tiorwf\tKZTMP, W"]
+        else:
+            # Both high bytes known: different ones decide alone.
+            body = ["\tif (%s) == (%s)" % (x1[1], y1[1])] + body + ["\telse", "\tmovlw\t1",
+                    "\tiorlw\t1", "\tendif"]
+        skip = "\tbtfs%s\tSTATUS, Z" % ("c" if op == "CMPEQ" else "s")
+        return body + Goto("kpD", skip)
+    swap, jump_if = RELATIONS[op]
+    (xl, xn), (yl, yn) = ((b, "B"), (a, "A")) if swap else ((a, "A"), (b, "B"))
+    x0, x1, y0, y1 = Part(xl, xn, 0), Part(xl, xn, 1), Part(yl, yn, 0), Part(yl, yn, 1)
+    body = LoadW(y0) + OpW("SUB", x0)
+    if x1[0] == "l" and y1[0] == "l":
+        # High bytes known when assembling: equal ones leave the low bytes
+        # to decide, different ones decide alone.
+        body = ["\tif (%s) == (%s)" % (x1[1], y1[1])] + body + ["\telse", "\tmovlw\t" + y1[1],
+                "\tsublw\t" + x1[1], "\tendif"]
+    else:
+        body += HighBorrow(x1, y1)
+    skip = "\tbtfs%s\tSTATUS, C" % ("c" if jump_if == 1 else "s")
+    return body + Goto("kpD", skip)
+
+
+def Next(up, c, s):
+    """NEXT?cSL / NEXTM?cSL for a byte or word counter and a constant step."""
+    if s != "C" or c == "T":
+        return None
+    if up and c == "B":
+        return ["\tKZBANK\tkpC", "\tif (kpS) == 1", "\tincf\tkpC, F", "\tKZPSEL\tkpL",
+                "\tbtfss\tSTATUS, Z", "\tgoto\tkpL", "\telse", "\tmovlw\tlow (kpS)",
+                "\taddwf\tkpC, F", "\tif high (kpS) == 0", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C",
+                "\tgoto\tkpL", "\tendif", "\tendif"]
+    if not up and c == "B":
+        return ["\tKZBANK\tkpC", "\tmovlw\tlow (kpS)", "\tsubwf\tkpC, F", "\tif high (kpS) == 0",
+                "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, C", "\tgoto\tkpL", "\tendif"]
+    return None
+
+
+def NextWordUp():
+    """NEXT?WCL: the low byte's carry runs into the high byte; incfsz skips
+    the jump back when the counter wrapped past 65535."""
+    return ["\tKZBANK\tkpC", "\tif (kpS) < 256", "\tmovlw\tlow (kpS)", "\taddwf\tkpC, F",
+            "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, C", "\tincfsz\tkpC + 1, F", "\tgoto\tkpL",
+            "\telse", "\tmovlw\tlow (kpS)", "\taddwf\tkpC, F", "\tmovlw\thigh (kpS)",
+            "\tbtfsc\tSTATUS, C", "\tmovlw\thigh (kpS) + 1", "\taddwf\tkpC + 1, F",
+            "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C", "\tgoto\tkpL", "\tendif"]
+
+
 def Operators(mf):
     for op, (core, res, uses) in BINARY.items():
         for a, b, d in itertools.product(VALUES, VALUES, DESTS):
+            body = None
+            if op in ALU:
+                body = Arith(op, a, b, d)
+            elif op in RELATIONS or op in ("CMPEQ", "CMPNE"):
+                body = Compare(op, a, b) if d == "L" else None
+            if body is not None:
+                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body)
+                continue
             body = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1")] + core + [Store(d, res, "D")]
             mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses)
     for op, (core, res, uses) in UNARY.items():
@@ -190,6 +486,10 @@ def Loops(mf):
     # wrapped past the top of its type; NEXTM subtracts and stops below 0.
     for name, up in (("NEXT", True), ("NEXTM", False)):
         for c, s in itertools.product(VARS, VALUES):
+            special = NextWordUp() if (up and c == "W" and s == "C") else Next(up, c, s)
+            if special:
+                mf.Module("%s?%s%sL" % (name, c, s), c + s + "L", ["C", "S", "L"], special)
+                continue
             body = [Load(c, "C", "KZR0"), Load(s, "S", "KZR1")]
             if up:
                 body += ["\tKZC_ADD", "\tclrf\tKZTMP", "\tbtfsc\tSTATUS, C", "\tbsf\tKZTMP, 0"]
@@ -329,6 +629,42 @@ def Tables(mf):
                    "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, Z", "\tgoto\tkpL", "KZ_BRN\tset\tKZ_BRN + 1"])
 
 
+# Plain copies MOVE?sd: source letter, destination letter, body.
+MOVES = {
+    "BB": ["\tKZST?B\tkpS, kpD"],
+    "WB": ["\tKZST?B\tkpS, kpD"],
+    "BW": ["\tKZLD?B\tkpS, kpD"],
+    "WW": ["\tKZLD?W\tkpS, kpD"],
+    "CB": ["\tKZBANK\tkpD", "\tif low (kpS) == 0", "\tclrf\tkpD", "\telse", "\tmovlw\tlow (kpS)",
+           "\tmovwf\tkpD", "\tendif"],
+    "CW": ["\tKZLD?C\tkpS, kpD"],
+    "TB": ["\tmovlw\t0", "\tKZBANK\tkpSr", "\tbtfsc\tkpSr, kpSb", "\tmovlw\t1", "\tKZBANK\tkpD",
+           "\tmovwf\tkpD"],
+    "TW": ["\tKZLD?T\tkpSr, kpSb, kpD"],
+    "BT": ["\tKZST?T\tkpS, kpDr, kpDb"],
+    "WT": ["\tKZST?T\tkpS, kpDr, kpDb"],
+    "CT": ["\tKZBANK\tkpDr", "\tif (kpS) & 1", "\tbsf\tkpDr, kpDb", "\telse", "\tbcf\tkpDr, kpDb",
+           "\tendif"],
+    "TT": ["\tKZBANK\tkpSr", "\tbcf\tSTATUS, C", "\tbtfsc\tkpSr, kpSb", "\tbsf\tSTATUS, C",
+           "\tKZBANK\tkpDr", "\tbtfsc\tSTATUS, C", "\tbsf\tkpDr, kpDb", "\tbtfss\tSTATUS, C",
+           "\tbcf\tkpDr, kpDb"],
+}
+
+
+def Moves(helpers):
+    """KZLMOV14.LIB: the MOVE?sd macros, which the compiler writes without
+    recording them as used; the library file includes them."""
+    out = ["; KZLMOV14.LIB - plain copies MOVE?sd of the KZL run-time library, included",
+           "; by KZLPIC14.LIB.  Generated by tools/gen_macros.py: edit that script.", ""]
+    for letters, body in MOVES.items():
+        out.append("MOVE?%s\tmacro\t%s" % (letters, ", ".join(Params(letters, ["S", "D"]))))
+        flat, local = helpers.Expand(body)
+        if local:
+            out.append("\tlocal\t" + ", ".join(local))
+        out += flat + ["\tendm"]
+    return "\n".join(out) + "\n"
+
+
 def main():
     mf = MacroFile()
     mf.out += ["; KZLPIC14.MAC - macro modules of the KZL run-time library for",
@@ -347,6 +683,8 @@ def main():
         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime")
     with open(os.path.join(root, "KZLPIC14.MAC"), "w") as f:
         f.write(mf.Text())
+    with open(os.path.join(root, "KZLMOV14.LIB"), "w") as f:
+        f.write(Moves(mf.helpers))
 
 
 if __name__ == "__main__":
