@@ -357,7 +357,11 @@ GOTO c3
   EXPECT_EQ(j3[1] - j3[0], 5);
   EXPECT_EQ(j3[2] - j3[1], 2);
   EXPECT_EQ(j3[3] - j3[2], 2);
-  EXPECT_TRUE(std::find(j3.begin(), j3.end(), j1[1]) != j3.end());
+  // The second press may arrive between the first and the third BUTTON of a
+  // pass: then the third jumps one pass before the first.
+  bool bSecond = std::find(j3.begin(), j3.end(), j1[1]) != j3.end() ||
+                 std::find(j3.begin(), j3.end(), j1[1] - 1) != j3.end();
+  EXPECT_TRUE(bSecond) << ::testing::PrintToString(j1) << ::testing::PrintToString(j3);
 }
 
 // An analog voltage reaches the A/D pin as gpsim's analog asynchronous
