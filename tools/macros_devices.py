@@ -50,6 +50,15 @@ def PinCode(a):
     return [Load(a, "A", "KZR1"), "\tKZDVPIN?V"]
 
 
+def LowByteLoad(a):
+    """W = low byte of operand A, leaving KZR0 alone."""
+    if a == "C":
+        return "\tmovlw\tlow (kpA)"
+    if a == "T":
+        return "\tKZLD?T\tkpAr, kpAb, KZR3\n\tmovf\tKZR3, W"
+    return "\tKZBANK\tkpA\n\tmovf\tkpA, W"
+
+
 def Pins(mf):
     # Each pin primitive stores the pin's code in KZKEY (data, 1-Wire) or
     # KZKEY + 1 (clock); the codes' bit 4 (I2C bus state) starts cleared.
@@ -216,6 +225,27 @@ def OneWire(mf):
               ["\tlocal\tkzloop, kzdone", "kzloop", "KZ_BANK\tset\t-1", "\tKZBANK\tKZR1", "\tmovf\tKZR1, W",
                "\tKZPSEL\tkzdone", "\tbtfsc\tSTATUS, Z", "\tgoto\tkzdone", "\tKZCALL\tKZ_OWRX", "\tdecf\tKZR1, F",
                "\tKZGOTO\tkzloop", "kzdone", "KZ_BANK\tset\t-1"], uses)
+    # WAIT: a byte other than the one awaited starts the WAIT list again.
+    for a in VALUES:
+        mf.Module("OWINWAIT?%sL" % a, a + "L", ["A", "L"],
+                  ["\tKZCALL\tKZ_OWRX", LowByteLoad(a), "\tKZBANK\tKZR0", "\txorwf\tKZR0, W",
+                   "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, Z", "\tgoto\tkpL"], uses)
+        mf.Module("OWINCHAR?" + a, a, ["A"], [Load(a, "A", "KZR3")])
+    # STR array\n\c: up to n bytes, ending early at c (not stored).
+    for r in "BW":
+        mf.Module("OWINSTRC?" + r, r, ["A"],
+                  StrLoop(r, ["\tKZCALL\tKZ_OWRX", "\tmovf\tKZR0, W", "\txorwf\tKZR3, W", "\tKZPSEL\tkzdone",
+                              "\tbtfsc\tSTATUS, Z", "\tgoto\tkzdone"] + Element() +
+                          ["\tmovf\tKZR0, W", "\tmovwf\tINDF"]), uses)
+    # Decimal text (# items) and WAITSTR have no meaning on the bus.
+    for a in VALUES:
+        mf.Module("OWOUTD?" + a, a, ["A"], ['\terror\t"OWOUT: # items (decimal text) are not supported"'])
+    for v in VARS:
+        mf.Module("OWIND?" + v, v, ["A"], ['\terror\t"OWIN: # items (decimal text) are not supported"'])
+    for r, lab in itertools.product("BW", ("", "L")):
+        for name in ("OWINWAITSTR", "OWINWAITSTRN"):
+            mf.Module("%s?%s%s" % (name, r, lab), r + lab, ["A", "L"][:1 + len(lab)],
+                      ['\terror\t"OWIN: WAITSTR is not supported"'])
     for a in VALUES:
         mf.Module("OWOUTREP?" + a, a, ["A"],
                   ["\tlocal\tkzloop, kzdone", Load(a, "A", "KZR3"), "kzloop", "KZ_BANK\tset\t-1",

@@ -361,6 +361,7 @@ e VAR BYTE[4]
 f VAR BYTE
 t VAR WORD
 fam VAR BYTE
+rom VAR BYTE[4]
 done VAR BIT
 polls VAR BYTE
 nd VAR BYTE
@@ -420,6 +421,10 @@ OWOUT PORTB.4, 1, [$CC, $BE]
 OWIN PORTB.4, OWRESETAFTER, [t]
 OWOUT PORTB.4, 1, [$33]
 OWIN PORTB.4, 0, [fam]
+' The ROM code is $10 01 02 03 04 05 06 CRC: wait for $02, read up to $05.
+rom[2] = 77
+OWOUT PORTB.4, 1, [$33]
+OWIN PORTB.4, 0, [WAIT($02), STR rom\6\$05]
 i = 9
 OWOUT PORTA.0, 1, [$33], nodevice
 i = 1
@@ -487,9 +492,46 @@ TEST(DeviceModels, ShiftI2cOneWire) {
   EXPECT_EQ(Byte("nd"), 7);   // without a label the command ends
   EXPECT_EQ(res.Var("_t", true), 43);   // 21.5 degrees in half degrees
   EXPECT_EQ(Byte("fam"), 0x10);
+  EXPECT_EQ(Byte("rom", 0), 3);
+  EXPECT_EQ(Byte("rom", 1), 4);
+  EXPECT_EQ(Byte("rom", 2), 77);
   EXPECT_GT(Byte("polls"), 1);
   EXPECT_EQ(Byte("i"), 9);    // no presence: the label, and OWIN ends
   if (HasFailure()) ADD_FAILURE() << res.sLog;
+}
+
+// SHIFT_IDLEHIGH: the clock idles high and pulses low; the 595 still
+// takes each bit on the edge back up.  A pause of 5 us stretches the clock.
+TEST(DeviceModels, ShiftClockIdlingHigh) {
+  SimRequest req;
+  req.sSource = Define("SHIFT_IDLEHIGH", "1") + Define("SHIFT_PAUSEUS", "5") + R"(
+q VAR BYTE
+LOW PORTB.2
+SHIFTOUT PORTB.0, PORTB.1, MSBFIRST, [$3C]
+HIGH PORTB.2
+q = PORTD
+END
+)";
+  req.nCycles = 20000;
+  req.watch = {"portb"};
+  req.extra = Wiring({"module load ttl595 sr", "module load pullup pu1", "module load pulldown pd1"},
+                     {{{"portb0", "sr.Ds"}}, {{"portb1", "sr.SCK"}}, {{"portb2", "sr.RCK"}},
+                      {{"sr.MR", "pu1.pin"}}, {{"sr.OE", "pd1.pin"}}, {{"portd0", "sr.Q0"}},
+                      {{"portd1", "sr.Q1"}}, {{"portd2", "sr.Q2"}}, {{"portd3", "sr.Q3"}},
+                      {{"portd4", "sr.Q4"}}, {{"portd5", "sr.Q5"}}, {{"portd6", "sr.Q6"}},
+                      {{"portd7", "sr.Q7"}}});
+  req.extra.push_back(Frequency(4));
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_q"), 0x3C);
+  std::vector<SimEdge> clk = res.Pin('b', 1, 0);
+  int nPulses = 0;   // low pulses of at least 5 us between high levels
+  for (size_t i = 1; i + 1 < clk.size(); i++)
+    if (clk[i].nLevel == 0 && clk[i - 1].nLevel == 1) {
+      EXPECT_GE(clk[i + 1].nCycle - clk[i].nCycle, 5);
+      nPulses++;
+    }
+  EXPECT_GE(nPulses, 7);
 }
 
 // ------------------------------------------------------------ thermometer

@@ -91,10 +91,13 @@ TEST(MacroFile, EveryModuleAssembles) {
     if (!names.empty() && sLine != "\tENDMOD") modules[names.back()] += sLine + "\n";
   }
   // Modules of commands that no chip has the hardware for are an assembly
-  // error naming the chip: their body starts with the chip test.
+  // error naming the chip: their body starts with the chip test.  Items a
+  // command does not support are an error on every chip (no test at all).
   std::erase_if(names, [&](const std::string& s) {
-    return modules[s].find("\n\tifdef\t__16F84A\n\terror") != std::string::npos &&
-           modules[s].find("\tifndef") == std::string::npos;
+    return (modules[s].find("\n\tifdef\t__16F84A\n\terror") != std::string::npos &&
+            modules[s].find("\tifndef") == std::string::npos) ||
+           (modules[s].find("\n\terror\t") != std::string::npos &&
+            modules[s].find("\tif") == std::string::npos);
   });
   ASSERT_GT(names.size(), 2000u);
 
