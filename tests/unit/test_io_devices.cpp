@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -532,6 +534,42 @@ END
       nPulses++;
     }
   EXPECT_GE(nPulses, 7);
+}
+
+// The smallest chip at 10 MHz: the 595's stages read back through its
+// serial output, an EEPROM byte written and read on PORTA, a 1-Wire ROM
+// family code.
+TEST(DeviceModels, ShiftI2cOneWireOn16F84A) {
+  SimRequest req;
+  req.sChip = "16F84A";
+  req.sSource = Define("OSC", "10") + R"(
+s VAR BYTE
+a VAR WORD
+e VAR BYTE
+fam VAR BYTE
+SHIFTOUT PORTB.0, PORTB.1, MSBFIRST, [$C2]
+SHIFTIN PORTB.7, PORTB.1, MSBPRE, [s]
+a = $0010
+I2CWRITE PORTA.0, PORTA.1, $A0, a, [$5A]
+PAUSE 6
+I2CREAD PORTA.0, PORTA.1, $A0, a, [e]
+OWOUT PORTA.2, 1, [$33]
+OWIN PORTA.2, 0, [fam]
+END
+)";
+  req.nCycles = 300000;
+  req.extra = Wiring({"module load ttl595 sr", "module load e24xx256 ee", "module load ds18b20 ow",
+                      "module load pullup pu1", "module load pulldown pd1", "module load pullup pu2",
+                      "module load pullup pu3", "module load pullup pu4"},
+                     {{{"portb0", "sr.Ds"}}, {{"portb1", "sr.SCK"}}, {{"portb7", "sr.Qs"}},
+                      {{"sr.MR", "pu1.pin"}}, {{"sr.OE", "pd1.pin"}}, {{"porta0", "ee.SDA", "pu2.pin"}},
+                      {{"porta1", "ee.SCL", "pu3.pin"}}, {{"porta2", "ow.pin", "pu4.pin"}}});
+  req.extra.push_back(Frequency(10));
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_s"), 0xC2);
+  EXPECT_EQ(res.Var("_e"), 0x5A);
+  EXPECT_EQ(res.Var("_fam"), 0x10);
 }
 
 // ------------------------------------------------------------ thermometer
