@@ -536,6 +536,39 @@ END
   EXPECT_GE(nPulses, 7);
 }
 
+// Clock stretching: a strong pull-down holds SCL low for the first 20000
+// cycles; the master waits for the clock and then writes and reads the
+// EEPROM (a master that went on would get no acknowledge: f = 2).
+TEST(DeviceModels, I2cWaitsWhileTheClockIsHeldLow) {
+  SimRequest req;
+  req.sSource = R"(
+a VAR WORD
+e VAR BYTE
+f VAR BYTE
+f = 0
+a = $0020
+I2CWRITE PORTC.4, PORTC.3, $A0, a, [$77], fail
+PAUSE 6
+I2CREAD PORTC.4, PORTC.3, $A0, a, [e], fail
+f = 1
+END
+fail:
+f = 2
+END
+)";
+  req.nCycles = 60000;
+  req.extra = Wiring({"module load e24xx256 ee", "module load pullup pu1", "module load pullup pu2",
+                      "module load pulldown hold"},
+                     {{{"portc4", "ee.SDA", "pu1.pin"}}, {{"portc3", "ee.SCL", "pu2.pin", "hold.pin"}}});
+  for (const char* psz : {"hold.resistance = 100", "frequency 4000000", "break c 20000", "run",
+                          "hold.resistance = 100000000"})
+    req.extra.push_back(psz);
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_f"), 1);
+  EXPECT_EQ(res.Var("_e"), 0x77);
+}
+
 // The smallest chip at 10 MHz: the 595's stages read back through its
 // serial output, an EEPROM byte written and read on PORTA, a 1-Wire ROM
 // family code.
