@@ -125,13 +125,13 @@ inline std::string PathWithBuild() {
   return std::string("PATH=") + KZL_BUILD_DIR + ":" + (psz ? psz : "/usr/bin:/bin");
 }
 
-// Compiles and assembles the smoke program of c in dir; "" when a .HEX
+// Compiles and assembles sProgram for c in dir as prog.bas; "" when a .HEX
 // came out and gpasm said nothing, else the log.
-inline std::string BuildSmoke(const Chip& c, const TempDir& dir) {
-  WriteFile(dir.File("smoke.bas"), SmokeProgram(c));
-  ProcessResult r = RunProcess({KZLW_PATH, "-p" + c.sName, "smoke.bas"}, dir.Path(), {PathWithBuild()});
-  if (FileExists(dir.File("smoke.HEX")) && !FileExists(dir.File("smoke.ERR"))) return "";
-  return r.sOut + r.sErr + ReadFile(dir.File("smoke.ERR"));
+inline std::string Build(const Chip& c, const std::string& sProgram, const TempDir& dir) {
+  WriteFile(dir.File("prog.bas"), sProgram);
+  ProcessResult r = RunProcess({KZLW_PATH, "-p" + c.sName, "prog.bas"}, dir.Path(), {PathWithBuild()});
+  if (FileExists(dir.File("prog.HEX")) && !FileExists(dir.File("prog.ERR"))) return "";
+  return r.sOut + r.sErr + ReadFile(dir.File("prog.ERR"));
 }
 
 // Runs fn(chip) for every chip, a few at a time, and returns the results in

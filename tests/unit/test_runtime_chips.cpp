@@ -11,7 +11,7 @@ TEST(Chips, SmokeProgramBuildsForEveryChip) {
   ASSERT_FALSE(all.empty());
   auto Build = [](const chips::Chip& c) {
     TempDir dir;
-    return chips::BuildSmoke(c, dir);
+    return chips::Build(c, chips::SmokeProgram(c), dir);
   };
   std::vector<std::string> logs = chips::ForEachChip<std::string>(all, Build);
   for (size_t k = 0; k < all.size(); k++)

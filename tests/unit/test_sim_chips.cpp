@@ -45,15 +45,15 @@ void ReadDumps(const std::string& sOut, SimRun& run) {
   }
 }
 
-SimRun Simulate(const chips::Chip& c) {
+SimRun Simulate(const chips::Chip& c, const std::string& sProgram) {
   SimRun run;
   TempDir dir;
-  run.sLog = chips::BuildSmoke(c, dir);
+  run.sLog = chips::Build(c, sProgram, dir);
   if (!run.sLog.empty()) return run;
-  ReadSymbols(ReadFile(dir.File("smoke.ASM")), run);
+  ReadSymbols(ReadFile(dir.File("prog.ASM")), run);
   WriteFile(dir.File("run.stc"), "break c 100000\nrun\ndump r\ndump e\nquit\n");
   ProcessResult r = RunProcess({"gpsim", "-i", "-S", "disable", "-p", c.sSim, "-c", dir.File("run.stc"),
-                                dir.File("smoke.HEX")},
+                                dir.File("prog.HEX")},
                                dir.Path());
   ReadDumps(r.sOut, run);
   run.sLog = r.sOut.substr(0, 3000) + r.sErr.substr(0, 1000);
@@ -71,7 +71,8 @@ int Value(const SimRun& run, const std::string& sWhat) {
     auto it = run.ram.find(a);
     return it == run.ram.end() ? -1 : it->second;
   };
-  return sWhat == "s" ? Cell(sym->second) | (Cell(sym->second + 1) << 8) : Cell(sym->second);
+  bool bWord = sWhat == "s" || sWhat == "x" || sWhat == "y";  // the programs' words
+  return bWord ? Cell(sym->second) | (Cell(sym->second + 1) << 8) : Cell(sym->second);
 }
 
 // The part's analog-select and comparator registers, from gputils' header
@@ -96,7 +97,8 @@ TEST(SimChips, SmokeProgramLeavesExpectedStateOnEveryModelledChip) {
   for (const chips::Chip& c : all)
     if (!c.sSim.empty()) modelled.push_back(c);
   ASSERT_FALSE(modelled.empty());
-  std::vector<SimRun> runs = chips::ForEachChip<SimRun>(modelled, Simulate);
+  std::vector<SimRun> runs = chips::ForEachChip<SimRun>(
+      modelled, [](const chips::Chip& c) { return Simulate(c, chips::SmokeProgram(c)); });
   for (size_t k = 0; k < modelled.size(); k++) {
     bool bGood = true;
     for (const chips::Expect& e : chips::SmokeChecks(modelled[k])) {
@@ -111,6 +113,52 @@ TEST(SimChips, SmokeProgramLeavesExpectedStateOnEveryModelledChip) {
       bGood = bGood && n == nValue;
     }
     if (!bGood) ADD_FAILURE() << modelled[k].sName << "\n" << runs[k].sLog;
+  }
+}
+
+// Interrupts while bank 1 is selected: the interrupt entry saves W where
+// every bank sees it (the RAM common to all banks, or on parts without such
+// RAM the same offset kept free in banks 0 and 1), so the main loop's sums
+// come out right however often TMR0 breaks into them.
+const char* kBankedInterrupts = R"(
+hit VAR BYTE
+x VAR WORD
+y VAR WORD BANK1
+k VAR BYTE
+hit = 0
+x = 0
+y = 0
+OPTION_REG = $D8
+INTCON = $A0
+ON INTERRUPT GOTO isr
+FOR k = 1 TO 200
+  x = x + 3
+  y = y + k
+NEXT
+INTCON = 0
+END
+DISABLE
+isr:
+hit = 1
+INTCON.2 = 0
+RESUME
+ENABLE
+)";
+
+TEST(SimChips, InterruptsInBankOneKeepTheMainLoopRightOnEveryModelledChip) {
+  // gpsim 0.31's 16F716 leaves out $F0-$FF, where the part (by gputils'
+  // linker script and header) sees $70-$7F again: W saved there is lost.
+  const std::string sWithoutCommonRam = "16F716";
+  std::vector<chips::Chip> banked;
+  for (const chips::Chip& c : chips::AllChips())
+    if (!c.sSim.empty() && c.banks.size() > 1 && c.sName != sWithoutCommonRam) banked.push_back(c);
+  ASSERT_FALSE(banked.empty());
+  std::vector<SimRun> runs = chips::ForEachChip<SimRun>(
+      banked, [](const chips::Chip& c) { return Simulate(c, kBankedInterrupts); });
+  for (size_t k = 0; k < banked.size(); k++) {
+    EXPECT_EQ(Value(runs[k], "hit"), 1) << banked[k].sName << "\n" << runs[k].sLog;
+    EXPECT_EQ(Value(runs[k], "x"), 600) << banked[k].sName;
+    EXPECT_EQ(Value(runs[k], "y"), 20100) << banked[k].sName;
   }
 }
 
