@@ -569,6 +569,63 @@ END
   EXPECT_EQ(res.Var("_e"), 0x77);
 }
 
+// 1-Wire timing from the pin log against the data sheet: reset 480-960 us
+// low and 480 us recovery, write-1 and read slots 1-15 us low, write-0
+// slots 60-120 us low, slots at least 61 us apart.
+class OneWireTiming : public ::testing::TestWithParam<int> {};
+
+TEST_P(OneWireTiming, SlotsMeetTheDataSheet) {
+  int nOsc = GetParam();
+  SimRequest req;
+  req.sSource = Define("OSC", std::to_string(nOsc)) + R"(
+a VAR WORD
+x VAR BYTE
+a = $0040
+OWOUT PORTB.4, 1, [$CC, $BE]
+OWIN PORTB.4, 2, [x]
+I2CWRITE PORTC.4, PORTC.3, $A0, a, [$A5]
+PAUSE 6
+I2CREAD PORTC.4, PORTC.3, $A0, a, [x]
+END
+)";
+  req.nCycles = 12000L * nOsc;
+  req.watch = {"portb"};
+  req.extra = Wiring({"module load ds18b20 ow", "module load e24xx256 ee", "module load pullup pu1",
+                      "module load pullup pu2", "module load pullup pu3"},
+                     {{{"portb4", "ow.pin", "pu1.pin"}}, {{"portc4", "ee.SDA", "pu2.pin"}},
+                      {{"portc3", "ee.SCL", "pu3.pin"}}});
+  req.extra.push_back(Frequency(nOsc));
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_x"), 0xA5);
+  double dUs = 4.0 / nOsc;
+  std::vector<SimEdge> ow = res.Pin('b', 4, 1);
+  int nResets = 0, nShort = 0, nLong = 0;
+  for (size_t i = 1; i + 1 < ow.size(); i++) {
+    if (ow[i].nLevel != 0) continue;
+    double dLow = (ow[i + 1].nCycle - ow[i].nCycle) * dUs;
+    if (dLow >= 480 && dLow <= 960) {
+      nResets++;
+      if (i + 2 < ow.size()) {
+        EXPECT_GE((ow[i + 2].nCycle - ow[i + 1].nCycle) * dUs, 480) << "recovery " << i;
+      }
+    } else if (dLow >= 1 && dLow <= 15) {
+      nShort++;
+    } else if (dLow >= 60 && dLow <= 120) {
+      nLong++;
+    } else {
+      ADD_FAILURE() << "1-Wire low pulse of " << dLow << " us";
+    }
+    if (i >= 2 && ow[i - 2].nLevel == 0 && ow[i - 2].nCycle > 0) {
+      EXPECT_GE((ow[i].nCycle - ow[i - 2].nCycle) * dUs, 61) << "slot " << i;
+    }
+  }
+  EXPECT_EQ(nResets, 2);
+  EXPECT_EQ(nShort + nLong, 16 + 8);   // two bytes written, one read
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, OneWireTiming, ::testing::Values(4, 20));
+
 // The smallest chip at 10 MHz: the 595's stages read back through its
 // serial output, an EEPROM byte written and read on PORTA, a 1-Wire ROM
 // family code.
