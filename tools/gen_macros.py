@@ -341,6 +341,26 @@ def Arith(op, a, b, d):
     return general + high
 
 
+def Shift(op, a, b, d):
+    """SHIFTL/SHIFTR by a constant count, unrolled in place in the
+    destination; None for the shapes that keep the routine."""
+    if b != "C" or a not in "BW" or d not in "BW" or (op == "SHIFTR" and a == "W" and d == "B"):
+        return None
+    width = 8 if d == "B" else 16
+    copy = ["\tif (kpA) != (kpD)"] + LoadW(Part(a, "A", 0)) + StoreW("kpD")
+    if d == "W":
+        copy += LoadW(Part(a, "A", 1)) + StoreW("kpD + 1")
+    copy += ["\tendif"]
+    if op == "SHIFTL":
+        step = ["\tbcf\tSTATUS, C", "\trlf\tkpD, F"] + (["\trlf\tkpD + 1, F"] if d == "W" else [])
+    else:
+        step = ["\tbcf\tSTATUS, C"] + (["\trrf\tkpD + 1, F"] if d == "W" else []) + ["\trrf\tkpD, F"]
+    clear = ["\tKZBANK\tkpD", "\tclrf\tkpD"] + (["\tclrf\tkpD + 1"] if d == "W" else [])
+    return (["\tif (kpB) >= %d" % width] + clear + ["\telse"] + copy
+            + ["\tKZBANK\tkpD", "KZ_I\tset\t0", "\twhile KZ_I < (kpB)"] + step
+            + ["KZ_I\tset\tKZ_I + 1", "\tendw", "\tendif"])
+
+
 # Relations: (operands swapped, jump when C is); x - y sets C when x >= y.
 RELATIONS = {"CMPGT": (True, 0), "CMPLT": (False, 0), "CMPGE": (False, 1), "CMPLE": (True, 1)}
 
@@ -424,6 +444,8 @@ def Operators(mf):
             body = None
             if op in ALU:
                 body = Arith(op, a, b, d)
+            elif op in ("SHIFTL", "SHIFTR"):
+                body = Shift(op, a, b, d)
             elif op in RELATIONS or op in ("CMPEQ", "CMPNE"):
                 body = Compare(op, a, b) if d == "L" else None
             if body is not None:
@@ -451,9 +473,41 @@ def ElementPointer(arr, idx):
             "\tKZCALL\tKZ_BITPTR", "\tKZIRP\tkpRr"]
 
 
+def BytePointer(i):
+    """FSR (and IRP) at element kpI of byte array kpR: the index's low byte."""
+    return LoadW(Part(i, "I", 0)) + ["\taddlw\tlow (kpR)", "\tmovwf\tFSR", "\tKZIRP\tkpR"]
+
+
+def ByteArray(read, v, i):
+    """AOUT?BiV / AIN?vBi for a byte array and a byte, word or constant
+    index and value: a constant index is a direct access."""
+    if "T" in v + i:
+        return None
+    if read and v == "L":
+        return None
+    elem = "(kpR) + (kpI)"
+    if read:
+        if i == "C":
+            body = ["\tKZBANK\t" + elem, "\tmovf\t%s, W" % elem]
+        else:
+            body = BytePointer(i) + ["\tmovf\tINDF, W"]
+        body += StoreW("kpD")
+        if v == "W":
+            body += ["\tclrf\tkpD + 1"]
+        return body
+    value = LoadW(Part(v, "V", 0))
+    if i == "C":
+        return value + StoreW(elem)
+    return BytePointer(i) + value + ["\tmovwf\tINDF"]
+
+
 def Arrays(mf):
     # AOUT?ria: read element i of array r into destination a.
     for r, i, d in itertools.product(VARS, VALUES, DESTS):
+        special = ByteArray(True, d, i) if r == "B" else None
+        if special:
+            mf.Module("AOUT?%s%s%s" % (r, i, d), r + i + d, ["R", "I", "D"], special)
+            continue
         body = [Load(i, "I", "KZR1")] + ElementPointer(r, i)
         if r == "B":
             body += ["\tmovf\tINDF, W", "\tKZBANK\tKZR0", "\tmovwf\tKZR0", "\tclrf\tKZR0 + 1"]
@@ -468,6 +522,10 @@ def Arrays(mf):
         mf.Module("AOUT?%s%s%s" % (r, i, d), r + i + d, ["R", "I", "D"], body, uses)
     # AIN?vri: store value v into element i of array r.
     for v, r, i in itertools.product(VALUES, VARS, VALUES):
+        special = ByteArray(False, v, i) if r == "B" else None
+        if special:
+            mf.Module("AIN?%s%s%s" % (v, r, i), v + r + i, ["V", "R", "I"], special)
+            continue
         body = [Load(v, "V", "KZR0"), Load(i, "I", "KZR1")] + ElementPointer(r, i)
         if r == "B":
             body += ["\tmovf\tKZR0, W", "\tmovwf\tINDF"]
@@ -508,8 +566,15 @@ def Loops(mf):
 def Jumps(mf):
     mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"])
     mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_BANK\tset\t-1"])
-    for name in ("GOSUB", "CALL", "ICALL", "DCALL"):
+    for name in ("GOSUB", "CALL", "DCALL"):
         mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
+    # The interrupt check before a statement.  When the program has a
+    # RESUME label, the check returns to here with KZFLAGS.1 set and the
+    # label in KZR3, so no return address stays on the stack.
+    mf.Module("ICALL?L", "L", ["L"],
+              ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1", "\tifdef\tKZ_USE_RESL",
+               "\tKZBANK\tKZFLAGS", "\tKZPSEL\tKZ_RESL", "\tbtfsc\tKZFLAGS, 1", "\tgoto\tKZ_RESL",
+               "\tendif"])
     mf.Module("RETURN?", "", [], ["\treturn"])
     mf.Module("END?", "", [], ["\tlocal\tkzend", "kzend", "\tsleep", "\tKZGOTO\tkzend"])
     mf.Module("STOP?", "", [], ["\tlocal\tkzstop", "kzstop", "\tKZGOTO\tkzstop"])
@@ -527,7 +592,10 @@ def Jumps(mf):
     # RESUME returns and sets GIE; in a program without ON INTERRUPT (a debug
     # handler ending with RESUME) it only returns, leaving GIE as it was.
     mf.Module("RESUME?", "", [], ["\tifdef\tKZ_USE_ISR", "\tretfie", "\telse", "\treturn", "\tendif"])
-    mf.Module("RESUME?L", "L", ["L"], ["\tbsf\tINTCON, GIE", "\tKZGOTO\tkpL"])
+    mf.Module("RESUME?L", "L", ["L"],
+              ["\tKZBANK\tKZR3", "\tmovlw\tlow (kpL)", "\tmovwf\tKZR3", "\tmovlw\thigh (kpL)",
+               "\tmovwf\tKZR3 + 1", "\tbsf\tKZFLAGS, 1", "\tbsf\tINTCON, GIE", "\tretfie"],
+              ("RESL",))
     for name in ("ENABLE", "DISABLE", "IENABLE", "IDISABLE", "DENABLE", "DDISABLE"):
         mf.Module(name + "?", "", [], ["; the compiler places or leaves out the checks"])
     mf.Module("ONDEBUG?L", "L", ["L"], ["; the compiler places the debug calls"])
@@ -582,8 +650,12 @@ def Commands(mf):
         mf.Module("SWAP?%s%s" % (a, b), a + b, ["A", "B"],
                   [Load(a, "A", "KZR0"), Load(b, "B", "KZR1"), Store(a, "KZR1", "A"),
                    Store(b, "KZR0", "B")])
-    for a in VARS:
+    for a in "WT":
         mf.Module("RANDOM?" + a, a, ["A"], [Load(a, "A", "KZR0"), "\tKZC_RANDOM", Store(a, "KZR0", "A")])
+    # A byte steps an 8-bit maximal-length sequence (Galois, taps 8, 6, 5,
+    # 4): period 255, 0 stays 0.
+    mf.Module("RANDOM?B", "B", ["A"], ["\tKZBANK\tkpA", "\tbcf\tSTATUS, C", "\trrf\tkpA, F",
+                                       "\tmovlw\t0xB8", "\tbtfsc\tSTATUS, C", "\txorwf\tkpA, F"])
 
 
 def Tables(mf):

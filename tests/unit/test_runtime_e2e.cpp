@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -705,6 +706,51 @@ IF u <> 1 THEN again
 END
 )";
 
+// RANDOM on a byte steps a sequence of period 255 (0 stays 0).
+const char* kRandomByte = R"(
+u VAR BYTE
+n VAR WORD
+z VAR BYTE
+u = 1
+n = 0
+z = 0
+RANDOM z
+again:
+RANDOM u
+n = n + 1
+IF u <> 1 THEN again
+END
+)";
+
+// RESUME label 20 times from a timer interrupt: no return address may stay
+// behind on the 8-level stack, so the GOSUB at the end still returns.
+const char* kResumeLabel = R"(
+cnt VAR BYTE
+done VAR BYTE
+cnt = 0
+done = 0
+OPTION_REG = $D8
+INTCON = $A0
+ON INTERRUPT GOTO isr
+spin:
+IF cnt < 20 THEN spin
+INTCON = 0
+GOSUB s1
+END
+s1:
+GOSUB s2
+RETURN
+s2:
+done = done + 1
+RETURN
+DISABLE
+isr:
+cnt = cnt + 1
+INTCON.2 = 0
+RESUME spin
+ENABLE
+)";
+
 // The waiting commands finish: NAP 0 (18 ms) and SLEEP 1 (1 s) at 4 MHz.
 const char* kWaits = R"(
 x VAR BYTE
@@ -771,6 +817,9 @@ const std::vector<E2ECase> kCases = {
      {{"a3+4:w", 1200}, {"r+0:w", 1199}, {"r+2:w", 2}, {"r+4:w", 20}, {"r+6:w", 300}, {"r+8:w", 1},
       {"r+10:w", 1}, {"r+12:w", 5}, {"r+14:w", 10}}},
     {"NestingAndJumps", "16F877A", kNesting, {{"x:w", 3000}, {"y", 13}, {"v", 1}}},
+    {"RandomByte", "16F628A", kRandomByte, {{"n:w", 255}, {"u", 1}, {"z", 0}}, 400000},
+    {"ResumeLabel", "16F877A", kResumeLabel, {{"cnt", 20}, {"done", 1}}, 400000},
+    {"ResumeLabel16F84A", "16F84A", kResumeLabel, {{"cnt", 20}, {"done", 1}}, 400000},
     {"BubbleSort", "16F88", kSort, {{"n+0", 155}, {"n+1", 158}, {"n+7", 176}, {"n+14", 197}, {"n+15", 200}}},
 };
 
@@ -794,6 +843,24 @@ long CyclesBetweenLabels(const std::string& sSource, std::string& sLog) {
   return stops.size() == 2 ? stops[1] - stops[0] : -1;
 }
 
+// Every benchmark kernel of bench/ that names its result ("' result: res =
+// N") still computes it.
+TEST(BenchKernels, ComputeTheirResults) {
+  int nSeen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KZL_SOURCE_DIR) + "/bench")) {
+    if (entry.path().extension() != ".bas") continue;
+    std::string sSource = ReadFile(entry.path().string());
+    std::smatch m;
+    if (!std::regex_search(sSource, m, std::regex(R"(' result: res = (\d+))"))) continue;
+    nSeen++;
+    SimResult res = CompileAndRun("16F877A", sSource, 3000000);
+    ASSERT_TRUE(res.bBuilt) << entry.path() << res.sLog;
+    std::string sError;
+    EXPECT_EQ(ReadValue(res, "res:w", sError), std::stoi(m[1])) << entry.path() << sError;
+  }
+  EXPECT_GE(nSeen, 8);
+}
+
 TEST(RuntimeTiming, PauseAndPauseusKeepTheClock) {
   struct {
     int nOsc;
@@ -805,6 +872,10 @@ TEST(RuntimeTiming, PauseAndPauseusKeepTheClock) {
       {20, "PAUSE 10", 50000, 500},     // 1%
       {4, "PAUSEUS 1000", 1000, 40},    // 16 us steps plus the call
       {20, "PAUSEUS 1000", 5000, 60},   // 2 us steps plus the call
+      {1, "PAUSEUS 1000", 250, 30},     // 64 us steps plus the call
+      {2, "PAUSEUS 1000", 500, 30},     // 32 us steps plus the call
+      {3, "PAUSEUS 1000", 750, 30},     // 16 us steps plus the call
+      {1, "PAUSE 10", 2500, 25},
   };
   for (const auto& c : cases) {
     std::string sSource = "DEFINE OSC " + std::to_string(c.nOsc) + "\nx VAR BYTE\nx = 0\nt0:\n" +
