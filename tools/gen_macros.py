@@ -658,6 +658,32 @@ def Commands(mf):
                                        "\tmovlw\t0xB8", "\tbtfsc\tSTATUS, C", "\txorwf\tkpA, F"])
 
 
+def LookupTable(k, v):
+    """LOOKUP with a byte, word or constant key into a byte or word: a key
+    below the item count calls a computed jump into the LURET?C entries,
+    each a retlw; PCLATH takes the entry's full address, so the table may
+    cross a 256-word boundary or a page."""
+    tab, jump = "kzlt#v(KZ_LUID)", "kzlj#v(KZ_LUID)"
+    head = ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUTAB\tset\t1"]
+    if k == "C":
+        head += ["\tif (kpK) >= (kpN)", "\tKZGOTO\tkpL", "\telse"]
+    else:
+        if k == "W":
+            head += ["\tKZBANK\tkpK + 1", "\tmovf\tkpK + 1, W", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, Z",
+                     "\tgoto\tkpL"]
+        head += LoadW(Part(k, "K", 0)) + ["\tsublw\t(kpN) - 1", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C",
+                                           "\tgoto\tkpL"]
+    body = head + ["\tKZPSEL\t" + jump, "\tcall\t" + jump, "KZ_BANK\tset\t-1"] + StoreW("kpV")
+    if v == "W":
+        body.append("\tclrf\tkpV + 1")
+    body += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\t-1", "\tmovlw\thigh (%s)" % tab, "\tmovwf\tPCLATH"]
+    body += LoadW(Part(k, "K", 0)) + ["\taddlw\tlow (%s)" % tab, "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F",
+                                       "\tmovwf\tPCL", tab]
+    if k == "C":
+        body.append("\tendif")
+    return body
+
+
 def Tables(mf):
     # LOOKUP/LOOKDOWN: the first line keeps the key in KZKEY and jumps over a
     # store stub to the entries; each entry tests the key and, on a match,
@@ -669,7 +695,10 @@ def Tables(mf):
         for k, v in itertools.product(VALUES, VARS):
             letters = k + "CL" + ("C" if withop else "") + v
             names = ["K", "N", "L"] + (["OP"] if withop else []) + ["V"]
-            body = ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUN\tset\t0",
+            if name == "LOOKUP" and k in "BWC" and v in "BW":
+                mf.Module("%s?%s" % (name, letters), letters, names, LookupTable(k, v))
+                continue
+            body = ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUN\tset\t0", "KZ_LUTAB\tset\t0",
                     "KZ_LDOP\tset\t%s" % ("kpOP" if withop else "0"),
                     Load(k, "K", "KZKEY"), "\tKZGOTO\tkzlu#v(KZ_LUID)", "kzlf#v(KZ_LUID)",
                     "KZ_BANK\tset\t-1", Store(v, "KZR0", "V"), "\tKZGOTO\tkpL", "kzlu#v(KZ_LUID)",
@@ -678,6 +707,9 @@ def Tables(mf):
     for name, down in (("LURET", False), ("LU2RET", False), ("LDRET", True), ("LD2RET", True)):
         for a in VALUES:
             body = ["\tlocal\tkznext"]
+            if name == "LURET" and a == "C":
+                # An entry of a LOOKUP jump table (see LookupTable).
+                body += ["\tif KZ_LUTAB", "\tretlw\tlow (kpA)", "\telse"]
             if down:
                 body += [Load(a, "A", "KZR1"), "\tKZLD?W\tKZKEY, KZR0",
                          "\tKZC_CMP", "\tKZC_REL\tKZ_LDOP", "\tiorlw\t0", "\tKZPSEL\tkznext",
@@ -689,6 +721,8 @@ def Tables(mf):
                          "\tgoto\tkznext", "KZ_SB\tset\tKZ_BANK", Load(a, "A", "KZR0")]
             body += ["\tKZGOTO\tkzlf#v(KZ_LUID)", "kznext", "KZ_BANK\tset\tKZ_SB",
                      "KZ_LUN\tset\tKZ_LUN + 1"]
+            if name == "LURET" and a == "C":
+                body.append("\tendif")
             mf.Module("%s?%s" % (name, a), a, ["A"], body)
     # BRANCH: each BRGOTO entry jumps when the key equals its position.
     for name in ("BRANCH", "BRANCHL"):

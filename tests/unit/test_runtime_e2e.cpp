@@ -843,6 +843,139 @@ long CyclesBetweenLabels(const std::string& sSource, std::string& sLog) {
   return stops.size() == 2 ? stops[1] - stops[0] : -1;
 }
 
+// The type-specialised modules at their edges: each row is an operator, its
+// operands (B byte, W word, C constant, with values) and the destination (B,
+// W, or L for an IF jump).  A byte or word left operand that is also the
+// destination tests the in-place forms.  Programs of 12 rows run on every
+// chip, the second operand and the destinations in other banks where the
+// chip has them.
+struct EdgeRow {
+  const char* pszOp;
+  char a;
+  int nA;
+  char b;
+  int nB;
+  char d;
+};
+
+const EdgeRow kEdges[] = {
+    {"+", 'B', 255, 'C', 1, 'B'},          {"+", 'B', 255, 'C', 1, 'W'},
+    {"+", 'B', 200, 'B', 100, 'W'},        {"+", 'W', 65535, 'C', 1, 'W'},
+    {"+", 'W', 300, 'B', 255, 'W'},        {"+", 'W', 255, 'C', 256, 'W'},
+    {"+", 'W', 0x80FF, 'W', 0x7F01, 'W'},  {"+", 'B', 7, 'C', 255, 'B'},
+    {"+", 'B', 9, 'C', 0, 'B'},            {"+", 'W', 0x00FF, 'B', 1, 'B'},
+    {"-", 'W', 256, 'C', 1, 'W'},          {"-", 'B', 0, 'C', 1, 'W'},
+    {"-", 'C', 256, 'B', 1, 'W'},          {"-", 'W', 0x1234, 'W', 0x0235, 'W'},
+    {"-", 'B', 7, 'C', 255, 'B'},          {"-", 'B', 5, 'B', 5, 'B'},
+    {"-", 'W', 0, 'C', 0x0101, 'W'},       {"-", 'W', 0x0100, 'W', 0x00FF, 'W'},
+    {"&", 'W', 0xFFFF, 'C', 0x0F0F, 'W'},  {"&", 'B', 0xF3, 'W', 0xFF3C, 'W'},
+    {"|", 'B', 0xF0, 'W', 0x0F00, 'W'},    {"^", 'W', 0xFF00, 'C', 0xFFFF, 'W'},
+    {"<<", 'B', 0x81, 'C', 1, 'W'},        {"<<", 'B', 0x81, 'C', 1, 'B'},
+    {">>", 'W', 0x8001, 'C', 15, 'W'},     {"<<", 'W', 0x8001, 'C', 16, 'W'},
+    {">>", 'B', 0x80, 'C', 8, 'B'},        {"<<", 'W', 0x00FF, 'C', 4, 'W'},
+    {"=", 'B', 5, 'C', 5, 'L'},            {"=", 'W', 0x0105, 'C', 5, 'L'},
+    {"<>", 'W', 0x1234, 'W', 0x1234, 'L'}, {"<>", 'W', 0x1234, 'W', 0x1334, 'L'},
+    {"<", 'B', 0, 'C', 1, 'L'},            {"<=", 'W', 65535, 'C', 65535, 'L'},
+    {">", 'W', 256, 'B', 255, 'L'},        {">", 'W', 255, 'C', 256, 'L'},
+    {">=", 'W', 0, 'W', 1, 'L'},           {">=", 'B', 255, 'C', 255, 'L'},
+    {">", 'W', 0xFF00, 'W', 0x00FF, 'L'},  {"<", 'W', 0x01FF, 'W', 0x0200, 'L'},
+    {">=", 'W', 0xFF00, 'C', 0xFF01, 'L'}, {">=", 'W', 0xFF01, 'C', 0xFF01, 'L'},
+    {"<", 'W', 0xFFFE, 'C', 0xFFFF, 'L'},  {"<=", 'B', 3, 'W', 0xFF03, 'L'},
+    {">", 'B', 3, 'W', 2, 'L'},            {"=", 'B', 0, 'W', 0x0100, 'L'},
+};
+
+int EdgeValue(const EdgeRow& e) {
+  std::string op = e.pszOp;
+  long a = e.nA, b = e.nB, v = 0;
+  if (op == "+") v = a + b;
+  if (op == "-") v = a - b;
+  if (op == "&") v = a & b;
+  if (op == "|") v = a | b;
+  if (op == "^") v = a ^ b;
+  if (op == "<<") v = b >= 16 ? 0 : a << b;
+  if (op == ">>") v = b >= 16 ? 0 : a >> b;
+  if (op == "=") v = a == b;
+  if (op == "<>") v = a != b;
+  if (op == "<") v = a < b;
+  if (op == "<=") v = a <= b;
+  if (op == ">") v = a > b;
+  if (op == ">=") v = a >= b;
+  return int(v & (e.d == 'B' ? 0xFF : 0xFFFF));
+}
+
+// One row as BASIC statements that leave the result in r[k].
+std::string EdgeStatements(const EdgeRow& e, int k) {
+  auto Operand = [](char kind, int n, const char* pszByte, const char* pszWord, std::string& sSet) {
+    if (kind == 'C') return std::to_string(n);
+    std::string sVar = kind == 'B' ? pszByte : pszWord;
+    sSet += sVar + " = " + std::to_string(n) + "\n";
+    return sVar;
+  };
+  std::string sSet;
+  std::string sA = Operand(e.a, e.nA, "b1", "w1", sSet);
+  std::string sB = Operand(e.b, e.nB, "b2", "w2", sSet);
+  std::string sExpr = sA + " " + e.pszOp + " " + sB;
+  std::string sR = "r[" + std::to_string(k) + "] = ";
+  if (e.d == 'L') return sSet + "dw = 0\nIF " + sExpr + " THEN dw = 1\n" + sR + "dw\n";
+  std::string sDst = e.d == 'B' ? (e.a == 'B' ? "b1" : "db") : (e.a == 'W' ? "w1" : "dw");
+  return sSet + sDst + " = " + sExpr + "\n" + sR + sDst + "\n";
+}
+
+TEST(SpecialisedModules, EdgesOnEveryChip) {
+  const size_t kRows = 12;
+  for (const char* pszChip : {"16F84A", "16F628A", "16F877A", "16F88"}) {
+    bool bBanks = std::string(pszChip) != "16F84A";
+    for (size_t nFirst = 0; nFirst < std::size(kEdges); nFirst += kRows) {
+      std::string sSource = "b1 VAR BYTE\nw1 VAR WORD\nr VAR WORD[12]\n";
+      sSource += bBanks ? "b2 VAR BYTE BANK1\nw2 VAR WORD BANK1\ndb VAR BYTE BANK2\ndw VAR WORD BANK2\n"
+                        : "b2 VAR BYTE\nw2 VAR WORD\ndb VAR BYTE\ndw VAR WORD\n";
+      size_t nEnd = std::min(nFirst + kRows, std::size(kEdges));
+      for (size_t i = nFirst; i < nEnd; i++) sSource += EdgeStatements(kEdges[i], int(i - nFirst));
+      sSource += "END\n";
+      SimResult res = CompileAndRun(pszChip, sSource, 20000);
+      ASSERT_TRUE(res.bBuilt) << pszChip << "\n" << sSource << res.sLog;
+      for (size_t i = nFirst; i < nEnd; i++) {
+        std::string sError;
+        int n = ReadValue(res, "r+" + std::to_string(2 * (i - nFirst)) + ":w", sError);
+        EXPECT_EQ(n, EdgeValue(kEdges[i])) << pszChip << ": " << EdgeStatements(kEdges[i], 0) << sError;
+      }
+    }
+  }
+}
+
+// FOR at the top of the type with constant steps.
+const char* kForEdges = R"(
+b VAR BYTE
+w VAR WORD
+n VAR BYTE
+m VAR BYTE
+k VAR BYTE
+n = 0
+FOR b = 250 TO 255 STEP 5
+  n = n + 1
+NEXT
+m = 0
+FOR w = 65530 TO 65535 STEP 3
+  m = m + 1
+NEXT
+k = 0
+FOR k = 3 TO 0 STEP -2
+NEXT
+END
+)";
+
+TEST(SpecialisedModules, ForAtTheTopOfTheType) {
+  SimResult res = CompileAndRun("16F877A", kForEdges, 20000);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  std::string sError;
+  EXPECT_EQ(ReadValue(res, "n", sError), 2);
+  EXPECT_EQ(ReadValue(res, "b", sError), 4);
+  EXPECT_EQ(ReadValue(res, "m", sError), 2);
+  EXPECT_EQ(ReadValue(res, "w:w", sError), 0);
+  EXPECT_EQ(ReadValue(res, "k", sError), 255);
+  EXPECT_EQ(sError, "");
+}
+
 // Every benchmark kernel of bench/ that names its result ("' result: res =
 // N") still computes it.
 TEST(BenchKernels, ComputeTheirResults) {
