@@ -361,6 +361,26 @@ def Shift(op, a, b, d):
             + ["KZ_I\tset\tKZ_I + 1", "\tendw", "\tendif"])
 
 
+def Division(core, res, a, b, d):
+    """DIV/MOD: the routine leaves quotient and remainder; when the other
+    one of the same operands was computed by the code just above (nothing
+    assembled between, no label), only the store is left."""
+    code = "%d" % (VALUES.index(a) * 4 + VALUES.index(b))
+    same = "($ == KZ_DVEND) && (KZ_DVA == (kpA)) && (KZ_DVB == (kpB)) && (KZ_DVK == %s)" % code
+    body = ["\tif " + same, "\telse", Load(a, "A", "KZR0"), Load(b, "B", "KZR1")] + core + ["\tendif"]
+    body.append(Store(d, res, "D"))
+    if d in "BW":
+        body += ["KZ_DVEND\tset\t$", "KZ_DVA\tset\tkpA", "KZ_DVB\tset\tkpB", "KZ_DVK\tset\t" + code]
+        # A quotient stored over an operand changes the operands.
+        for letter, name in ((a, "kpA"), (b, "kpB")):
+            if letter in "BW":
+                body += ["\tif ((kpD) == (%s)) || ((kpD) + 1 == (%s)) || ((kpD) == (%s) + 1)" % (name, name, name),
+                         "KZ_DVEND\tset\t-1", "\tendif"]
+    else:
+        body.append("KZ_DVEND\tset\t-1")
+    return body
+
+
 # Relations: (operands swapped, jump when C is); x - y sets C when x >= y.
 RELATIONS = {"CMPGT": (True, 0), "CMPLT": (False, 0), "CMPGE": (False, 1), "CMPLE": (True, 1)}
 
@@ -446,6 +466,10 @@ def Operators(mf):
                 body = Arith(op, a, b, d)
             elif op in ("SHIFTL", "SHIFTR"):
                 body = Shift(op, a, b, d)
+            elif op in ("DIV", "MOD") and "T" not in a + b:
+                body = Division(core, res, a, b, d)
+                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses)
+                continue
             elif op in RELATIONS or op in ("CMPEQ", "CMPNE"):
                 body = Compare(op, a, b) if d == "L" else None
             if body is not None:
@@ -565,7 +589,7 @@ def Loops(mf):
 
 def Jumps(mf):
     mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"])
-    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_BANK\tset\t-1"])
+    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1"])
     for name in ("GOSUB", "CALL", "DCALL"):
         mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
     # The interrupt check before a statement.  When the program has a
@@ -578,8 +602,8 @@ def Jumps(mf):
     mf.Module("RETURN?", "", [], ["\treturn"])
     mf.Module("END?", "", [], ["\tlocal\tkzend", "kzend", "\tsleep", "\tKZGOTO\tkzend"])
     mf.Module("STOP?", "", [], ["\tlocal\tkzstop", "kzstop", "\tKZGOTO\tkzstop"])
-    mf.Module("ASM?", "", [], ["KZ_BANK\tset\t-1", "\tKZSELB\t0", "\tKZPSEL\t$"])
-    mf.Module("ENDASM?", "", [], ["KZ_BANK\tset\t-1"])
+    mf.Module("ASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "\tKZSELB\t0", "\tKZPSEL\t$"])
+    mf.Module("ENDASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1"])
     mf.Module("CLEAR?", "", [], ["\tKZCALL\tKZ_CLEAR"], ("CLEAR",))
     mf.Module("CLEARWDT?", "", [], ["\tclrwdt"])
     # ON INTERRUPT: the check routine L2 runs before each statement (ICALL);

@@ -706,6 +706,27 @@ IF u <> 1 THEN again
 END
 )";
 
+// A MOD right after the DIV of the same operands takes the remainder the
+// division left, unless the quotient was stored over an operand.
+const char* kDivMod = R"(
+x VAR WORD
+y VAR WORD
+z VAR WORD
+q VAR WORD
+r VAR WORD[4]
+x = 100
+q = x / 7
+r[0] = x // 7
+x = x / 7
+r[1] = x // 7
+z = 0
+y = 1000 / z
+r[2] = 1000 // z
+y = 1000 / 9
+r[3] = 1000 // 9
+END
+)";
+
 // RANDOM on a byte steps a sequence of period 255 (0 stays 0).
 const char* kRandomByte = R"(
 u VAR BYTE
@@ -817,6 +838,9 @@ const std::vector<E2ECase> kCases = {
      {{"a3+4:w", 1200}, {"r+0:w", 1199}, {"r+2:w", 2}, {"r+4:w", 20}, {"r+6:w", 300}, {"r+8:w", 1},
       {"r+10:w", 1}, {"r+12:w", 5}, {"r+14:w", 10}}},
     {"NestingAndJumps", "16F877A", kNesting, {{"x:w", 3000}, {"y", 13}, {"v", 1}}},
+    {"DivModPairs", "16F877A", kDivMod,
+     {{"q:w", 14}, {"r+0:w", 2}, {"x:w", 14}, {"r+2:w", 0}, {"r+4:w", 1000}, {"y:w", 111},
+      {"r+6:w", 1}}},
     {"RandomByte", "16F628A", kRandomByte, {{"n:w", 255}, {"u", 1}, {"z", 0}}, 400000},
     {"ResumeLabel", "16F877A", kResumeLabel, {{"cnt", 20}, {"done", 1}}, 400000},
     {"ResumeLabel16F84A", "16F84A", kResumeLabel, {{"cnt", 20}, {"done", 1}}, 400000},
