@@ -3,6 +3,7 @@
 // constant folding.
 #include "expr/parse_node.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -80,12 +81,17 @@ ParseNode* NewSymLeaf(int nKind, SymbolRecord* pSym, int nIndex) {
   return pn;
 }
 
+static int Depth(const ParseNode* pn) { return pn ? pn->nDepth : 0; }
+
 ParseNode* NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget) {
   ParseNode* pn = AllocNode();
   pn->nOp = nKind;
   pn->pLeft = pLeft;
   pn->pRight = pRight;
   pn->pTarget = pTarget;
+  bool bSpine = nKind == ';' || nKind == ',';
+  pn->nDepth = std::max({Depth(pLeft) + (bSpine ? 0 : 1), Depth(pRight) + 1, Depth(pTarget) + 1});
+  pn->bConstOperands = IsConstExpr(pLeft) == 0 && IsConstExpr(pRight) == 0;
   return pn;
 }
 
@@ -211,13 +217,27 @@ const char* OpName(int nKind) {
   }
 }
 
-/* ---- tree services ---- */
+/* ---- expression depth ---- */
 
 static void CopySource(ParseNode* pnTo, const ParseNode* pnFrom) {
   pnTo->nLine = pnFrom->nLine;
   pnTo->pSrcFile = pnFrom->pSrcFile;
   pnTo->pszFile = pnFrom->pszFile;
 }
+
+bool IsTooDeep(const ParseNode* pn) { return pn && pn->nDepth > MAX_EXPR_DEPTH; }
+
+ParseNode* LimitDepth(ParseNode* pn, bool& bNewlyTooDeep) {
+  bNewlyTooDeep = false;
+  if (!IsTooDeep(pn)) return pn;
+  bNewlyTooDeep = !IsTooDeep(pn->pLeft) && !IsTooDeep(pn->pRight) && !IsTooDeep(pn->pTarget);
+  ParseNode* pnLeaf = NewLeaf(NUMBER, 0);
+  CopySource(pnLeaf, pn);
+  pnLeaf->nDepth = MAX_EXPR_DEPTH + 1;
+  return pnLeaf;
+}
+
+/* ---- tree services ---- */
 
 ParseNode* CopyTree(const ParseNode* pn) {
   if (!pn) return nullptr;
@@ -258,13 +278,13 @@ int IsConstExpr(const ParseNode* pn) {
   if (!pn) return 1;
   switch (pn->nOp) {
     case NUMBER:
-      return 0;
+      return IsTooDeep(pn) ? 1 : 0;  // the stand-in for a refused expression
     case CONNAME:
       // An external constant's value is unknown until the assembler runs.
       return pn->pSym && !(pn->pSym->nFlags & VF_ALIAS) ? 0 : 1;
     case '*': case '+': case '-': case '/': case AND: case OR: case XOR: case SHIFTL:
     case SHIFTR:
-      return IsConstExpr(pn->pLeft) + IsConstExpr(pn->pRight);
+      return pn->bConstOperands ? 0 : 1;
     default:
       return 1;
   }

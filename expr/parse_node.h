@@ -23,6 +23,12 @@ struct ParseNode {
   const char* pszText = nullptr; // ASM, @ and DEFINE texts (owned by the node arena)
   int nValue = 0;                // NUMBER: 16-bit value; VARNAME: signed element index
   int nLine = 0;                 // (the two ints share one 8-byte slot)
+  // Levels a recursive walk of the subtree goes down: 1 for a leaf. The
+  // left spines of ';' and ',' chains are walked in loops and add none.
+  int nDepth = 1;
+  // An operator node whose operands were both constant when it was built:
+  // constness is decided once per node, not by walking the subtree again.
+  bool bConstOperands = false;
   FILE* pSrcFile = nullptr;
   const char* pszFile = nullptr;
 };
@@ -48,9 +54,22 @@ int NegateCompare(int nKind);
 int NodeType(const ParseNode* pn);
 const char* OpName(int nKind);
 
+// Expression depth. Every tree walker (temporaries, code, folding, copies)
+// recurses once per level, so an expression deeper than this is refused with
+// one error and replaced by a leaf that counts as too deep itself. The limit
+// leaves a wide margin on a 1 MB stack, also in the sanitizer build.
+enum { MAX_EXPR_DEPTH = 1000 };
+bool IsTooDeep(const ParseNode* pn);
+// pn itself, or, when it is too deep, a NUMBER 0 leaf that is too deep too;
+// bNewlyTooDeep tells whether the error is still to be reported (no operand
+// was too deep already).
+ParseNode* LimitDepth(ParseNode* pn, bool& bNewlyTooDeep);
+
 // Tree services.
 ParseNode* CopyTree(const ParseNode* pn);
 void FreeTree(ParseNode* pn);
+// 0 when the tree is a constant expression (numbers, known constants and the
+// folding operators), else 1. Constant time: operator nodes remember it.
 int IsConstExpr(const ParseNode* pn);
 uint32_t Eval(const ParseNode* pn);
 

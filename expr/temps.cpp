@@ -54,6 +54,14 @@ static int AllocSequence(ParseNode* pn) {
   return nResult;
 }
 
+// A list: every item on its own, the left-nested spine walked in a loop.
+static int AllocList(ParseNode* pn) {
+  int nResult = 0;
+  for (; pn && pn->nOp == ','; pn = pn->pLeft)
+    if (pn->pRight) nResult = std::max(nResult, AllocTemps(pn->pRight, 0));
+  return pn ? std::max(nResult, AllocTemps(pn, 0)) : nResult;
+}
+
 // WHILE and FOR: the condition (or start assignment) and the end test.
 static int AllocLoop(ParseNode* pn) {
   int a = AllocTemps(pn->pLeft, IsLeafOp(pn->pLeft));
@@ -109,11 +117,8 @@ int AllocTemps(ParseNode* pn, int bLeaf) {
   if (!pn) return 0;
   if (pn->nOp >= NODEKIND_LIMIT || pn->nOp < 0) Fatal("Internal: Bad parse tree nOp value.");
   switch (pn->nOp) {
-    case ',': {
-      int a = pn->pLeft ? AllocTemps(pn->pLeft, 0) : 0;
-      int b = pn->pRight ? AllocTemps(pn->pRight, 0) : 0;
-      return std::max(a, b);
-    }
+    case ',':
+      return AllocList(pn);
     case ';':
       return AllocSequence(pn);
     case '=':

@@ -44,7 +44,7 @@ ParseNode* ConstExpression(ParseNode* pn) {
   int nValue = 0;
   if (pn && IsConstExpr(pn) == 0) {
     nValue = (int)((Pass2() ? Eval(pn) : EvalQuiet(pn)) & 0xFFFF);
-  } else {
+  } else if (!IsTooDeep(pn)) {  // a refused expression has been reported
     Err2("Not a constant expression.");
   }
   if (pn) FreeTree(pn);

@@ -138,9 +138,18 @@ ParseNode* BadExpression(bool bReport) {
   return LeafNumber(0);
 }
 
+// An expression too deep for the tree walkers is reported once and goes on
+// as one leaf.
+static ParseNode* Bounded(ParseNode* pn) {
+  bool bNewlyTooDeep = false;
+  pn = LimitDepth(pn, bNewlyTooDeep);
+  if (bNewlyTooDeep) Err2("Expression too complex.");
+  return pn;
+}
+
 ParseNode* ExprBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
   if (!Pass2() || !pnLeft || !pnRight) return nullptr;
-  ParseNode* pn = Node(nOp, pnLeft, pnRight);
+  ParseNode* pn = Bounded(Node(nOp, pnLeft, pnRight));
   if ((Job.wFlags & CF_FOLDCONSTANTS) && IsConstExpr(pn) == 0) {
     int nValue = (int)(Eval(pn) & 0xFFFF);
     FreeTree(pn);
@@ -151,12 +160,12 @@ ParseNode* ExprBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
 
 ParseNode* ExprUnary(int nOp, ParseNode* pnOperand) {
   if (!Pass2() || !pnOperand) return nullptr;
-  return Src(NewUnary(nOp, pnOperand));
+  return Bounded(Src(NewUnary(nOp, pnOperand)));
 }
 
 ParseNode* ConstBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
   if (!pnLeft || !pnRight) return nullptr;
-  return Node(nOp, pnLeft, pnRight);
+  return Bounded(Node(nOp, pnLeft, pnRight));
 }
 
 ParseNode* SymbolRef(SymbolRecord* pSym) {
