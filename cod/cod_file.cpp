@@ -63,15 +63,34 @@ struct Image {
   }
 };
 
-bool ReadWholeFile(const std::string& szPath, std::vector<uint8_t>& aOut) {
+enum class ReadResult { Ok, CannotOpen, NotRegular, TooLarge, ReadError };
+
+const char* Why(ReadResult r) {
+  switch (r) {
+    case ReadResult::CannotOpen: return "cannot be opened";
+    case ReadResult::NotRegular: return "is not a regular file";
+    case ReadResult::TooLarge: return "is larger than 32 MB";
+    default: return "cannot be read";
+  }
+}
+
+// Reads a whole regular file of at most COD_MAX_FILE bytes. Devices, pipes
+// and directories are refused before a read (a file table may name
+// /dev/zero), and the read stops past the limit (a file may grow meanwhile).
+ReadResult ReadWholeFile(const std::string& szPath, std::vector<uint8_t>& aOut) {
+  std::error_code ec;
+  if (!fs::exists(szPath, ec)) return ReadResult::CannotOpen;
+  if (!fs::is_regular_file(szPath, ec)) return ReadResult::NotRegular;
   FILE* fp = fopen(szPath.c_str(), "rb");
-  if (!fp) return false;
+  if (!fp) return ReadResult::CannotOpen;
   uint8_t buf[4096];
   size_t n;
-  while ((n = fread(buf, 1, sizeof buf, fp)) > 0) aOut.insert(aOut.end(), buf, buf + n);
-  bool bOk = !ferror(fp);
+  while (aOut.size() <= COD_MAX_FILE && (n = fread(buf, 1, sizeof buf, fp)) > 0)
+    aOut.insert(aOut.end(), buf, buf + n);
+  bool bError = ferror(fp) != 0;
   fclose(fp);
-  return bOk;
+  if (aOut.size() > COD_MAX_FILE) return ReadResult::TooLarge;
+  return bError ? ReadResult::ReadError : ReadResult::Ok;
 }
 
 // Calls fnBlock for every block of the section whose first and last block
@@ -122,7 +141,13 @@ CodFile::CodFile(std::string szIn, std::string szOut)
 
 int CodFile::Load() {
   Image img;
-  if (!ReadWholeFile(szInPath, img.aBytes)) return -4;
+  szError.clear();
+  ReadResult r = ReadWholeFile(szInPath, img.aBytes);
+  if (r == ReadResult::CannotOpen) return -4;
+  if (r != ReadResult::Ok) {
+    szError = szInPath + " " + Why(r);
+    return -1;
+  }
   const uint8_t* pDir = img.Block(0);
   if (!pDir) return -1;
   std::copy(pDir, pDir + COD_BLOCK, aDir.begin());
@@ -223,7 +248,11 @@ int CodFile::Load() {
     fs::path path(szName);
     if (path.is_relative()) path = dir / path;
     std::vector<uint8_t> aText;
-    if (!ReadWholeFile(path.string(), aText)) return -1;
+    r = ReadWholeFile(path.string(), aText);
+    if (r != ReadResult::Ok) {
+      szError = path.string() + " " + Why(r);
+      return -1;
+    }
     aSourceText.push_back(SplitLines(aText));
   }
   return 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ enum {
   COD_LOCAL_SCOPE_FIELD = 8,
   COD_LINES_PER_BLOCK = 85,
 };
+
+// The largest file the pass reads: a .COD addresses 65536 blocks with its
+// 16-bit block numbers; the source files it names are held to the same bound.
+constexpr size_t COD_MAX_FILE = size_t(65536) * COD_BLOCK;
 
 // Offsets of the directory fields this file reads or writes.
 enum {
@@ -76,7 +81,9 @@ class CodFile {
   CodFile(std::string szIn, std::string szOut);
 
   // 0; -4 when the file cannot be opened; -1 when it is truncated or
-  // corrupt, names no file, or a named source file cannot be read.
+  // corrupt, names no file, or a named source file cannot be read. A file
+  // that is no regular file or larger than COD_MAX_FILE is not read; it is
+  // named in szError then.
   int Load();
   // The text of a line of a file; null for line 0 or an unknown file (the
   // caller keeps the text it had). A line past the end gives an error text.
@@ -105,4 +112,5 @@ class CodFile {
   std::vector<CodRange> aMemMap;
   std::vector<CodLine> aLines;
   std::vector<std::vector<std::string>> aSourceText;  // per file name, its lines
+  std::string szError;  // the file Load refused and why; empty otherwise
 };

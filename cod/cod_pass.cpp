@@ -251,7 +251,9 @@ int CodPass(const CompilerSettings& settings) {
     fclose(fp);
 
     CodFile cod(szPath, szPath);
-    if (cod.Load() != 0 || MapSource(cod) != 0) {
+    int nLoad = cod.Load();
+    if (!cod.szError.empty()) Error("COD file not rewritten: %s.\n", cod.szError.c_str());
+    if (nLoad != 0 || MapSource(cod) != 0) {
       nResult = -1;
     } else {
       if (settings.szSourceFile.size() < 63) cod.SetSourceName(settings.szSourceFile);

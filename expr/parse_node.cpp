@@ -91,7 +91,7 @@ ParseNode* NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pT
   pn->pTarget = pTarget;
   bool bSpine = nKind == ';' || nKind == ',';
   pn->nDepth = std::max({Depth(pLeft) + (bSpine ? 0 : 1), Depth(pRight) + 1, Depth(pTarget) + 1});
-  pn->bConstOperands = IsConstExpr(pLeft) == 0 && IsConstExpr(pRight) == 0;
+  pn->nNonConstOperands = IsConstExpr(pLeft) + IsConstExpr(pRight);
   return pn;
 }
 
@@ -284,7 +284,7 @@ int IsConstExpr(const ParseNode* pn) {
       return pn->pSym && !(pn->pSym->nFlags & VF_ALIAS) ? 0 : 1;
     case '*': case '+': case '-': case '/': case AND: case OR: case XOR: case SHIFTL:
     case SHIFTR:
-      return pn->bConstOperands ? 0 : 1;
+      return pn->nNonConstOperands;
     default:
       return 1;
   }

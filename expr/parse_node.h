@@ -26,9 +26,10 @@ struct ParseNode {
   // Levels a recursive walk of the subtree goes down: 1 for a leaf. The
   // left spines of ';' and ',' chains are walked in loops and add none.
   int nDepth = 1;
-  // An operator node whose operands were both constant when it was built:
-  // constness is decided once per node, not by walking the subtree again.
-  bool bConstOperands = false;
+  // IsConstExpr of the operands taken together, as they were when the node
+  // was built: constness is decided once per node, not by walking the
+  // subtree again at every reduction.
+  int nNonConstOperands = 0;
   FILE* pSrcFile = nullptr;
   const char* pszFile = nullptr;
 };
@@ -69,7 +70,8 @@ ParseNode* LimitDepth(ParseNode* pn, bool& bNewlyTooDeep);
 ParseNode* CopyTree(const ParseNode* pn);
 void FreeTree(ParseNode* pn);
 // 0 when the tree is a constant expression (numbers, known constants and the
-// folding operators), else 1. Constant time: operator nodes remember it.
+// folding operators), else the count of the parts that are not. Constant
+// time: operator nodes remember the count of their operands.
 int IsConstExpr(const ParseNode* pn);
 uint32_t Eval(const ParseNode* pn);
 

@@ -54,12 +54,15 @@ static int AllocSequence(ParseNode* pn) {
   return nResult;
 }
 
-// A list: every item on its own, the left-nested spine walked in a loop.
+// A list: every item on its own, first item first, the left-nested spine
+// walked without recursion.
 static int AllocList(ParseNode* pn) {
-  int nResult = 0;
-  for (; pn && pn->nOp == ','; pn = pn->pLeft)
-    if (pn->pRight) nResult = std::max(nResult, AllocTemps(pn->pRight, 0));
-  return pn ? std::max(nResult, AllocTemps(pn, 0)) : nResult;
+  std::vector<ParseNode*> apSpine;
+  for (ParseNode* p = pn; p && p->nOp == ','; p = p->pLeft) apSpine.push_back(p);
+  int nResult = AllocTemps(apSpine.back()->pLeft, 0);
+  for (auto it = apSpine.rbegin(); it != apSpine.rend(); ++it)
+    nResult = std::max(nResult, AllocTemps((*it)->pRight, 0));
+  return nResult;
 }
 
 // WHILE and FOR: the condition (or start assignment) and the end test.

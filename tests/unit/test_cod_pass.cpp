@@ -401,4 +401,37 @@ TEST_F(CodPassAssembled, MissingFileAndLongSourceName) {
   EXPECT_EQ(ReadFile(dir.File("prog.cod")).substr(256, 64), sSourceBefore);
 }
 
+// Files the pass must not read whole: a device, a directory, a file over
+// the size limit, named in the .COD's file table or given as the .COD
+// itself. Each is named in one error; the .COD stays as it was.
+TEST_F(CodPassAssembled, RefusesDevicesDirectoriesAndHugeFiles) {
+  std::string sHuge = dir.File("huge.asm");
+  WriteFile(sHuge, "");
+  ASSERT_EQ(truncate(sHuge.c_str(), off_t(COD_MAX_FILE) + 1), 0);  // sparse: no disk used
+  const char* const apszNamed[] = {"/dev/zero", "/tmp", "huge.asm"};
+  for (const char* pszNamed : apszNamed) {
+    ASSERT_NO_FATAL_FAILURE(Assemble());
+    std::string sCod = ReadFile(dir.File("prog.cod"));
+    size_t nNames = 512 * size_t(uint8_t(sCod[430]) | (uint8_t(sCod[431]) << 8));
+    std::string sName = pszNamed;
+    sCod[nNames] = char(sName.size());
+    sCod.replace(nNames + 1, sName.size(), sName);
+    WriteFile(dir.File("prog.cod"), sCod);
+    int nResult = 0;
+    std::string sOut = CaptureStdout(dir, [&] { nResult = CodPass(Settings()); });
+    EXPECT_EQ(nResult, -1) << pszNamed;
+    std::string sPath = sName[0] == '/' ? sName : dir.File(sName);
+    std::string sWhy = sName == "huge.asm" ? "is larger than 32 MB" : "is not a regular file";
+    EXPECT_EQ(sOut, "\nERROR: COD file not rewritten: " + sPath + " " + sWhy + ".\n") << pszNamed;
+    EXPECT_EQ(ReadFile(dir.File("prog.cod")), sCod) << pszNamed;
+  }
+
+  CompilerSettings s = Settings();
+  s.szCodFile = "/dev/zero";
+  int nResult = 0;
+  std::string sOut = CaptureStdout(dir, [&] { nResult = CodPass(s); });
+  EXPECT_EQ(nResult, -1);
+  EXPECT_EQ(sOut, "\nERROR: COD file not rewritten: /dev/zero is not a regular file.\n");
+}
+
 }  // namespace
