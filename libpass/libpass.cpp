@@ -4,6 +4,9 @@
 // reported.
 #include "libpass/libpass.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,70 @@ static bool StartsWithNoCase(const char* p, const char* pszWord) {
 
 static bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
 
+// One read unit of a macro file, with what the module selection asks of it
+// decided when the file is read.
+struct MacroLine {
+  std::string sText;   // as read, at most MACRO_LINE_UNIT characters
+  std::string sMacro;  // the macro a header line names, upper case; else empty
+  bool bInclude = false;
+  bool bEndmod = false;
+};
+
+// The macro name of a line that contains MACRO: its first word, upper case.
+static std::string FirstWordUpper(const char* pszLine) {
+  const char* p = SkipBlanks(pszLine);
+  const char* pEnd = p;
+  while (*pEnd != ' ' && *pEnd != '\t' && !IsLineEnd(*pEnd)) pEnd++;
+  return UpperAscii(std::string(p, pEnd - p));
+}
+
+static std::vector<MacroLine> ReadMacroLines(FILE* fpIn) {
+  std::vector<MacroLine> aLines;
+  char szLine[MACRO_LINE_UNIT + 1];
+  while (fgets(szLine, sizeof szLine, fpIn)) {
+    MacroLine line;
+    line.sText = szLine;
+    const char* p = SkipBlanks(szLine);
+    line.bEndmod = StartsWithNoCase(p, "ENDMOD");
+    if (*p != ';') {
+      line.bInclude = StartsWithNoCase(p, "INCLUDE");
+      if (!line.bInclude && UpperAscii(szLine).find("MACRO") != std::string::npos)
+        line.sMacro = FirstWordUpper(szLine);
+    }
+    aLines.push_back(std::move(line));
+  }
+  return aLines;
+}
+
+// The lines of a macro file, read once per process: an editor calls the
+// compile entry many times, and the library's macro file is large. A file
+// whose size or time has changed is read again. Null when it cannot be read.
+static const std::vector<MacroLine>* CachedMacroLines(const std::string& sPath) {
+  struct Entry {
+    std::filesystem::file_time_type time;
+    uintmax_t nSize = 0;
+    std::vector<MacroLine> aLines;
+  };
+  static std::map<std::string, Entry> Cache;  // by full path
+  std::error_code ec1, ec2;
+  auto time = std::filesystem::last_write_time(sPath, ec1);
+  uintmax_t nSize = std::filesystem::file_size(sPath, ec2);
+  std::string sFull = FullPath(sPath);
+  auto it = Cache.find(sFull);
+  if (!ec1 && !ec2 && it != Cache.end() && it->second.time == time && it->second.nSize == nSize)
+    return &it->second.aLines;
+  FileCloser in{fopen(sPath.c_str(), "r")};
+  if (!in.fp) return nullptr;
+  Entry& e = Cache[sFull];
+  e.aLines = ReadMacroLines(in.fp);
+  // A file whose time or size cannot be told is never taken from memory.
+  e.time = ec1 ? std::filesystem::file_time_type::min() : time;
+  e.nSize = ec2 ? uintmax_t(-1) : nSize;
+  return &e.aLines;
+}
+
+static void CopyModules(const std::vector<MacroLine>& aLines, FILE* fpOut, const char* pszInPath);
+
 // An INCLUDE line of the macro file: the named file is read in place.
 static void IncludeMacroFile(const char* pszLine, int nLine, FILE* fpOut, const char* pszInPath) {
   const char* p = pszLine + 7;
@@ -104,51 +171,42 @@ static void IncludeMacroFile(const char* pszLine, int nLine, FILE* fpOut, const 
       ErrorFileLine(nLine, pszInPath, "Recursive INCLUDE of file %s.", sName.c_str());
       return;
     }
-  FileCloser in{fopen(sPath.c_str(), "r")};
-  if (!in.fp) {
+  const std::vector<MacroLine>* pLines = CachedMacroLines(sPath);
+  if (!pLines) {
     ErrorFileLine(nLine, pszInPath, "Opening file %s.", sName.c_str());
     return;
   }
-  CopyMacroModules(in.fp, fpOut, sPath.c_str());
+  CopyModules(*pLines, fpOut, sPath.c_str());
 }
 
-// The macro name of a line that contains MACRO: its first word, upper case.
-static std::string FirstWordUpper(const char* pszLine) {
-  const char* p = SkipBlanks(pszLine);
-  const char* pEnd = p;
-  while (*pEnd != ' ' && *pEnd != '\t' && !IsLineEnd(*pEnd)) pEnd++;
-  return UpperAscii(std::string(p, pEnd - p));
-}
-
-int CopyMacroModules(FILE* fpIn, FILE* fpOut, const char* pszInPath) {
+static void CopyModules(const std::vector<MacroLine>& aLines, FILE* fpOut, const char* pszInPath) {
   ReadingEntry reading(pszInPath);
-  char szLine[MACRO_LINE_UNIT + 1];
-  int nLine = 0;
-  while (fgets(szLine, sizeof szLine, fpIn)) {
-    nLine++;
-    const char* p = SkipBlanks(szLine);
-    if (*p == ';') continue;
-    if (StartsWithNoCase(p, "INCLUDE")) {
-      IncludeMacroFile(p, nLine, fpOut, pszInPath);
+  for (size_t i = 0; i < aLines.size(); i++) {
+    const MacroLine& line = aLines[i];
+    if (line.bInclude) {
+      IncludeMacroFile(SkipBlanks(line.sText.c_str()), int(i + 1), fpOut, pszInPath);
       continue;
     }
-    if (UpperAscii(szLine).find("MACRO") == std::string::npos) continue;
-    SymbolRecord* pSym = MainSymbols.Lookup(FirstWordUpper(szLine).c_str());
+    if (line.sMacro.empty()) continue;
+    SymbolRecord* pSym = MainSymbols.Lookup(line.sMacro.c_str());
     if (!pSym || pSym->nKind != MACRONAME) continue;
 
     // A used macro: its module is copied as it stands up to ENDMOD, which
     // becomes an empty line; the end of the file also ends the module.
     pSym->nUseCount++;
-    fputs(szLine, fpOut);
-    while (fgets(szLine, sizeof szLine, fpIn)) {
-      nLine++;
-      if (StartsWithNoCase(SkipBlanks(szLine), "ENDMOD")) {
+    fputs(line.sText.c_str(), fpOut);
+    while (++i < aLines.size()) {
+      if (aLines[i].bEndmod) {
         fputc('\n', fpOut);
         break;
       }
-      fputs(szLine, fpOut);
+      fputs(aLines[i].sText.c_str(), fpOut);
     }
   }
+}
+
+int CopyMacroModules(FILE* fpIn, FILE* fpOut, const char* pszInPath) {
+  CopyModules(ReadMacroLines(fpIn), fpOut, pszInPath);
   return 0;
 }
 
@@ -181,8 +239,8 @@ int LibraryPass(CompileJob* pJob) {
   FindSourceFile(sMacroFile, *pJob);
   std::string sPath = ResolveFileCase(sMacroFile);
 
-  FileCloser in{fopen(sPath.c_str(), "r")};
-  if (!in.fp) {
+  const std::vector<MacroLine>* pLines = CachedMacroLines(sPath);
+  if (!pLines) {
     Error("Unable to open file %s", sMacroFile.c_str());
     pJob->nStatus = KZL_NOFILE;
     return KZL_NOFILE;
@@ -200,7 +258,7 @@ int LibraryPass(CompileJob* pJob) {
     WriteText(pJob->pszBanner.c_str());
     NewLines(2);
     MainSymbols.WalkSymbols(ResetUseCount, nullptr);
-    CopyMacroModules(in.fp, out.fp, sPath.c_str());
+    CopyModules(*pLines, out.fp, sPath.c_str());
     WriteIndented("LIST");
     NewLines(1);
   }

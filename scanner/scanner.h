@@ -82,7 +82,6 @@ class TokenScanner {
 
   int nBufSize = 0;
   int nEnd = 0;           // characters held in szText: the token and its read-ahead
-  int nStartCond = 0;     // always 0
   int nLastChar = '\n';   // the character just before the current token
   int bAbort = 0;         // set by ScanFatal
   int bInputEnded = 0;    // the input has reported its end during a token

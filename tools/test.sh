@@ -3,13 +3,21 @@
 # UndefinedBehaviorSanitizer) and runs the whole test suite on both. When
 # mingw-w64 is there, the Windows console program is cross-built first and
 # the plain build's suite also runs it under wine.
+# With --ci (what .ci/run uses) warnings are errors in every build, and two
+# more checks run: a Release build with GCC, whose output for the examples
+# must equal the plain build's, and the fuzz targets built with clang,
+# replaying their corpus and fuzzing 60 seconds each (tests/fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh --windows
+ci=false
+[ "${1:-}" = --ci ] && ci=true
+werror=OFF
+$ci && werror=ON
+if $ci; then tools/deps.sh --windows --fuzz; else tools/deps.sh --windows; fi
 jobs=$(nproc)
 win_exe=""
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
-  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKZL_WERROR=$werror >/dev/null
   cmake --build build-win -j "$jobs"
   win_exe="$PWD/build-win/KZLW.EXE"
 fi
@@ -18,10 +26,29 @@ for variant in build build-asan; do
   win=""
   [ "$variant" = build-asan ] && san=ON
   [ "$variant" = build ] && win="$win_exe"
-  cmake -S . -B "$variant" -G Ninja -DKZL_SANITIZE=$san -DKZL_WIN_EXE="$win" >/dev/null
+  cmake -S . -B "$variant" -G Ninja -DKZL_SANITIZE=$san -DKZL_WIN_EXE="$win" -DKZL_WERROR=$werror >/dev/null
   cmake --build "$variant" -j "$jobs"
   skip=()
   [ "$variant" = build-asan ] && skip=(-LE sim)
   (cd "$variant" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$jobs" "${skip[@]}")
 done
+$ci || exit 0
+
+# Release: the programs only (the suite has run on the same sources twice);
+# every example must compile to the same output as in the plain build.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKZL_TESTS=OFF -DKZL_WERROR=ON >/dev/null
+cmake --build build-release -j "$jobs"
+root=$PWD
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for variant in build build-release; do
+  mkdir -p "$out/$variant"
+  cp examples/*.bas "$out/$variant/"
+  for bas in examples/*.bas; do
+    (cd "$out/$variant" && "$root/$variant/kzlw" -s "$(basename "$bas")" >/dev/null)
+  done
+done
+diff -r "$out/build" "$out/build-release"
+
+tests/fuzz/run.sh 60

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,27 @@ TEST_F(LibPassTest, FilesThatCannotBeOpened) {
   EXPECT_EQ(Run("A?L macro\n", {"A?L"}), -4);
   EXPECT_EQ(sErr, "\nERROR: Unable to create file " + Job.pszMacFile);
   EXPECT_EQ(Job.nStatus, -4);
+}
+
+// The macro file is read once per process (an editor compiles many times):
+// a file of the same size and time is taken from memory, a changed one is
+// read again. The test rewrites the file and sets its old time back, which
+// no editor does, to see which text the pass used.
+TEST_F(LibPassTest, MacroFileReadOnceUntilItChanges) {
+  const std::string sPath = dir.File("TEST.MAC");
+  EXPECT_EQ(Run("A?L macro\nENDMOD\n", {"A?L", "B?L"}), -1);
+  EXPECT_EQ(sMac, std::string(kMacHead) + "A?L macro\n\n" + kMacTail);
+  auto time = std::filesystem::last_write_time(sPath);
+
+  WriteFile(sPath, "B?L macro\nENDMOD\n");  // same size
+  std::filesystem::last_write_time(sPath, time);
+  LibraryPass(&Job);
+  EXPECT_EQ(ReadFile(Job.pszMacFile), std::string(kMacHead) + "A?L macro\n\n" + kMacTail);
+
+  WriteFile(sPath, "B?L macro\n\tnop\nENDMOD\n");
+  std::filesystem::last_write_time(sPath, time);
+  LibraryPass(&Job);
+  EXPECT_EQ(ReadFile(Job.pszMacFile), std::string(kMacHead) + "B?L macro\n\tnop\n\n" + kMacTail);
 }
 
 TEST_F(LibPassTest, AsmHeader) {

@@ -1,0 +1,43 @@
+' Commands written as one macro call each, and results read into elements.
+p VAR BYTE
+x VAR BYTE
+w VAR WORD
+arr VAR BYTE[4]
+i VAR BYTE
+h VAR BIT
+HIGH p
+LOW h
+TOGGLE p
+REVERSE p
+INPUT p
+OUTPUT p
+PAUSE 100
+PAUSEUS w
+NAP 3
+SLEEP 60
+ERASECODE $100
+WRITE 1, x
+POKE $20, x
+PULSOUT p, 1000
+WRITECODE $100, w
+PWM p, 127, 100
+HPWM 1, 127, 1000
+SWAP x, i
+RANDOM w
+READ 5, arr[i]
+PEEK $20, x
+ADCIN 0, w
+READCODE $100, w
+PEEKCODE $100, arr[i + 1]
+RCTIME p, 1, w
+PULSIN p, 1, arr[i]
+POT p, 255, x
+COUNT p, 100, w
+CLEARWDT
+CLEAR
+RESUME
+RESUME done
+done:
+RETURN
+STOP
+END

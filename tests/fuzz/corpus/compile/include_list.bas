@@ -1,0 +1,7 @@
+INCLUDE "B.BAS"
+LIST OFF
+x VAR BYTE
+x = a + 1
+LIST ON
+GOSUB subA
+END
