@@ -17,12 +17,15 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_compile fuzz_cod fuzz_dict
 mkdir -p "$build/findings" "$build/corpus/compile" "$build/corpus/cod"
 # -close_fd_mask=1: the passes' own messages on standard output are dropped;
 # sanitizer reports go to standard error.
-common=(-max_len=4096 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1
+common=(-timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1
         "-artifact_prefix=$build/findings/")
 run() {  # target, extra options...
   local target=$1
   shift
-  "$build/tests/fuzz/fuzz_$target" "${common[@]}" "$@" "$build/corpus/$target" "tests/fuzz/corpus/$target"
+  local len=4096                  # program texts
+  [ "$target" = cod ] && len=65536  # a .COD holds 512-byte blocks; the seed has 26
+  "$build/tests/fuzz/fuzz_$target" "${common[@]}" "-max_len=$len" "$@" "$build/corpus/$target" \
+    "tests/fuzz/corpus/$target"
 }
 status=0
 for target in compile cod; do
