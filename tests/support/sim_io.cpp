@@ -52,6 +52,9 @@ std::string StimulusScript(const SimStimulus& s, int nIndex) {
   std::ostringstream os;
   std::string sName = "kzs" + std::to_string(nIndex);
   os << "stimulus asynchronous_stimulus\ninitial_state " << s.nInitial << "\nstart_cycle 0\n{ ";
+  // gpsim's parser needs at least one pair: a steady level gets one that
+  // changes nothing.
+  if (s.edges.empty()) os << "1, " << s.nInitial;
   for (size_t i = 0; i < s.edges.size(); i++)
     os << (i ? ", " : "") << s.edges[i].nCycle << ", " << s.edges[i].nLevel;
   os << " }\nname " << sName << "\nend\nnode kzn" << nIndex << "\nattach kzn" << nIndex << " "

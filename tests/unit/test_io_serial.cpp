@@ -194,6 +194,89 @@ TEST(SerialIn, EveryInputFormReadsBackToBackBytes) {
   }
 }
 
+// The rarer forms: SERIN2 with a pin number in a variable and a flow pin,
+// WAITSTR, STR into a word array, SERIN's #qualifier, 7E parity out and in
+// (bit-banged and USART), SEROUT2's flow timeout on a formatted item,
+// DEBUGIN's timeout.
+TEST(SerialIn, FlowPinWaitStrParityAndTimeouts) {
+  const char* pszProg = R"(
+DEFINE HSER_BAUD 9600
+DEFINE HSER_EVEN 1
+DEFINE DEBUG_BAUD 9600
+p VAR BYTE
+q VAR BYTE
+pin VAR BYTE
+b1 VAR BYTE
+b2 VAR BYTE
+b3 VAR BYTE
+b4 VAR BYTE
+h1 VAR BYTE
+h2 VAR BYTE
+pe VAR BYTE
+fto VAR BYTE
+dto VAR BYTE
+arr VAR BYTE[3]
+wa VAR WORD[3]
+arr[0] = "G" : arr[1] = "O" : arr[2] = 0
+p = 2 : q = 5 : pin = 12 : h2 = 77 : b4 = 66 : pe = 0 : fto = 0 : dto = 0
+SERIN2 p\PORTB.3, 84, [b1]
+SERIN2 PORTB.0, 84, [WAITSTR arr, b2]
+SERIN2 PORTB.0, 84, [STR wa\3]
+SERIN PORTB.0, 2, [#q], b3
+SEROUT2 pin, 8276, ["C"]
+HSEROUT ["C"]
+HSERIN hpe, [h1]
+HSERIN hpe, [h2]
+hpe:
+pe = 1
+SEROUT2 PORTB.5\PORTB.6, 84, 0, 2, sto, [DEC 123]
+GOTO dbg
+sto:
+fto = 1
+dbg:
+DEBUGIN 3, dtmo, [b4]
+GOTO done
+dtmo:
+dto = 1
+done:
+END
+)";
+  SimRequest req;
+  req.sSource = pszProg;
+  req.nCycles = 60000;
+  req.watch = {"portb", "portc", "txreg"};
+  long nEnd = 0;
+  req.stimuli.push_back(Bursts("portb2", {{"R", 1}}, 4, 9600, nEnd));
+  req.stimuli.push_back(Bursts("portb0", {{"xGGO!abcx7;5;k", 3}}, 4, 9600, nEnd));
+  req.stimuli.push_back(Bursts("portc7", {{"A\xC2", 22}}, 4, 9600, nEnd));
+  req.stimuli.push_back({"portb6", 1, {}});   // flow pin of SEROUT2: never ready
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_b1"), 'R');
+  // The flow pin showed "ready" (low) while SERIN2 waited, then not ready.
+  std::vector<SimEdge> flow = res.Pin('b', 3, 1);
+  ASSERT_EQ(flow.size(), 3u);
+  EXPECT_EQ(flow[1].nLevel, 0);
+  EXPECT_LT(flow[1].nCycle, 1000);
+  EXPECT_GT(flow[2].nCycle, 1000 + 9 * 104);
+  EXPECT_EQ(res.Var("_b2"), '!');
+  EXPECT_EQ(res.Var("_wa", true), 'a');
+  EXPECT_EQ(res.ram[res.syms["_wa"] + 4] | (res.ram[res.syms["_wa"] + 5] << 8), 'c');
+  EXPECT_EQ(res.Var("_b3"), 'k');
+  UartDecoded d = UartDecode(res.Pin('c', 4), BitCycles(4, 9600), true);
+  EXPECT_EQ(d.sText, "C");
+  EXPECT_EQ(d.errors, std::vector<std::string>{});
+  std::string sTx;
+  for (const SimWrite& w : res.writes["txreg"]) sTx += (char)w.nValue;
+  EXPECT_EQ(sTx, "\xC3");   // 'C' has three 1 bits: the parity bit is set
+  EXPECT_EQ(res.Var("_h1"), 'A');
+  EXPECT_EQ(res.Var("_h2"), 77);
+  EXPECT_EQ(res.Var("_pe"), 1);
+  EXPECT_EQ(res.Var("_fto"), 1);
+  EXPECT_EQ(res.Var("_dto"), 1);
+  EXPECT_EQ(res.Var("_b4"), 66);
+}
+
 // One pin of a batch: where, the expected text, the bit time.
 struct PinCase {
   char cPort;
