@@ -23,36 +23,9 @@ import sys
 import macros_devices
 import macros_serial
 import macros_timing
+from macro_operands import PARAM, VALUES, VARS, Params, Load, Store
 
-VALUES = "BWTC"        # letters of value operands
 DESTS = "BWTL"         # letters of a result's destination
-VARS = "BWT"           # letters of a variable
-
-
-def Params(letters, names):
-    out = []
-    for letter, name in zip(letters, [PARAM + n for n in names]):
-        if letter == "T":
-            out += [name + "r", name + "b"]
-        else:
-            out.append(name)
-    return out
-
-
-PARAM = "kp"   # macro parameters are kpA, kpB, ...: they must not capture C, W, ...
-
-
-def Arg(letter, name):
-    name = PARAM + name
-    return "%sr, %sb" % (name, name) if letter == "T" else name
-
-
-def Load(letter, name, reg):
-    return "\tKZLD?%s\t%s, %s" % (letter, Arg(letter, name), reg)
-
-
-def Store(letter, reg, name):
-    return "\tKZST?%s\t%s, %s" % (letter, reg, Arg(letter, name))
 
 
 LIBRARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime", "KZLPIC14.LIB")

@@ -13,23 +13,8 @@ serial family's kind (macros_serial.FormattedOutput).
 import itertools
 
 import macros_serial
+from macro_operands import VALUES, VARS, Load, Store
 
-VALUES = "BWTC"
-VARS = "BWT"
-PARAM = "kp"
-
-
-def Arg(letter, name):
-    name = PARAM + name
-    return "%sr, %sb" % (name, name) if letter == "T" else name
-
-
-def Load(letter, name, reg):
-    return "\tKZLD?%s\t%s, %s" % (letter, Arg(letter, name), reg)
-
-
-def Store(letter, reg, name):
-    return "\tKZST?%s\t%s, %s" % (letter, reg, Arg(letter, name))
 
 
 I2C_FAILED = "KZDEV, 0"        # no acknowledge: the I2C command ends

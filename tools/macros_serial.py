@@ -9,10 +9,9 @@ KZ_FREP or KZ_FSTR, which send each character through KZ_PUTC.  Other
 families use FormattedOutput() for their own command (LCDOUT).
 """
 import itertools
+from macro_operands import VARS, Arg, Load, Store
 
-PARAM = "kp"
-VALUES = "BWCT"
-VARS = "BWT"
+VALUES = "BWCT"        # value letters, in the order the modules are written
 ARRAYS = "BW"          # byte and word arrays (STR, WAITSTR)
 CHIPS = ("16F84A", "16F628A", "16F877A", "16F88")
 
@@ -22,19 +21,6 @@ FORMATS = {}
 for _base, _code in (("DEC", 0), ("HEX", 1), ("BIN", 2)):
     for _pre, _bits in (("", 0), ("S", 4), ("I", 8), ("IS", 12)):
         FORMATS[_pre + _base] = _code | _bits
-
-
-def Arg(letter, name):
-    name = PARAM + name
-    return "%sr, %sb" % (name, name) if letter == "T" else name
-
-
-def Load(letter, name, reg):
-    return "\tKZLD?%s\t%s, %s" % (letter, Arg(letter, name), reg)
-
-
-def Store(letter, reg, name):
-    return "\tKZST?%s\t%s, %s" % (letter, reg, Arg(letter, name))
 
 
 def LoadW(letter, name):

@@ -5,26 +5,11 @@ use are in runtime/KZLTIM14.LIB, which also holds the helper macros (KZT_...)
 named here.
 """
 import itertools
+from macro_operands import PARAM, VALUES, VARS, Arg, Load, Store
 
-VALUES = "BWTC"
-VARS = "BWT"
-PARAM = "kp"
 
 # Kind numbers of an operand noted by a command's first primitives (KZT_LOAD).
 KINDS = {"C": 0, "B": 1, "W": 2, "T": 3}
-
-
-def Arg(letter, name):
-    name = PARAM + name
-    return "%sr, %sb" % (name, name) if letter == "T" else name
-
-
-def Load(letter, name, reg):
-    return "\tKZLD?%s\t%s, %s" % (letter, Arg(letter, name), reg)
-
-
-def Store(letter, reg, name):
-    return "\tKZST?%s\t%s, %s" % (letter, reg, Arg(letter, name))
 
 
 def Pin(letter, name):
