@@ -113,6 +113,14 @@ static void Report(const char* prefix, const char* fmt, va_list ap) {
   fputs(prefix, fp);
   vfprintf(fp, fmt, ap);
   fflush(fp);
+  Reporter.bConsoleLineOpen = fp == stdout;
+}
+
+void EndConsoleLine() {
+  if (!Reporter.bConsoleLineOpen) return;
+  fputc('\n', stdout);
+  fflush(stdout);
+  Reporter.bConsoleLineOpen = false;
 }
 
 static std::string FileLinePrefix(const char* pszFile, const char* what, int nLine) {
@@ -135,6 +143,7 @@ static void CountError() {
 
 [[noreturn]] static void Abort() {
   fputc('\n', ErrStream());
+  Reporter.bConsoleLineOpen = false;
   fflush(ErrStream());
   throw CompileAbort();
 }

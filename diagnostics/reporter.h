@@ -12,6 +12,9 @@ struct ReporterState {
   int nErrorLimit = 20;
   int nErrors = 0;
   int nWarnings = 0;
+  // A report on standard output whose line has not been ended yet (every
+  // report starts with a newline and leaves its own line open).
+  bool bConsoleLineOpen = false;
 };
 
 extern ReporterState Reporter;
@@ -55,6 +58,10 @@ int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, 
 [[noreturn]] void OutOfMemory();
 [[noreturn]] void OutOfMemoryLine(int nLine);
 int CheckAlloc(int nLine, const void* p);
+
+// Ends the console line a report left open, so the console output ends
+// with a line end.
+void EndConsoleLine();
 
 // Source-line readers: the -c comment and the echo after pass-2 errors.
 void ListSourceLine(FILE* fpSource, int nLine, const char* pszName);

@@ -18,6 +18,7 @@ enum : uint16_t {
 enum : int {
   KZL_OK = 0,
   KZL_ERROR = -1,      // an error was reported
+  KZL_ASMFAILED = -2,  // the assembler ran and reported a failure: no .HEX
   KZL_NOMEMORY = -3,   // memory (or a fixed table) exhausted
   KZL_NOFILE = -4,     // a file could not be found or opened
 };

@@ -18,5 +18,13 @@ int BuildIncludePaths(CompilerSettings& settings, const std::string& sModulePath
 int ParseCommandLine(CompilerSettings& settings, int argc, char** argv);
 int CompileFromSettings(const CompilerSettings& settings);
 
+// 0; KZL_ASMFAILED when the assembler ran and exited with a non-zero
+// status (its .HEX is removed); KZL_ERROR when it could not be started.
 int RunAssembler(CompilerSettings& settings);
+// Copies the error file of an assembler named by -a to standard error
+// (kzasm shows its own messages).
 int ShowAssemblerErrors(const CompilerSettings& settings);
+// The name of an assembler output beside the assembly file (".HEX" ...).
+std::string AssemblerOutput(const CompilerSettings& settings, const char* pszExt);
+// Removes the .HEX, .COD, .LST and .ERR of an earlier build.
+void RemoveAssemblerOutputs(const CompilerSettings& settings);

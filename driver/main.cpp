@@ -1,6 +1,8 @@
 // The console program: banner, options, the compile, the assembler, and
 // with -z the rewrite of the assembler's debugging file. The exit status is
-// the negated first failing result. Built twice: kzlw, and the reduced kzl,
+// the negated first failing result: 1 errors in the program (or the
+// assembler could not be started), 2 the assembler failed, 3 out of memory,
+// 4 a file is missing. Built twice: kzlw, and the reduced kzl,
 // which has no debug pass and becomes the assembler when it starts it.
 #include <cstdio>
 #include <vector>
@@ -9,6 +11,7 @@
 #ifndef KZL_REDUCED
 #include "cod/cod_pass.h"
 #endif
+#include "diagnostics/reporter.h"
 #include "driver/platform.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +35,12 @@ int main(int argc, char** argv) {
   if (r != 0) return -r;
 
   r = CompileFromSettings(settings);
-  if (r != 0) return -r;
+  if (r != 0) {
+    // The assembler will not run: its outputs of an earlier build go.
+    RemoveAssemblerOutputs(settings);
+    EndConsoleLine();
+    return -r;
+  }
 
   r = RunAssembler(settings);
   ShowAssemblerErrors(settings);

@@ -168,7 +168,7 @@ static std::vector<char*> ArgPointers(const std::vector<std::string>& argv) {
   return args;
 }
 
-int RunProgram(const std::vector<std::string>& argv) {
+int RunProgram(const std::vector<std::string>& argv, int* pnExit) {
   if (argv.empty() || argv[0].empty()) return -1;
   std::vector<std::string> argvRun = LocateProgram(argv);
   std::vector<char*> args = ArgPointers(argvRun);
@@ -179,8 +179,8 @@ int RunProgram(const std::vector<std::string>& argv) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) break;
   }
-  // The spawn itself reports a program that cannot be executed; once it
-  // ran, its exit code is the assembler's own business.
+  // The spawn itself reports a program that cannot be executed.
+  if (pnExit) *pnExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return 0;
 }
 

@@ -69,8 +69,9 @@ bool LoadUsageLines(std::vector<std::string>* pLines);
 int PlatformNotify();
 // Starts a program with the argument vector (searched along PATH when the
 // name has no directory), never through a shell, and waits for it. 0 when
-// it ran (whatever its exit code), -1 when it could not be started.
-int RunProgram(const std::vector<std::string>& argv);
+// it ran, -1 when it could not be started. *pnExit (when given) receives
+// the program's exit code; a program ended by a signal counts as -1.
+int RunProgram(const std::vector<std::string>& argv, int* pnExit = nullptr);
 // Replaces the running program by another one, found like RunProgram's.
 // Returns -1 only when it could not be started.
 int ExecProgram(const std::vector<std::string>& argv);

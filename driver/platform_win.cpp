@@ -185,9 +185,11 @@ static int StartAndWait(const std::vector<std::string>& argv, DWORD* pnExit) {
   return 0;
 }
 
-int RunProgram(const std::vector<std::string>& argv) {
+int RunProgram(const std::vector<std::string>& argv, int* pnExit) {
   DWORD nExit = 0;
-  return StartAndWait(argv, &nExit);
+  if (StartAndWait(argv, &nExit) != 0) return -1;
+  if (pnExit) *pnExit = (int)nExit;
+  return 0;
 }
 
 // The system cannot replace a process by another: the program runs as a

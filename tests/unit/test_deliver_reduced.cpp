@@ -102,7 +102,7 @@ TEST(ReducedBuild, NoMacroFileBeforeTheLibraryPass) {
 
 // kzl becomes the assembler: the assembler's exit status is the run's and
 // the compiler shows no error file afterwards; kzlw waits, shows the error
-// file and exits 0.
+// file and exits 2 (the assembler failed).
 TEST(ReducedBuild, AssemblerReplacesTheCompiler) {
   ShortDir dir;
   WriteFile(dir.File("prog.bas"), "x VAR BYTE\nx = 1\n");
@@ -117,14 +117,14 @@ TEST(ReducedBuild, AssemblerReplacesTheCompiler) {
   EXPECT_EQ(reduced.sErr, "");
 
   ProcessResult full = RunKzl(KZLW_PATH, dir.Path(), args);
-  EXPECT_EQ(full.nExit, 0);
+  EXPECT_EQ(full.nExit, 2);
   EXPECT_EQ(full.sOut, reduced.sOut);
   EXPECT_EQ(full.sErr, "asm error\n");
 
   args[0] = "-a" + dir.File("nosuchasm");
   ProcessResult missing = RunKzl(KZL_PATH, dir.Path(), args);
   EXPECT_EQ(missing.nExit, 1);
-  EXPECT_EQ(missing.sOut, "\nERROR: Unable to execute " + dir.File("nosuchasm") + ".");
+  EXPECT_EQ(missing.sOut, "\nERROR: Unable to execute " + dir.File("nosuchasm") + ".\n");
 }
 
 // Full paths of the source and the current directory up to 80 characters,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "diagnostics/reporter.h"
+#include "driver/compile_job.h"
 #include "driver/console.h"
 #include "driver/platform.h"
 #include "support/test_support.h"
@@ -49,13 +50,21 @@ class Assembler : public ::testing::Test {
 
 TEST_F(Assembler, ArgumentVectorAndErrorFile) {
   settings.apszAsmParams = {"/x", "/q y"};
-  EXPECT_EQ(Run(), 0);  // the assembler's own exit code does not count
+  settings.wFlags |= CF_ALTASSEMBLER;
+  WriteFile(dir.File("my prog.HEX"), "old\n");
+  EXPECT_EQ(Run(), KZL_ASMFAILED);  // the fake exits 3
   EXPECT_EQ(sOut, "");
+  EXPECT_FALSE(FileExists(dir.File("my prog.HEX")));
   EXPECT_EQ(ReadFile(dir.File("argv.txt")),
             settings.szAssembler + "\n/x\n/q y\n" + dir.File("my prog.ASM") + "\n");
   testing::internal::CaptureStderr();
   EXPECT_EQ(ShowAssemblerErrors(settings), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "asm says no\n");
+  // kzasm (no -a) shows its own messages: the error file is not shown again.
+  settings.wFlags &= (uint16_t)~CF_ALTASSEMBLER;
+  testing::internal::CaptureStderr();
+  ShowAssemblerErrors(settings);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(Assembler, SuppressedStillDeletesTheOldErrorFile) {
@@ -74,7 +83,7 @@ TEST_F(Assembler, ProgramThatCannotStart) {
   for (std::string sName : {dir.File("no-such-asm"), std::string(), std::string("kzl-no-such-program")}) {
     settings.szAssembler = sName;
     EXPECT_EQ(Run(), -1) << sName;
-    EXPECT_EQ(sOut, "\nERROR: Unable to execute " + sName + ".");
+    EXPECT_EQ(sOut, "\nERROR: Unable to execute " + sName + ".\n");
   }
 }
 
@@ -84,7 +93,7 @@ TEST_F(Assembler, BareNameIsSearchedAlongPath) {
   settings.szAssembler = "fakeasm";
   int r = Run();
   setenv("PATH", sOldPath.c_str(), 1);
-  EXPECT_EQ(r, 0);
+  EXPECT_EQ(r, KZL_ASMFAILED);
   EXPECT_EQ(ReadFile(dir.File("argv.txt")), dir.File("fakeasm") + "\n" + settings.szAsmFile + "\n");
 }
 
@@ -97,7 +106,7 @@ TEST_F(Assembler, BareNameIsFirstLookedForBesideTheCompiler) {
   settings.szAssembler = sName;
   int r = Run();
   unlink(sBeside.c_str());
-  EXPECT_EQ(r, 0);
+  EXPECT_EQ(r, KZL_ASMFAILED);
   EXPECT_EQ(ReadFile(dir.File("argv.txt")), sBeside + "\n" + settings.szAsmFile + "\n");
 }
 

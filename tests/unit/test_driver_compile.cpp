@@ -105,7 +105,7 @@ TEST_F(ConsoleCompile, MissingProcessorFileStopsBeforeTheSource) {
   for (const Case& c : cases) {
     ProcessResult r = Run(c.args);
     EXPECT_EQ(r.nExit, 1) << c.sName;
-    EXPECT_EQ(r.sOut, "\nERROR: Unable to find -p<pic> processor file " + c.sName + ".BAS") << c.sName;
+    EXPECT_EQ(r.sOut, "\nERROR: Unable to find -p<pic> processor file " + c.sName + ".BAS\n") << c.sName;
     EXPECT_FALSE(FileExists(WorkDir() + "/prog.ASM"));
     EXPECT_FALSE(FileExists(WorkDir() + "/prog.MAC"));
   }
@@ -140,18 +140,18 @@ TEST_F(ConsoleCompile, FilesThatCannotBeOpened) {
   // A missing source: nothing is created.
   ProcessResult r = Run({"-pCHIP", "nosuch"});
   EXPECT_EQ(r.nExit, 1);
-  EXPECT_EQ(r.sOut, "\nERROR: Unable to open file " + sWork + "nosuch.BAS");
+  EXPECT_EQ(r.sOut, "\nERROR: Unable to open file " + sWork + "nosuch.BAS" + "\n");
   EXPECT_FALSE(FileExists(sWork + "nosuch.ASM"));
   // A directory is no source file either.
   std::filesystem::create_directories(sWork + "dir.bas");
   r = Run({"-pCHIP", "dir.bas"});
   EXPECT_EQ(r.nExit, 1);
-  EXPECT_EQ(r.sOut, "\nERROR: Unable to open file " + sWork + "dir.bas");
+  EXPECT_EQ(r.sOut, "\nERROR: Unable to open file " + sWork + "dir.bas" + "\n");
 
   // An error file that cannot be created: the assembly file already exists.
   r = Run({"-pCHIP", "-e" + sWork + "no/dir.er", "prog.bas"});
   EXPECT_EQ(r.nExit, 1);
-  EXPECT_EQ(r.sOut, "\nERROR: Unable to open file " + sWork + "no/dir.er");
+  EXPECT_EQ(r.sOut, "\nERROR: Unable to open file " + sWork + "no/dir.er" + "\n");
   EXPECT_EQ(ReadFile(sWork + "prog.ASM"), "");
   std::filesystem::remove(sWork + "prog.ASM");
 
@@ -159,7 +159,7 @@ TEST_F(ConsoleCompile, FilesThatCannotBeOpened) {
   std::filesystem::create_directories(sWork + "prog.MAC");
   r = Run({"-pCHIP", "prog.bas"});
   EXPECT_EQ(r.nExit, 1);
-  EXPECT_EQ(r.sOut, "\nERROR: Unable to create file " + sWork + "prog.MAC");
+  EXPECT_EQ(r.sOut, "\nERROR: Unable to create file " + sWork + "prog.MAC\n");
 }
 
 TEST_F(ConsoleCompile, IncludeSearchOrder) {
@@ -216,7 +216,7 @@ TEST_F(ConsoleCompile, AssemblerGetsItsArgumentsAndItsErrorsAreShown) {
   for (int i = 0; i < 31; i++) args.push_back("-o" + std::to_string(i));
   args.push_back("prog.bas");
   ProcessResult r = Run(args);
-  EXPECT_EQ(r.nExit, 0);  // whatever the assembler says
+  EXPECT_EQ(r.nExit, 2);  // the assembler failed
   EXPECT_EQ(r.sOut, "");
   EXPECT_EQ(r.sErr, "line 1: bad\n");
   std::string sExpected = "/x\n/\n/-q w\n";
@@ -227,7 +227,7 @@ TEST_F(ConsoleCompile, AssemblerGetsItsArgumentsAndItsErrorsAreShown) {
   WriteFile(sWork + "prog.ERR", "stale\n");
   r = Run({"-anosuchasm", "-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "prog.bas"});
   EXPECT_EQ(r.nExit, 1);
-  EXPECT_EQ(r.sOut, "\nERROR: Unable to execute nosuchasm.");
+  EXPECT_EQ(r.sOut, "\nERROR: Unable to execute nosuchasm.\n");
   EXPECT_EQ(r.sErr, "");
   EXPECT_FALSE(FileExists(sWork + "prog.ERR"));
 }
