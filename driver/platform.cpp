@@ -117,6 +117,13 @@ FILE* OpenForReading(const std::string& sPath) {
   return fp;
 }
 
+FILE* OpenMemoryStream(std::string& sText) { return fmemopen(sText.data(), sText.size(), "r"); }
+
+bool IsRegularFile(FILE* fp) {
+  struct stat st;
+  return fp && fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 FILE* OpenResolved(const std::string& sPath, const char* pszMode) {
   return fopen(ResolveFileCase(sPath).c_str(), pszMode);
 }

@@ -46,6 +46,12 @@ std::string ResolveFileCase(const std::string& sPath);
 // Opens a file for reading; a directory, which this system would open
 // and then read as nothing, is refused like a missing file.
 FILE* OpenForReading(const std::string& sPath);
+// A read-only stream over text held in memory, which takes no file handle
+// of the system (the text must outlive the stream); null where the
+// platform has no such stream.
+FILE* OpenMemoryStream(std::string& sText);
+// True for a regular file (not a directory, device or pipe).
+bool IsRegularFile(FILE* fp);
 // Opens a file after ResolveFileCase.
 FILE* OpenResolved(const std::string& sPath, const char* pszMode);
 // True when a command-line argument is an option. "-" always starts one;

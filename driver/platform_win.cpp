@@ -9,6 +9,7 @@
 #define NOMINMAX
 #endif
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cctype>
@@ -83,6 +84,14 @@ FILE* OpenForReading(const std::string& sPath) {
   DWORD nAttr = GetFileAttributesA(sPath.c_str());
   if (nAttr != INVALID_FILE_ATTRIBUTES && (nAttr & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
   return fopen(sPath.c_str(), "rb");
+}
+
+// The C run-time here has no memory streams: callers keep the file open.
+FILE* OpenMemoryStream(std::string& /*sText*/) { return nullptr; }
+
+bool IsRegularFile(FILE* fp) {
+  struct _stat64 st;
+  return fp && _fstat64(_fileno(fp), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
 }
 
 FILE* OpenResolved(const std::string& sPath, const char* pszMode) { return fopen(sPath.c_str(), pszMode); }

@@ -233,10 +233,10 @@ TEST_F(ConsoleCompile, AssemblerGetsItsArgumentsAndItsErrorsAreShown) {
 }
 
 TEST_F(ConsoleCompile, WarningsGetTheirLineEndBeforeTheAssembler) {
-  WriteFile(WorkDir() + "/prog.bas", "INCLUDE \"nothere\"\n");
+  WriteFile(WorkDir() + "/prog.bas", "A VAR WORD\nA = 70000\n");
   ProcessResult r = Run({"-s", "-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "prog.bas"});
   EXPECT_EQ(r.nExit, 0);
-  EXPECT_EQ(r.sOut, "\nWARNING: Unable to open INCLUDE file nothere.\nWARNING: Unable to open INCLUDE file nothere.\n");
+  EXPECT_EQ(r.sOut, "\n" + WorkDir() + "/prog.bas\tWARNING Line 2: 70000 Numeric overflow, value truncated.\n");
 }
 
 TEST_F(ConsoleCompile, DebugPassFailureIsReported) {

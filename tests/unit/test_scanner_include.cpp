@@ -1,8 +1,10 @@
 // The INCLUDE statement's nested parse: missing files, cycles, and the job
 // put back after the included file, also when its parse ends in a fatal error.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "diagnostics/reporter.h"
@@ -47,19 +49,6 @@ class IncludeTest : public ::testing::Test {
   TempDir tmp;
   FILE* fpErr = nullptr;
 };
-
-TEST_F(IncludeTest, MissingFileWarnsInEachPass) {
-  SourceScanner scanner(Job.fpSource, nullptr, 256);
-  EXPECT_EQ(IncludeFile(Job, scanner, strdup("sub/NOPE")), nullptr);  // pass 1: no tree
-  Job.nPass = 1;
-  ParseNode* pn = IncludeFile(Job, scanner, strdup("NOPE.INC"));
-  ASSERT_NE(pn, nullptr);
-  EXPECT_EQ(pn->nOp, EMPTY);
-  EXPECT_EQ(StreamText(fpErr), "\nWARNING: Unable to open INCLUDE file " + CurrentDirectory() +
-                                "sub/NOPE.BAS.\nWARNING: Unable to open INCLUDE file NOPE.INC.");
-  EXPECT_EQ(Reporter.nErrors, 0);
-  EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
-}
 
 TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
   SourceScanner scanner(Job.fpSource, nullptr, 256);
@@ -121,6 +110,27 @@ TEST_F(NestedParseTest, MessagesNameTheIncludedFileAndItsLines) {
   EXPECT_EQ(Job.pszSourceName, sMain);
 }
 
+TEST_F(NestedParseTest, MissingFileIsOneErrorAtTheIncludeLine) {
+  std::string sMessages = RunPasses("' first\nINCLUDE \"sub/NOPE\"\n");
+  EXPECT_EQ(sMessages, "\n" + tmp.File("MAIN.BAS") + "\tERROR Line 2: Unable to open INCLUDE file " +
+                           CurrentDirectory() + "sub/NOPE.BAS.");
+  EXPECT_EQ(Reporter.nErrors, 1);
+}
+
+TEST_F(NestedParseTest, FileBesideTheIncludingFileIsFoundAfterTheIncludeDirectories) {
+  // sub/A (not in the current directory) includes BB and CC: BB is only
+  // beside A, CC in the include directory as well, where it is found first.
+  std::filesystem::create_directories(tmp.File("sub"));
+  WriteFile(tmp.File("sub/A.BAS"), "INCLUDE \"BB\"\nINCLUDE \"CC\"\n");
+  WriteFile(tmp.File("sub/BB.BAS"), "X = 70001\n");
+  WriteFile(tmp.File("sub/CC.BAS"), "X = 70002\n");
+  WriteFile(tmp.File("CC.BAS"), "X = 70003\n");
+  std::string sMessages = RunPasses("X VAR WORD\nINCLUDE \"sub/A\"\n");
+  EXPECT_EQ(sMessages, "\n" + tmp.File("sub/BB.BAS") + "\tWARNING Line 1: 70001 Numeric overflow, value truncated." +
+                           "\n" + tmp.File("CC.BAS") + "\tWARNING Line 1: 70003 Numeric overflow, value truncated.");
+  EXPECT_EQ(Reporter.nErrors, 0);
+}
+
 TEST_F(NestedParseTest, IncludeCycleIsReportedOncePerPassTwo) {
   // (A one-letter name would be a number, not a string.)
   WriteFile(tmp.File("BB.BAS"), "INCLUDE \"main.bas\"\n");
@@ -157,4 +167,28 @@ TEST_F(NestedParseTest, LibraryChosenByAnIncludedFileStays) {
   EXPECT_EQ(sMessages, "");
   EXPECT_EQ(Job.szLibrary, "RTLIB.LIB");
   EXPECT_EQ(Job.szMacroLibrary, "RTLIB.MAC");
+}
+
+// Hundreds of included files under the common limit of 1024 open files:
+// each is read once, and none keeps a handle of the system open.
+TEST(IncludeHandles, SixHundredIncludesUnderAThousandHandles) {
+  TempDir dir;
+  std::string sMain = "X VAR WORD\n";
+  for (int i = 0; i < 600; i++) {
+    std::string sName = "INC" + std::to_string(i);
+    WriteFile(dir.File(sName + ".BAS"), "X = X + " + std::to_string(i) + "\n");
+    sMain += "INCLUDE \"" + sName + "\"\n";
+  }
+  WriteFile(dir.File("prog.bas"), sMain);
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  struct rlimit lowered = old;
+  lowered.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  ProcessResult r = RunProcess({KZLW_PATH, "-s", "-c", "prog.bas"}, dir.Path());
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(r.nExit, 0) << r.sOut;
+  EXPECT_EQ(r.sOut.find("ERROR"), std::string::npos) << r.sOut;
+  // The source comments read the included files' lines back.
+  EXPECT_NE(ReadFile(dir.File("prog.ASM")).find("00001\tX = X + 599"), std::string::npos);
 }
