@@ -50,9 +50,15 @@ struct KzlValue {
 #define YYINITDEPTH 150
 #define YYMAXDEPTH 150
 
+// The line of the token at which the latest syntax error was found: a
+// parse that cannot recover reads on to the end of the file, and its
+// message names this line.
+static int nSyntaxErrorLine = 0;
+
 static void yyerror(const char*) {
   // The driver's own messages are silent: the visible syntax messages come
   // from the error productions.
+  nSyntaxErrorLine = CurLine();
 }
 
 #define P2 (Pass2())
@@ -60,11 +66,17 @@ static void yyerror(const char*) {
 // The error productions report their messages once per error: Bison, unlike
 // a classic yacc driver, goes back to the error token after every further
 // failure during a recovery, so more error productions may be reduced for
-// the same mistake. Only the first of them speaks.
+// the same mistake. Only the first of them speaks. A later statement's own
+// error production speaks as well, also when it is reduced while the
+// recovery from the earlier mistake still runs (Bison counts no new error
+// then): the statements completed so far tell the two apart.
 static int nErrorsSeen = 0;
+static int nStatementsDone = 0;
+static int nStatementSpoken = -1;
 static bool FirstForError(int nErrors) {
-  if (nErrors == nErrorsSeen) return false;
+  if (nErrors == nErrorsSeen && nStatementsDone == nStatementSpoken) return false;
   nErrorsSeen = nErrors;
+  nStatementSpoken = nStatementsDone;
   return true;
 }
 #define FIRST (FirstForError(yynerrs))
@@ -123,8 +135,8 @@ Program
   ;
 
 StatementList
-  : StatementList Statement StatementEnd { $$.pn = P2 ? AppendStatement($1.pn, $2.pn) : nullptr; }
-  | Statement StatementEnd { $$.pn = P2 ? AppendStatement(nullptr, $1.pn) : nullptr; }
+  : StatementList Statement StatementEnd { nStatementsDone++; $$.pn = P2 ? AppendStatement($1.pn, $2.pn) : nullptr; }
+  | Statement StatementEnd { nStatementsDone++; $$.pn = P2 ? AppendStatement(nullptr, $1.pn) : nullptr; }
   ;
 
 StatementEnd : NEWLINE | ':' ;
@@ -998,13 +1010,13 @@ struct ParseStop {
 };
 static std::map<std::string, ParseStop> PassOneStops;
 
-static void ParseStopped(const char* pszMessage) {
+static void ParseStopped(int nLine, const char* pszMessage) {
   if (!Pass2()) {
-    PassOneStops.emplace(Job.pszSourceName, ParseStop{CurLine(), pszMessage});
+    PassOneStops.emplace(Job.pszSourceName, ParseStop{nLine, pszMessage});
     return;
   }
   PassOneStops.erase(Job.pszSourceName);
-  Err2("%s", pszMessage);
+  ErrorPass2(Job.fpSource, nLine, CurFile(), "%s", pszMessage);
 }
 
 static void ParseCompleted() {
@@ -1020,11 +1032,15 @@ static void ParseCompleted() {
 struct ParseScope {
   TokenScanner* pOuter = pCurScanner;
   int nOuterErrors = nErrorsSeen;
+  int nOuterStatements = nStatementsDone;
+  int nOuterSpoken = nStatementSpoken;
   yypstate* ps = nullptr;
   ~ParseScope() {
     if (ps) yypstate_delete(ps);
     pCurScanner = pOuter;
     nErrorsSeen = nOuterErrors;
+    nStatementsDone = nOuterStatements;
+    nStatementSpoken = nOuterSpoken;
   }
 };
 
@@ -1046,6 +1062,8 @@ int Parse(TokenScanner* pScanner) {
   }
   pCurScanner = pScanner;
   nErrorsSeen = 0;
+  nStatementsDone = 0;
+  nStatementSpoken = -1;
   scope.ps = yypstate_new();
   if (!scope.ps) {
     fputs("Not enough space for parser stacks", stderr);
@@ -1068,13 +1086,13 @@ int Parse(TokenScanner* pScanner) {
       ParseCompleted();
       return 0;
     case -2:
-      ParseStopped("Token too long; the rest of the file is not parsed.");
+      ParseStopped(CurLine(), "Token too long; the rest of the file is not parsed.");
       return 1;
     case 2:
-      ParseStopped("Parser stack overflow");
+      ParseStopped(CurLine(), "Parser stack overflow");
       return 1;
     default:
-      ParseStopped("Syntax error; the rest of the file is not parsed.");
+      ParseStopped(nSyntaxErrorLine, "Syntax error; the rest of the file is not parsed.");
       return 1;
   }
 }

@@ -113,3 +113,34 @@ TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
   fclose(fpOne);
   fclose(fpTwo);
 }
+
+namespace {
+
+TEST_F(ParserTest, StopIsReportedAtTheLineWhereParsingStopped) {
+  // The parser reads on to the end of the file before it gives up.
+  Compile("X VAR BYTE\nX[\n\n\nX = 1\n");
+  EXPECT_EQ(Messages(), "\nT.BAS\tERROR Line 2: Syntax error; the rest of the file is not parsed.");
+  EXPECT_EQ(Reporter.nErrors, 1);
+}
+
+TEST_F(ParserTest, StatementAfterASyntaxErrorReportsItsOwnError) {
+  struct Case {
+    const char* pszSource;
+    const char* pszMessages;
+  };
+  const Case cases[] = {
+      {"GOTO\nLIST 5\n", "\nT.BAS\tERROR Line 1: Syntax error.\nT.BAS\tERROR Line 2: Bad parameter to LIST command."},
+      // LIBRARY speaks in both passes, as it does alone.
+      {"GOTO\nLIBRARY 7\n", "\nT.BAS\tERROR Line 2: LIBRARY, Bad parameter.\nT.BAS\tERROR Line 1: Syntax error."
+                             "\nT.BAS\tERROR Line 2: LIBRARY, Bad parameter."},
+      // One mistake is still one message.
+      {"GOTO GOTO GOTO\n", "\nT.BAS\tERROR Line 1: Syntax error."},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Compile(c.pszSource);
+    EXPECT_EQ(Messages(), c.pszMessages) << c.pszSource;
+  }
+}
+
+}  // namespace
