@@ -22,12 +22,13 @@ static char PrefixOf(const SymbolRecord* pSym) { return (pSym->nFlags & VF_SYSTE
 static void WriteBitAlias(const SymbolRecord* pSym, const SymbolRecord* pTarget) {
   Write("\n#define %c%-16s\t%c%s", PrefixOf(pSym), DottedToUnderscore(pSym->pszName).c_str(), PrefixOf(pTarget),
         DottedToUnderscore(pTarget->pszName).c_str());
+  // A bit of a bit is the target itself: its name already holds register
+  // and bit (a modifier alias's offsets too), so nothing is added.
+  if ((pTarget->nFlags & VF_TYPEMASK) == VF_BIT) return;
   if (pSym->nByteOffset != 0) {
     WriteText(" + ");
     WriteHexValue((unsigned)pSym->nByteOffset);
   }
-  // A bit of a bit is the target itself: no register offset, no bit number.
-  if ((pTarget->nFlags & VF_TYPEMASK) == VF_BIT) return;
   int nBytes = pSym->nBitOffset / 8, nBit = pSym->nBitOffset % 8;
   if (nBytes != 0) {
     WriteText(" + ");

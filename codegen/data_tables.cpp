@@ -62,8 +62,11 @@ void WriteDefines() {
   WriteComment("Define statements.");
   for (const ParseNode* pn : DefineTable) {
     if (Job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
-    Write("\n#define\t\t%s\t\t%s", pn->pSym ? pn->pSym->pszName : "",
-          pn->pszText ? pn->pszText : "");
+    // The library tests its names in upper case; the language ignores case.
+    std::string sName = pn->pSym ? pn->pSym->pszName : "";
+    for (char& c : sName)
+      if (c >= 'a' && c <= 'z') c = (char)(c - ('a' - 'A'));
+    Write("\n#define\t\t%s\t\t%s", sName.c_str(), pn->pszText ? pn->pszText : "");
   }
   Write("\n");
 }

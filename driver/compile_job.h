@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "libpass/define_names.h"
+
 // Compile flags (low 16 bits of the flag argument of KZLCompile).
 enum : uint16_t {
   CF_SOURCECOMMENTS = 0x0001,  // BASIC lines as comments in the output (-c, -z; LIST ON/OFF)
@@ -55,6 +57,8 @@ struct CompileJob {
   int nDebugState = -1;
   const char* pszDebugLabel = nullptr;
   int bAccessBank = 0;
+  // The DEFINE names of the library, read when the first DEFINE is met.
+  DefineNameList defineNames;
 };
 
 extern CompileJob Job;

@@ -10,6 +10,7 @@
 #include "alloc/ram_model.h"
 #include "codegen/builders.h"
 #include "codegen/data_tables.h"
+#include "libpass/define_names.h"
 #include "parser/parse_actions.h"
 #include "scanner/scanner.h"
 #include "scanner/source.h"
@@ -364,6 +365,8 @@ ParseNode* DefineStatement(SymbolRecord* pSym, bool bExisting) {
     return nullptr;
   }
   if (!bExisting) return EmptyStmt();
+  LoadDefineNames(Job, Job.defineNames);
+  CheckDefine(Job.defineNames, pSym->pszName, sText, CurLine(), CurFile());
   ParseNode* pn = Node(DEFINE);
   pn->pSym = pSym;
   pn->pszText = NodeText(sText.c_str());

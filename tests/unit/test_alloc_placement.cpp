@@ -331,7 +331,7 @@ TEST_F(AllocTest, AliasesAndConstants) {
   };
   SymbolRecord* pBA = Alias("BA", VF_ALIAS | VF_BIT, pW, 0, 10);  // bit 10 of W
   Alias("BB", VF_ALIAS | VF_BIT, pBA, 0, 3);                       // a bit of a bit
-  Alias("BC", VF_ALIAS | VF_BIT, pBA, 1, 3);
+  Alias("BC", VF_ALIAS | VF_BIT, pBA, 1, 3);                       // the target's offsets are in its name
   Alias("HI", VF_ALIAS | VF_BYTE, pW, 1, 0);
   Alias("E", VF_ALIAS | VF_ARRAY | VF_WORD, pA, 3, 0);  // element 3 of a word array
   SymbolRecord* pLow = Alias("W.LOWBYTE", VF_ALIAS | VF_BYTE, pW, 0, 0);
@@ -362,7 +362,7 @@ TEST_F(AllocTest, AliasesAndConstants) {
             "\n_LO              \t\tEQU\t_W"
             "\n#define _BA              \t_W + 001h, 002h"
             "\n#define _BB              \t_BA"
-            "\n#define _BC              \t_BA + 001h"
+            "\n#define _BC              \t_BA"
             "\n#define _F               \t KZ01, 000h"
             "\n#define  XB              \t XB"
             "\n#define  SB              \t KZ01, 001h"

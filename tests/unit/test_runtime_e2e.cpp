@@ -273,6 +273,23 @@ r[15] = ABS a
 END
 )";
 
+// Bit aliases of modifier bits name the bit they say.
+const char* kModifierBits = R"(
+w VAR WORD
+r VAR BYTE[5]
+h3 VAR w.HIGHBYTE.3
+l2 VAR w.LOWBYTE.2
+b5 VAR w.BYTE1.5
+w = $2804
+r[0] = h3
+r[1] = l2
+r[2] = b5
+r[3] = w.HIGHBYTE.4
+h3 = 0
+r[4] = w.HIGHBYTE
+END
+)";
+
 const char* kBits = R"(
 f1 VAR BIT
 f2 VAR BIT
@@ -802,6 +819,8 @@ const std::vector<E2ECase> kCases = {
       {"r+10:w", 8}, {"r+12:w", 14}, {"r+14:w", 4}, {"r+16:w", 111}, {"r+18:w", 5},
       {"r+20:w", 127}, {"r+22:w", 0xFF81}, {"r+24:w", 127}, {"r+26:w", 255}, {"r+28:w", 0},
       {"r+30:w", 12345}}},
+    {"ModifierBitAliases", "16F877A", kModifierBits,
+     {{"r+0", 1}, {"r+1", 1}, {"r+2", 1}, {"r+3", 0}, {"r+4", 0x20}}},
     {"Bits", "16F877A", kBits,
      {{"r+0", 1}, {"r+1", 0}, {"r+2", 1}, {"r+3", 1}, {"r+4", 0}, {"r+5", 9}}},
     {"ControlBlocks", "16F877A", kControl,
