@@ -12,6 +12,7 @@
 #include "driver/compile_job.h"
 #include "expr/expr_code.h"
 #include "expr/parse_node.h"
+#include "scanner/source.h"
 
 enum { MAX_EEPROM_ENTRIES = 256, MAX_DEFINES = 256 };
 
@@ -63,9 +64,7 @@ void WriteDefines() {
   for (const ParseNode* pn : DefineTable) {
     if (Job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
     // The library tests its names in upper case; the language ignores case.
-    std::string sName = pn->pSym ? pn->pSym->pszName : "";
-    for (char& c : sName)
-      if (c >= 'a' && c <= 'z') c = (char)(c - ('a' - 'A'));
+    std::string sName = UpperAscii(pn->pSym ? pn->pSym->pszName : "");
     Write("\n#define\t\t%s\t\t%s", sName.c_str(), pn->pszText ? pn->pszText : "");
   }
   Write("\n");

@@ -10,11 +10,6 @@
 #include "driver/platform.h"
 #include "scanner/source.h"
 
-static std::string Upper(std::string s) {
-  for (char& c : s) c = (char)toupper((unsigned char)c);
-  return s;
-}
-
 static std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return std::string();
@@ -56,7 +51,7 @@ void LoadDefineNames(const CompileJob& job, DefineNameList& list) {
     }
     std::vector<std::string> fields = Fields(sLine);
     if (!fields[0].empty() && fields[0][0] != ';' && fields.size() >= 2)
-      list.entries[Upper(fields[0])] = {fields[1], fields.size() >= 3 ? fields[2] : std::string()};
+      list.entries[UpperAscii(fields[0])] = {fields[1], fields.size() >= 3 ? fields[2] : std::string()};
     sLine.clear();
   } while (c != EOF);
   fclose(fp);
@@ -70,7 +65,7 @@ static bool AllOf(const std::string& s, size_t nFrom, size_t nTo, int (*pfnIs)(i
 }
 
 bool IsAssemblerNumber(const std::string& sValue) {
-  std::string s = Upper(sValue);
+  std::string s = UpperAscii(sValue);
   size_t n = s.size();
   if (AllOf(s, 0, n, isdigit)) return true;
   if (n > 2 && s[0] == '0' && s[1] == 'X') return AllOf(s, 2, n, isxdigit);
@@ -88,7 +83,7 @@ static bool IsName(const std::string& s) {
 void CheckDefine(const DefineNameList& list, const char* pszName, const std::string& sText, int nLine,
                  const char* pszFile) {
   if (!list.bRead) return;
-  std::string sName = Upper(pszName);
+  std::string sName = UpperAscii(pszName);
   auto it = list.entries.find(sName);
   if (it == list.entries.end()) {
     WarningFileLine(nLine, pszFile, "DEFINE %s: the library does not read this name.", sName.c_str());

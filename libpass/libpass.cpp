@@ -19,12 +19,6 @@
 
 /* ---- assembly file header ---- */
 
-static std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = (char)(c - ('a' - 'A'));
-  return s;
-}
-
 int WriteAsmHeader(CompileJob* pJob) {
   WriteText("\n; ");
   WriteText(pJob->pszBanner.c_str());  // text, not a format

@@ -7,6 +7,12 @@
 #include "diagnostics/reporter.h"
 #include "driver/platform.h"
 
+std::string UpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = (char)(c - ('a' - 'A'));
+  return s;
+}
+
 int FindSourceFile(std::string& sName, const CompileJob& job) {
   SplitName parts = SplitPath(sName);
   if (parts.sExt.empty()) parts.sExt = ".BAS";

@@ -16,6 +16,9 @@ struct ParseNode;
 // case counts as existing. 1 when no directory has the file: sName unchanged.
 int FindSourceFile(std::string& sName, const CompileJob& job);
 
+// s with ASCII letters in upper case (names the library spells in upper case).
+std::string UpperAscii(std::string s);
+
 // Reads raw text until it ends with pszTerm (compared without regard to case,
 // found anywhere: inside words, comments and strings alike). sText receives
 // the text without the terminator; the character after the terminator is the
