@@ -63,7 +63,7 @@ class Helpers:
         out, local = [], []
         for line in body:
             m = re.match(r"^\t(\S+)(?:\s+(.*))?$", line)
-            if not m or m.group(1) not in self.macros:
+            if not m or m.group(1) not in self.macros or m.group(1) in UNEXPANDED:
                 out.append(line)
                 continue
             params, text = self.macros[m.group(1)]
@@ -92,6 +92,9 @@ class Helpers:
 # of the listing.  gpasm's time grows faster than linearly with the listing
 # lines of macro expansions, and these tests were most of them.
 QUIET = ("KZBANK", "KZSELB", "KZPSEL", "KZIRP")
+
+# Helpers that stay macro calls: routine bodies assembled at most once.
+UNEXPANDED = ("KZMULCODE",)
 
 
 def SplitArgs(text):
@@ -123,7 +126,9 @@ class MacroFile:
         self.names = set()
         self.helpers = helpers or Helpers(LIBRARY)
 
-    def Module(self, name, letters, names, body, uses=()):
+    def Module(self, name, letters, names, body, uses=(), multipage_uses=()):
+        """multipage_uses: routines the module needs among the library's
+        only in a build with page selection (see MulConst)."""
         assert name not in self.names, name
         self.names.add(name)
         params = Params(letters, names)
@@ -138,6 +143,10 @@ class MacroFile:
         self.out.append("\tendm")
         for u in uses:
             self.out.append("KZ_USE_%s\tset\t1" % u)
+        if multipage_uses:
+            self.out.append("\tifndef\tKZ_ONEPAGE")
+            self.out += ["KZ_USE_%s\tset\t1" % u for u in multipage_uses]
+            self.out.append("\tendif")
         self.out.append("\tENDMOD")
         self.out.append("")
 
@@ -319,7 +328,26 @@ def Shift(op, a, b, d):
     destination; None for the shapes that keep the routine."""
     if b != "C" or a not in "BW" or d not in "BW" or (op == "SHIFTR" and a == "W" and d == "B"):
         return None
+    return ShiftBy(op, a, d, "(kpB)")
+
+
+def ShiftBy(op, a, d, n):
+    """Destination = operand A shifted by the assembly-time count n: a
+    count of 8 or more into a word moves a byte and shifts the other."""
     width = 8 if d == "B" else 16
+    clear = ["\tKZBANK\tkpD", "\tclrf\tkpD"] + (["\tclrf\tkpD + 1"] if d == "W" else [])
+    body = ["\tif %s >= %d" % (n, width)] + clear
+    if d == "W":
+        # The byte that survives whole first: A may be the destination.
+        if op == "SHIFTL":
+            move = LoadW(Part(a, "A", 0)) + StoreW("kpD + 1") + ["\tclrf\tkpD"]
+            step = ["\tbcf\tSTATUS, C", "\trlf\tkpD + 1, F"]
+        else:
+            move = LoadW(Part(a, "A", 1)) + StoreW("kpD") + ["\tclrf\tkpD + 1"]
+            step = ["\tbcf\tSTATUS, C", "\trrf\tkpD, F"]
+        body += ["\telse", "\tif %s >= 8" % n] + move + Repeat("%s - 8" % n, step) + ["\telse"]
+    else:
+        body += ["\telse"]
     copy = ["\tif (kpA) != (kpD)"] + LoadW(Part(a, "A", 0)) + StoreW("kpD")
     if d == "W":
         copy += LoadW(Part(a, "A", 1)) + StoreW("kpD + 1")
@@ -328,10 +356,29 @@ def Shift(op, a, b, d):
         step = ["\tbcf\tSTATUS, C", "\trlf\tkpD, F"] + (["\trlf\tkpD + 1, F"] if d == "W" else [])
     else:
         step = ["\tbcf\tSTATUS, C"] + (["\trrf\tkpD + 1, F"] if d == "W" else []) + ["\trrf\tkpD, F"]
-    clear = ["\tKZBANK\tkpD", "\tclrf\tkpD"] + (["\tclrf\tkpD + 1"] if d == "W" else [])
-    return (["\tif (kpB) >= %d" % width] + clear + ["\telse"] + copy
-            + ["\tKZBANK\tkpD", "KZ_I\tset\t0", "\twhile KZ_I < (kpB)"] + step
-            + ["KZ_I\tset\tKZ_I + 1", "\tendw", "\tendif"])
+    body += copy + ["\tKZBANK\tkpD"] + Repeat(n, step) + ["\tendif"]
+    if d == "W":
+        body.append("\tendif")
+    return body
+
+
+def Repeat(n, step):
+    """The lines step n times (n known when assembling)."""
+    return ["KZ_I\tset\t0", "\twhile KZ_I < (%s)" % n] + step + ["KZ_I\tset\tKZ_I + 1", "\tendw"]
+
+
+def MulConst(a, d, general):
+    """MUL?aCd: a power of two is a shift; any other constant calls KZ_MUL
+    (general).  A program built for one code page assembles the routine at
+    its first such call unless another module has it among the routines,
+    so multiplies by powers of two alone leave it out."""
+    # KZ_SH = log2 of the constant; 16 for 0, whose product is 0 as well.
+    log = ["KZ_SH\tset\t0", "\twhile (KZ_SH < 16) && (((1 << KZ_SH) < (kpB)) || ((kpB) == 0))",
+           "KZ_SH\tset\tKZ_SH + 1", "\tendw"]
+    inline = ["\tifndef\tKZ_USE_MUL", "\tif KZ_MULIN == 0", "KZ_MULIN\tset\t1", "KZ_SB\tset\tKZ_BANK",
+              "\tgoto\tkzmskip", "\tKZMULCODE", "kzmskip", "KZ_BANK\tset\tKZ_SB", "\tendif", "\tendif"]
+    return (["\tlocal\tkzmskip"] + log + ["\tif ((kpB) == (1 << KZ_SH)) || ((kpB) == 0)"] + ShiftBy("SHIFTL", a, d, "KZ_SH")
+            + ["\telse"] + inline + general + ["\tendif"])
 
 
 def Division(core, res, a, b, d):
@@ -439,6 +486,11 @@ def Operators(mf):
                 body = Arith(op, a, b, d)
             elif op in ("SHIFTL", "SHIFTR"):
                 body = Shift(op, a, b, d)
+            elif op == "MUL" and b == "C" and a in "BW" and d in "BW":
+                general = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1")] + core + [Store(d, res, "D")]
+                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"],
+                          MulConst(a, d, general), multipage_uses=uses)
+                continue
             elif op in ("DIV", "MOD") and "T" not in a + b:
                 body = Division(core, res, a, b, d)
                 mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses)
