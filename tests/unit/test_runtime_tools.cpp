@@ -65,6 +65,32 @@ TEST(Kzasm, OptionsReachTheAssemblerAndUnknownOnesAreRefused) {
   EXPECT_NE(r.sErr.find("unknown option /Z"), std::string::npos) << r.sErr;
 }
 
+// The build without page selection (KZ_ONEPAGE) is kept only when all its
+// code lies in the first 2K words, whichever build the wrapper tries first:
+// it guesses from the count of macro calls.
+TEST(Kzasm, OnePageBuildOnlyWhenTheCodeFitsTheFirstPage) {
+  struct Case {
+    int nFill;
+    int nCalls;
+    const char* pszMarker;  // movlw 1 (one-page build) or movlw 2
+  };
+  for (const Case& c : {Case{16, 0, "0130"}, Case{0x900, 0, "0230"}, Case{16, 800, "0130"},
+                        Case{0x900, 800, "0230"}}) {
+    TempDir dir;
+    std::string sAsm = "\tLIST p=16f877a, r=dec\nNOP?\tmacro\n\tnop\n\tendm\n\tORG 0\n"
+                       "\tifdef KZ_ONEPAGE\n\tmovlw 1\n\telse\n\tmovlw 2\n\tendif\n";
+    for (int i = 0; i < c.nCalls; i++) sAsm += "\tNOP?\n";
+    sAsm += "\tfill 0, " + std::to_string(c.nFill) + "\n\tEND\n";
+    WriteFile(dir.File("pg.ASM"), sAsm);
+    ProcessResult r = RunProcess({kKzasm, "pg.ASM"}, dir.Path());
+    ASSERT_EQ(r.nExit, 0) << r.sOut << r.sErr;
+    std::string sHex = ReadFile(dir.File("pg.HEX"));
+    size_t nAt = sHex.find("\n:10000000");  // the data record at address 0
+    ASSERT_NE(nAt, std::string::npos) << sHex;
+    EXPECT_EQ(sHex.substr(nAt + 10, 4), c.pszMarker) << c.nFill << " " << c.nCalls;
+  }
+}
+
 // A program longer than the chip's program memory: gpasm only warns, so the
 // wrapper turns it into an error and leaves no .HEX.
 TEST(Kzasm, ProgramTooLargeForTheChipGivesNoHex) {
