@@ -222,8 +222,13 @@ def Part(letter, name, k):
 
 
 def LoadW(part):
+    """W = the operand byte; no code when the module just above ended by
+    storing W into that register (KZ_WAT/KZ_WIS, see StoreW)."""
     kind, x = part
-    return ["\tKZBANK\t" + x, "\tmovf\t%s, W" % x] if kind == "f" else ["\tmovlw\t" + x]
+    if kind == "l":
+        return ["\tmovlw\t" + x]
+    return ["\tif ($ != KZ_WAT) || ((%s) != KZ_WIS)" % x, "\tKZBANK\t" + x, "\tmovf\t%s, W" % x,
+            "\tendif"]
 
 
 # Instructions W = W op x for a file register and a literal; for SUB the
@@ -240,7 +245,14 @@ def OpW(op, part):
 
 
 def StoreW(x):
-    return ["\tKZBANK\t" + x, "\tmovwf\t" + x]
+    """x = W; notes that W holds x here, for a load that follows at once."""
+    return ["\tKZBANK\t" + x, "\tmovwf\t" + x] + HoldsW(x)
+
+
+def HoldsW(x):
+    """W equals register x at this address: a module starting here may skip
+    loading it.  A label resets the note, as it may be reached with any W."""
+    return ["KZ_WAT\tset\t$", "KZ_WIS\tset\t" + x]
 
 
 def Goto(label, skip):
@@ -287,6 +299,54 @@ def Arith(op, a, b, d):
             return InPlace(op, a, b) + ["\telse"] + general + ["\tendif"]
         return general
     hi_a, hi_b = Part(a, "A", 1), Part(b, "B", 1)
+    if op in ("ADD", "SUB") and a == "W" and b in "BWC":
+        # In place when the word operand is the destination.
+        return ["\tif (kpA) == (kpD)"] + WordInPlace(op, b) + ["\telse"] + WordArith(op, a, b, general) + ["\tendif"]
+    return WordArith(op, a, b, general)
+
+
+def WordInPlace(op, b):
+    """kpD op= b for a word kpD: the low byte, then the carry (borrow) and
+    b's high byte into the high byte."""
+    f = ALU[op][0]
+    step, skip = ("incf", "btfsc") if op == "ADD" else ("decf", "btfss")
+    if b == "C":
+        # 1 is incf/decf, which set Z, not C: up wraps at 0, down at 0xFF.
+        one = ["\t%s\tkpD, F" % step] + (["\tbtfsc\tSTATUS, Z", "\tincf\tkpD + 1, F"] if op == "ADD" else
+                                          ["\tincf\tkpD, W", "\tbtfsc\tSTATUS, Z", "\tdecf\tkpD + 1, F"])
+        other = ["\tmovlw\tlow (kpB)", "\t%s\tkpD, F" % f, "\tif high (kpB) == 0", "\t%s\tSTATUS, C" % skip,
+                 "\t%s\tkpD + 1, F" % step, "\telse", "\tmovlw\thigh (kpB)", "\t%s\tSTATUS, C" % skip,
+                 "\tmovlw\tlow (high (kpB) + 1)", "\t%s\tkpD + 1, F" % f, "\tendif"]
+        return (["\tif (kpB) != 0", "\tKZBANK\tkpD", "\tif (kpB) == 1"] + one + ["\telse"] + other
+                + ["\tendif", "\tendif"])
+    low = LoadW(Part(b, "B", 0)) + ["\tKZBANK\tkpD", "\t%s\tkpD, F" % f]
+    if b == "B":
+        return low + ["\t%s\tSTATUS, C" % skip, "\t%s\tkpD + 1, F" % step]
+    return low + WordHighSum(op, "kpB + 1")
+
+
+def WordHighSum(op, y):
+    """kpD + 1 op= y + carry (ADD) or - y - borrow (SUB), C from the low
+    byte's operation.  When y + 1 wraps to 0 the high byte stays as it is
+    (256 added or taken away): incfsz skips the add, or, with y in another
+    bank (no bank selection may stand after a skip), Z does."""
+    skip = "btfsc" if op == "ADD" else "btfss"
+    f = ALU[op][0]
+    return ["\tKZBANK\t" + y, "\tmovf\t%s, W" % y, "\t%s\tSTATUS, C" % skip,
+            "\tif " + SameBank(y, "kpD"), "\tincfsz\t%s, W" % y, "\t%s\tkpD + 1, F" % f, "\telse",
+            "\tincf\t%s, W" % y, "\tKZBANK\tkpD", "\tbtfss\tSTATUS, Z", "\t%s\tkpD + 1, F" % f,
+            "\tendif"]
+
+
+def SameBank(x, y):
+    """Assembly-time test: registers x and y lie in the same RAM bank."""
+    return "((((%s) ^ (%s)) & 0x180) == 0)" % (x, y)
+
+
+def WordArith(op, a, b, general):
+    """ADD/SUB/AND/OR/XOR into a word destination: the low byte (general),
+    then the high bytes."""
+    hi_a, hi_b = Part(a, "A", 1), Part(b, "B", 1)
     if op in ("AND", "OR", "XOR"):
         if op == "AND" and "l" in (hi_a[0], hi_b[0]) and "B" in a + b:
             high = ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"]
@@ -301,12 +361,17 @@ def Arith(op, a, b, d):
         first, second = hi_b, hi_a      # W = first (+ borrow), then W = second - W
     if first[0] == "l" and second[0] == "l":
         if op == "ADD":
-            high = ["\tmovlw\tlow (%s + %s)" % (first[1], second[1]), "\t%s\tSTATUS, C" % skip,
+            k = "low (%s + %s)" % (first[1], second[1])
+            high = ["\tmovlw\t" + k, "\t%s\tSTATUS, C" % skip,
                     "\tmovlw\tlow (%s + %s + 1)" % (first[1], second[1])] + StoreW("kpD + 1")
+            # A high byte of 0 is just the carry, and W keeps the low byte.
+            zero = ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1", "\trlf\tkpD + 1, F"]
         else:
-            high = ["\tmovlw\tlow (%s - %s)" % (second[1], first[1]), "\t%s\tSTATUS, C" % skip,
+            k = "low (%s - %s)" % (second[1], first[1])
+            high = ["\tmovlw\t" + k, "\t%s\tSTATUS, C" % skip,
                     "\tmovlw\tlow (%s - %s - 1)" % (second[1], first[1])] + StoreW("kpD + 1")
-        return general + high
+            zero = ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1", "\tbtfss\tSTATUS, C", "\tdecf\tkpD + 1, F"]
+        return general + ["\tif %s == 0" % k] + zero + HoldsW("kpD") + ["\telse"] + high + ["\tendif"]
     if first[0] == "l" and second[0] == "f":
         # In place when the destination is the operand with a file high byte.
         inplace = ["\tif (%s) == (kpD + 1) && (%s) == 0" % (second[1], first[1]),
@@ -409,11 +474,16 @@ def HighBorrow(x1, y1):
     """After the low bytes' x0 - y0: C = (x >= y) over both bytes, without
     a branch (incfsz skips the subtraction when y1 + borrow wraps)."""
     if y1[0] == "f":
-        lines = ["\tKZBANK\t" + y1[1], "\tmovf\t%s, W" % y1[1], "\tbtfss\tSTATUS, C",
-                 "\tincfsz\t%s, W" % y1[1]]
+        lines = ["\tKZBANK\t" + y1[1], "\tmovf\t%s, W" % y1[1], "\tbtfss\tSTATUS, C"]
         if x1[0] == "f":
-            return lines + ["\tKZBANK\t" + x1[1], "\tsubwf\t%s, W" % x1[1]]
-        return lines + ["\tsublw\t" + x1[1]]
+            # incfsz must not skip a bank selection: with x1 in another bank,
+            # Z skips the subtraction when y1 + 1 wrapped (C stays 0, the
+            # borrow) or y1 is 0 with no borrow (C stays 1).
+            return lines + ["\tif " + SameBank(x1[1], y1[1]), "\tincfsz\t%s, W" % y1[1],
+                            "\tsubwf\t%s, W" % x1[1], "\telse", "\tincf\t%s, W" % y1[1],
+                            "\tKZBANK\t" + x1[1], "\tbtfss\tSTATUS, Z", "\tsubwf\t%s, W" % x1[1],
+                            "\tendif"]
+        return lines + ["\tincfsz\t%s, W" % y1[1], "\tsublw\t" + x1[1]]
     # y1 known when assembling: 0xFF only compares when no borrow came.
     sub = OpW("SUB", x1)
     return (["\tif (%s) == 0xFF" % y1[1], "\tmovlw\t0xFF"] + sub[:-1] + ["\tbtfsc\tSTATUS, C"] + sub[-1:]
@@ -614,7 +684,7 @@ def Loops(mf):
 
 def Jumps(mf):
     mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"])
-    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1"])
+    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1"])
     for name in ("GOSUB", "CALL", "DCALL"):
         mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
     # The interrupt check before a statement.  When the program has a
@@ -627,8 +697,9 @@ def Jumps(mf):
     mf.Module("RETURN?", "", [], ["\treturn"])
     mf.Module("END?", "", [], ["\tlocal\tkzend", "kzend", "\tsleep", "\tKZGOTO\tkzend"])
     mf.Module("STOP?", "", [], ["\tlocal\tkzstop", "kzstop", "\tKZGOTO\tkzstop"])
-    mf.Module("ASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "\tKZSELB\t0", "\tKZPSEL\t$"])
-    mf.Module("ENDASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1"])
+    mf.Module("ASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "\tKZSELB\t0",
+                               "\tKZPSEL\t$"])
+    mf.Module("ENDASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1"])
     mf.Module("CLEAR?", "", [], ["\tKZCALL\tKZ_CLEAR"], ("CLEAR",))
     mf.Module("CLEARWDT?", "", [], ["\tclrwdt"])
     # ON INTERRUPT: the check routine L2 runs before each statement (ICALL);
