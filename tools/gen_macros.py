@@ -616,8 +616,17 @@ def ByteArray(read, v, i):
         return body
     value = LoadW(Part(v, "V", 0))
     if i == "C":
-        return value + StoreW(elem)
-    return BytePointer(i) + value + ["\tmovwf\tINDF"]
+        body = value + StoreW(elem)
+        clash = ["\tif " + " || ".join("((%s) == %s)" % (elem, r)
+                                       for r in ("KZ_DVA", "KZ_DVA + 1", "KZ_DVB", "KZ_DVB + 1")),
+                 "KZ_DVOK\tset\t0", "\tendif"]
+    else:
+        # An index in range stays inside the array, away from a division's
+        # operands.
+        body, clash = BytePointer(i) + value + ["\tmovwf\tINDF"], []
+    # The store leaves KZR0 and KZR2 alone: a DIV or MOD just above stays
+    # reusable by the MOD or DIV of the same operands that may follow.
+    return ["KZ_DVOK\tset\t$ == KZ_DVEND"] + body + clash + ["\tif KZ_DVOK", "KZ_DVEND\tset\t$", "\tendif"]
 
 
 def Arrays(mf):
@@ -757,7 +766,7 @@ def Commands(mf):
         mf.Module("PEEK?%s%s" % (a, v), a + v, ["A", "V"],
                   [Load(a, "A", "KZR1"), "\tmovf\tKZR1, W", "\tmovwf\tFSR"]
                   + (["\tif KZ_IRP", "\tbcf\tSTATUS, IRP", "\tbtfsc\tKZR1 + 1, 0",
-                      "\tbsf\tSTATUS, IRP", "\tendif"])
+                      "\tbsf\tSTATUS, IRP", "KZ_IRPS\tset\t-1", "\tendif"])
                   + ["\tmovf\tINDF, W", "\tmovwf\tKZR0", "\tclrf\tKZR0 + 1", Store(v, "KZR0", "V")])
     for a, v in itertools.product(VALUES, VALUES):
         mf.Module("WRITE?%s%s" % (a, v), a + v, ["A", "V"],
@@ -765,7 +774,7 @@ def Commands(mf):
         mf.Module("POKE?%s%s" % (a, v), a + v, ["A", "V"],
                   [Load(v, "V", "KZR0"), Load(a, "A", "KZR1"), "\tmovf\tKZR1, W", "\tmovwf\tFSR",
                    "\tif KZ_IRP", "\tbcf\tSTATUS, IRP", "\tbtfsc\tKZR1 + 1, 0", "\tbsf\tSTATUS, IRP",
-                   "\tendif", "\tmovf\tKZR0, W", "\tmovwf\tINDF"])
+                   "KZ_IRPS\tset\t-1", "\tendif", "\tmovf\tKZR0, W", "\tmovwf\tINDF"])
     for a, b in itertools.product(VARS, VARS):
         mf.Module("SWAP?%s%s" % (a, b), a + b, ["A", "B"],
                   [Load(a, "A", "KZR0"), Load(b, "B", "KZR1"), Store(a, "KZR1", "A"),
