@@ -920,6 +920,10 @@ def main():
         f.write(mf.Text())
     with open(os.path.join(root, "KZLMOV14.LIB"), "w") as f:
         f.write(Moves(mf.helpers))
+    # The PIC18 library is derived from this one: written with it, so the
+    # two stay in step.
+    import port_pic18
+    port_pic18.Write(root)
 
 
 if __name__ == "__main__":
