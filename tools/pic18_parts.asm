@@ -195,16 +195,12 @@ kzl
 
 ;@ section configuration
 ; ------------------------------------------------------ configuration
-; The chip's .INC defines KZCONFIG_XT and KZCONFIG_HS, the CONFIG lines for
-; slow and fast crystals (watchdog, low-voltage programming and the extended
+; The chip's .INC defines KZCONFIG, the CONFIG lines for the clock of
+; DEFINE OSC (watchdog, low-voltage programming and the extended
 ; instruction set off).
 	LIST
 	ifndef KZ_NO_CONFIG
-	if KZ_OSC > 4
-	KZCONFIG_HS
-	else
-	KZCONFIG_XT
-	endif
+	KZCONFIG
 	endif
 
 ;@ section vectors
@@ -324,7 +320,8 @@ KZ_BANK	set	-1
 
 ;@ routine PINPTR
 	ifdef KZ_USE_PINPTR
-; FSR0 = port of pin KZR1 (0-7 PORTB, 8-15 KZ_PINHI), KZTMP = its mask.
+; FSR0 = port of pin KZR1 (0-7 PORTB, 8-15 KZ_PINHI), FSR2L its low byte and
+; FSR1L its TRIS register's, KZTMP = its mask.
 KZ_PINPTR
 KZ_BANK	set	-1
 	KZSELB	0
@@ -334,6 +331,9 @@ KZ_BANK	set	-1
 	btfsc	KZR1, 3
 	movlw	low (KZ_PINHI)
 	movwf	FSR0L
+	movwf	FSR2L
+	addlw	0x12
+	movwf	FSR1L
 	movlw	1
 	movwf	KZTMP
 	movf	KZR1, W
@@ -403,3 +403,34 @@ KZ_BANK	set	-1
 	clrf	KZFLAGS
 main
 KZ_BANK	set	-1
+
+;@ macro KZSPINDEC
+; KZSPINDEC code: FSR0 = the port of a pin code (port address - 0xF7B) * 8
+; + bit, FSR2L = the port's low byte and FSR1L its TRIS register's (18
+; bytes above), KZPROD + 1 = the bit's mask.
+KZSPINDEC macro	Code
+	rrcf	Code, W
+	movwf	FSR2L
+	rrcf	FSR2L, F
+	rrcf	FSR2L, F
+	movlw	0x1F
+	andwf	FSR2L, F
+	movlw	0x7B
+	addwf	FSR2L, F
+	movlw	0x12
+	addwf	FSR2L, W
+	movwf	FSR1L
+	movff	FSR2L, FSR0L
+	setf	FSR0H
+	movlw	1
+	btfsc	Code, 0
+	movlw	2
+	movwf	KZPROD + 1
+	btfsc	Code, 1
+	addwf	KZPROD + 1, F
+	movf	KZPROD + 1, W
+	btfsc	Code, 1
+	addwf	KZPROD + 1, F
+	btfsc	Code, 2
+	swapf	KZPROD + 1, F
+	endm

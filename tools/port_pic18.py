@@ -40,6 +40,13 @@ class PortError(Exception):
 
 # Operand and mnemonic rewrites that hold everywhere.
 RENAMES = [
+    # A decoded pin (KZSPINDEC, KZ_PINPTR) keeps its TRIS address in FSR1L
+    # and its port in FSR2L: the 14-bit step to the TRIS register (FSR bit
+    # 7) is a copy, which keeps W and the flags.
+    (re.compile(r"^(\s+)bsf(\s+)FSR, 7\b"), r"\1movff\2FSR1L, FSR0L"),
+    (re.compile(r"^(\s+)bcf(\s+)FSR, 7\b"), r"\1movff\2FSR2L, FSR0L"),
+    # Pin codes: port address * 8 + bit, with PORTA at 5 as on the 14-bit core.
+    (re.compile(r"(\(kpAr\)|PORTB|KZ_PINHI) \* 8"), r"(\1 - 0xF7B) * 8"),
     (re.compile(r"^(\s+)rlf(\s)"), r"\1rlcf\2"),
     (re.compile(r"^(\s+)rrf(\s)"), r"\1rrcf\2"),
     (re.compile(r"^(\s+)clrw\b"), r"\1clrf\tWREG"),
@@ -50,7 +57,7 @@ RENAMES = [
 ]
 
 # What a line of 14-bit code may not contain: each needs a PIC18 piece.
-FOREIGN = re.compile(r"\bPCLATH\b|\bPCL\b|\bRP[01]\b|\bIRP\b|\bdw\b|\bdt\b|\bretlw\b|"
+FOREIGN = re.compile(r"\bPCLATH\b|\bPCL\b|\bRP[01]\b|\bIRP\b|\bdw\b|\bdt\b|"
                      r"\|\s*0x80\b|\bKZ_RPBITS\b|\bKZ_PAGES\b|\bKZ_UNBANK|\bOPTION_REG\b", re.I)
 
 
@@ -59,10 +66,10 @@ def Code(line):
     return line.split(";")[0]
 
 
-def Translate(line, routines=False, where="", skip_before=False):
-    """One line of 14-bit assembly for the PIC18.  In the routines a goto
-    becomes a bra (one word, two cycles: a skipped jump costs what it costs
-    on the 14-bit core) and a call after a skip an rcall."""
+def Translate(line, local=(), where=""):
+    """One line of 14-bit assembly for the PIC18.  A goto to a label of the
+    same routine or macro (in local) becomes a bra: one word and two cycles,
+    so a skipped jump costs what it costs on the 14-bit core."""
     code = Code(line)
     if FOREIGN.search(code):
         raise PortError("%s: no PIC18 form for: %s (give the block a piece in tools/pic18_parts.asm)" % (where, line.strip()))
@@ -71,23 +78,49 @@ def Translate(line, routines=False, where="", skip_before=False):
     m = re.match(r"^(\s+)goto(\s+)\$\s*\+\s*(\d+)\s*$", Code(line))
     if m:
         return "%sbra%s$ + %d" % (m.group(1), m.group(2), 2 * int(m.group(3)))
-    if routines:
-        line = re.sub(r"^(\s+)goto(\s)", r"\1bra\2", line)
-        if skip_before:
-            line = re.sub(r"^(\s+)call(\s)", r"\1rcall\2", line)
+    m = re.match(r"^(\s+)goto(\s+)(\w+)\s*$", Code(line))
+    if m and m.group(3) in local:
+        line = "%sbra%s%s" % (m.group(1), m.group(2), m.group(3))
     return line
 
 
-SKIPS = re.compile(r"^\s+(btfss|btfsc|decfsz|incfsz|cpfseq|cpfsgt|cpfslt|tstfsz)\b", re.I)
+def Labels(lines):
+    """Labels a block defines: its own and its local ones."""
+    names = set()
+    for line in lines:
+        m = re.match(r"^([A-Za-z_]\w*)\s*$", Code(line))
+        if m:
+            names.add(m.group(1))
+        m = re.match(r"^\s+local\s+(.*)$", Code(line), re.I)
+        if m:
+            names.update(n.strip() for n in m.group(1).split(","))
+    return names
 
 
-def TranslateAll(lines, routines, where):
-    out, prev = [], ""
-    for k, line in enumerate(lines):
-        out.append(Translate(line, routines, "%s line %d" % (where, k + 1), bool(SKIPS.match(prev))))
-        if Code(line).strip():
-            prev = line
+def Collapse(lines):
+    """Multi-line 14-bit forms: the IRP bit from bit 0 of a register becomes
+    FSR0H from the whole register (the address's high byte)."""
+    out, k = [], 0
+    while k < len(lines):
+        m = re.match(r"^\tbtfsc\t(.+), 0$", lines[k + 2]) if k + 4 < len(lines) else None
+        if (m and lines[k].strip() == "if KZ_IRP" and lines[k + 1] == "\tbcf\tSTATUS, IRP"
+                and lines[k + 3] == "\tbsf\tSTATUS, IRP" and lines[k + 4].strip() == "endif"):
+            out.append("\tmovff\t%s, FSR0H" % m.group(1))
+            k += 5
+            continue
+        if k + 2 < len(lines) and lines[k].strip() == "if KZ_IRP" and \
+                lines[k + 1] == "\tbcf\tSTATUS, IRP" and lines[k + 2].strip() == "endif":
+            out.append("\tsetf\tFSR0H")       # the ports lie in the last bank
+            k += 3
+            continue
+        out.append(lines[k])
+        k += 1
     return out
+
+
+def TranslateAll(lines, local, where):
+    lines = Collapse(lines)
+    return [Translate(line, local, "%s line %d" % (where, k + 1)) for k, line in enumerate(lines)]
 
 
 def ReadParts(path):
@@ -121,67 +154,77 @@ def BlockEnd(lines, k):
     raise PortError("unclosed conditional")
 
 
-def PortLibrary(text, parts):
-    """KZLPIC14.LIB -> KZLPIC18.LIB."""
-    lines = text.split("\n")
-    used = set()
+# The I/O families whose routine files are ported (the others' commands
+# stop the assembly).
+PORTED = ()
+
+
+def PortFile(name, parts, used):
+    """One 14-bit library file rewritten for the PIC18: KZLPIC14.LIB (with
+    the head piece), or a family's routine file."""
+    lines = open(os.path.join(RUNTIME, name)).read().split("\n")
     out = []
     k = 0
-    # The opening comment.
-    while k < len(lines) and lines[k].startswith(";"):
-        k += 1
-    out += parts[("head", "")]
-    used.add(("head", ""))
-    section = ""
-    routines = False
+    if name == "KZLPIC14.LIB":
+        while k < len(lines) and lines[k].startswith(";"):
+            k += 1
+        out += parts[("head", "")]
+        used.add(("head", ""))
     while k < len(lines):
         line = lines[k]
         m = re.match(r"^; -{5,} (.+)$", line)
-        if m:
-            section = m.group(1).strip()
-            routines = section == "routines"
-            if ("section", section) in parts:
-                used.add(("section", section))
-                out += parts[("section", section)]
-                k += 1
-                while k < len(lines) and not re.match(r"^; -{5,} ", lines[k]):
-                    k += 1
-                continue
-        m = re.match(r"^(\S+)\s+macro\b", line)
-        if m and ("macro", m.group(1)) in parts:
-            used.add(("macro", m.group(1)))
-            # Drop the 14-bit comment above the macro.
-            while out and out[-1].startswith(";") and not re.match(r"^; -{5,}", out[-1]):
-                out.pop()
-            out += parts[("macro", m.group(1))]
-            while Code(lines[k]).strip().lower() != "endm":
-                k += 1
+        if m and ("section", m.group(1).strip()) in parts:
+            used.add(("section", m.group(1).strip()))
+            out += parts[("section", m.group(1).strip())]
             k += 1
+            while k < len(lines) and not re.match(r"^; -{5,} ", lines[k]):
+                k += 1
+            continue
+        m = re.match(r"^(\S+)\s+macro\b", line)
+        if m:
+            end = k
+            while Code(lines[end]).strip().lower() != "endm":
+                end += 1
+            end += 1
+            if ("macro", m.group(1)) in parts:
+                used.add(("macro", m.group(1)))
+                # Drop the 14-bit comment above the macro.
+                while out and out[-1].startswith(";") and not re.match(r"^; -{5,}", out[-1]):
+                    out.pop()
+                out += parts[("macro", m.group(1))]
+            else:
+                local = Labels(lines[k:end])
+                if name != "KZLPIC14.LIB":
+                    # A family's macros serve its routines: a label handed
+                    # in lies in the same routine.
+                    params = re.match(r"^\S+\s+macro\b(.*)$", Code(line)).group(1)
+                    local |= {a.strip() for a in params.split(",") if a.strip()}
+                out += TranslateAll(lines[k:end], local, "%s macro %s" % (name, m.group(1)))
+            k = end
             continue
         m = re.match(r"^\s+ifdef\s+KZ_USE_(\w+)\s*$", line)
-        if m and routines:
+        if m:
             end = BlockEnd(lines, k)
             key = ("routine", m.group(1))
             if key in parts:
                 used.add(key)
                 out += parts[key]
             else:
-                out += TranslateAll(lines[k:end], True, "KZLPIC14.LIB KZ_USE_" + m.group(1))
+                out += TranslateAll(lines[k:end], Labels(lines[k:end]), "%s KZ_USE_%s" % (name, m.group(1)))
             k = end
             continue
-        if re.match(r'^\s+INCLUDE\s+"KZL(SER|DEV|TIM)14\.LIB"', line):
-            k += 1      # the I/O families are not ported yet
+        m = re.match(r'^\s+INCLUDE\s+"KZL(SER|DEV|TIM)14\.LIB"', line)
+        if m and m.group(1) not in PORTED:
+            k += 1
             continue
-        out.append(Translate(line, routines, "KZLPIC14.LIB line %d" % (k + 1)))
+        out.append(Translate(line, (), "%s line %d" % (name, k + 1)))
         k += 1
-    unused = set(parts) - used
-    if unused:
-        raise PortError("pieces with no 14-bit counterpart: %s" % sorted(unused))
     return "\n".join(out)
 
 
-# The I/O families' commands are not in the PIC18 library yet.
-FAMILIES = (macros_serial, macros_devices, macros_timing)
+# The I/O families (generator modules and routine files); those not ported
+# yet stop the assembly.
+FAMILIES = (("SER", macros_serial), ("DEV", macros_devices), ("TIM", macros_timing))
 
 # USB needs a module the simulator does not model: no untested code.
 USB = ("USBINIT", "USBIN", "USBOUT", "USBSERVICE")
@@ -205,7 +248,7 @@ class MacroFile18(gen_macros.MacroFile):
             body, uses = ['\terror\t"%s: %s"' % (command, why)], ()
         start = len(self.out)
         super().Module(name, letters, names, body, uses)
-        self.out[start:] = TranslateAll(self.out[start:], False, name)
+        self.out[start:] = TranslateAll(self.out[start:], Labels(self.out[start:]), name)
 
 
 def ResumeLabel(name, body):
@@ -213,19 +256,6 @@ def ResumeLabel(name, body):
     return ["\tmovlw\tlow (kpL)", "\tmovwf\tKZR3", "\tmovlw\thigh (kpL)", "\tmovwf\tKZR3 + 1",
             "\tmovlw\tupper (kpL)", "\tmovwf\tKZR2", "\tbsf\tKZFLAGS, 1", "\tbsf\tINTCON, GIE",
             "\tretfie"]
-
-
-def PeekPoke(name, body):
-    # FSR0H takes the address's high byte (every bank and the SFRs).
-    out, k = [], 0
-    while k < len(body):
-        if body[k] == "\tif KZ_IRP":
-            out += ["\tmovf\tKZR1 + 1, W", "\tandlw\t0x0F", "\tmovwf\tFSR0H"]
-            k += 5
-            continue
-        out.append(body[k])
-        k += 1
-    return out
 
 
 def LookupEntry(name, body):
@@ -239,7 +269,7 @@ def LookupEntry(name, body):
 
 
 OVERRIDES = {"LURET": LookupEntry, "RESUME": lambda n, b: ResumeLabel(n, b) if n == "RESUME?L" else b,
-             "PEEK": PeekPoke, "POKE": PeekPoke}
+             }
 
 
 def LookupCompareChain(k, v):
@@ -268,20 +298,29 @@ def Macros(lib_path):
         gen_macros.Jumps(mf)
         gen_macros.Commands(mf)
         gen_macros.Tables(mf)
-        mf.missing = True
-        for family in FAMILIES:
+        for name, family in FAMILIES:
+            mf.missing = None if name in PORTED else True
             family.Modules(mf)
     finally:
         gen_macros.LookupTable = saved
     moves = gen_macros.Moves(helpers).split("\n")
-    moves = TranslateAll(moves, False, "KZLMOV18.LIB")
+    moves = TranslateAll(moves, (), "KZLMOV18.LIB")
     moves[:2] = ["; KZLMOV18.LIB - plain copies MOVE?sd of the KZL run-time library, included",
                  "; by KZLPIC18.LIB.  Generated by tools/port_pic18.py: edit tools/gen_macros.py."]
     return mf.Text(), "\n".join(moves)
 
 
 def Write(root):
-    lib = PortLibrary(open(os.path.join(RUNTIME, "KZLPIC14.LIB")).read(), ReadParts(PARTS))
+    parts, used = ReadParts(PARTS), set()
+    for family in ("SER",):
+        text = PortFile("KZL%s14.LIB" % family, parts, used)
+        if family in PORTED:
+            with open(os.path.join(root, "KZL%s18.LIB" % family), "w") as f:
+                f.write(text)
+    lib = PortFile("KZLPIC14.LIB", parts, used)
+    unused = set(parts) - used
+    if unused:
+        raise PortError("pieces with no 14-bit counterpart: %s" % sorted(unused))
     lib_path = os.path.join(root, "KZLPIC18.LIB")
     with open(lib_path, "w") as f:
         f.write(lib)
