@@ -63,17 +63,16 @@ KZ_I	set	KZ_I + 1
 	endw
 	endm
 
-;@ macro KZPSEL
+;@ section page selection
+; ------------------------------------------------------- page selection
 ; No code pages on the PIC18: goto and call reach every address.
 KZPSEL	macro	Target
 	endm
 
-;@ macro KZGOTO
 KZGOTO	macro	Target
 	goto	Target
 	endm
 
-;@ macro KZCALL
 ; Call a support routine: it returns with BSR 0.
 KZCALL	macro	Target
 	call	Target
@@ -226,8 +225,10 @@ kzl
 	retfie
 	endif
 
-;@ routine MUL
-	ifdef KZ_USE_MUL
+;@ macro KZMULCODE
+; KZMULCODE: the multiply routine KZ_MUL (among the routines, or once in the
+; program's code when only multiplies by constants use it).
+KZMULCODE	macro
 ; KZPROD = KZR0 * KZR1 (32 bits), KZR0 = low 16 bits: four 8 x 8 products
 ; of the hardware multiplier.
 KZ_MUL
@@ -260,7 +261,7 @@ KZ_BANK	set	-1
 	movff	KZPROD, KZR0
 	movff	KZPROD + 1, KZR0 + 1
 	return
-	endif
+	endm
 
 ;@ routine SIN
 	ifdef KZ_USE_SIN

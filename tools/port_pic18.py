@@ -127,7 +127,7 @@ def ReadParts(path):
     """The ";@ kind name" blocks of the parts file: {(kind, name): lines}."""
     parts, key = {}, None
     for line in open(path).read().split("\n"):
-        m = re.match(r"^;@\s+(\w+)(?:\s+(\S+))?\s*$", line)
+        m = re.match(r"^;@\s+(\w+)(?:\s+(.+?))?\s*$", line)
         if m:
             key = (m.group(1), m.group(2) or "")
             parts[key] = []
@@ -238,16 +238,16 @@ class MacroFile18(gen_macros.MacroFile):
         super().__init__(helpers)
         self.missing = None     # set while the families' modules are made
 
-    def Module(self, name, letters, names, body, uses=()):
+    def Module(self, name, letters, names, body, uses=(), **more):
         command = name.split("?")[0]
         if command in OVERRIDES:
             body = OVERRIDES[command](name, body)
         if self.missing is not None or command in USB:
             why = "not supported yet: the simulator has no USB module" if command in USB \
                 else "not available in the PIC18 library yet"
-            body, uses = ['\terror\t"%s: %s"' % (command, why)], ()
+            body, uses, more = ['\terror\t"%s: %s"' % (command, why)], (), {}
         start = len(self.out)
-        super().Module(name, letters, names, body, uses)
+        super().Module(name, letters, names, body, uses, **more)
         self.out[start:] = TranslateAll(self.out[start:], Labels(self.out[start:]), name)
 
 
