@@ -99,22 +99,24 @@ def Labels(lines):
 
 def Collapse(lines):
     """Multi-line 14-bit forms: the IRP bit from bit 0 of a register becomes
-    FSR0H from the whole register (the address's high byte)."""
+    FSR0H from the whole register (the address's high byte); IRP cleared for
+    the ports becomes FSR0H at the SFRs' bank."""
     out, k = [], 0
     while k < len(lines):
-        m = re.match(r"^\tbtfsc\t(.+), 0$", lines[k + 2]) if k + 4 < len(lines) else None
-        if (m and lines[k].strip() == "if KZ_IRP" and lines[k + 1] == "\tbcf\tSTATUS, IRP"
-                and lines[k + 3] == "\tbsf\tSTATUS, IRP" and lines[k + 4].strip() == "endif"):
+        if lines[k].strip() != "if KZ_IRP":
+            out.append(lines[k])
+            k += 1
+            continue
+        end = BlockEnd(lines, k)
+        core = [x for x in lines[k + 1:end - 1] if not x.startswith("KZ_IRPS")]
+        m = re.match(r"^\tbtfsc\t(.+), 0$", core[1]) if len(core) == 3 else None
+        if m and core[0] == "\tbcf\tSTATUS, IRP" and core[2] == "\tbsf\tSTATUS, IRP":
             out.append("\tmovff\t%s, FSR0H" % m.group(1))
-            k += 5
-            continue
-        if k + 2 < len(lines) and lines[k].strip() == "if KZ_IRP" and \
-                lines[k + 1] == "\tbcf\tSTATUS, IRP" and lines[k + 2].strip() == "endif":
-            out.append("\tsetf\tFSR0H")       # the ports lie in the last bank
-            k += 3
-            continue
-        out.append(lines[k])
-        k += 1
+        elif core == ["\tbcf\tSTATUS, IRP"]:
+            out.append("\tsetf\tFSR0H")
+        else:
+            out += lines[k:end]
+        k = end
     return out
 
 
