@@ -19,6 +19,8 @@ import re
 import shutil
 import sys
 
+import chips_pic18
+
 # ------------------------------------------------------------ family tables
 
 # gpsim 0.31 device models ("processor list" of gpsim -i): the 14-bit parts.
@@ -480,6 +482,7 @@ def main():
         f.write("; Default chip when no -p is given: the PIC16F877A.\n"
                 "\tINCLUDE \"16F877A.INC\"\n")
     readme = WriteReadme(os.path.join(runtime, "README.md"), chips)
+    readme = chips_pic18.Write(root, data, readme)   # the PIC18 parts
     with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
         f.write(readme)
 

@@ -61,13 +61,15 @@ inline Chip ReadChip(const std::string& sName) {
   return c;
 }
 
-// Every chip file of runtime/: those named by a part number (the library's
-// own files and the default chip start with KZ).
+// Every 14-bit chip file of runtime/: those named by a part number (the
+// library's own files and the default chip start with KZ), PIC18 parts
+// (library KZLPIC18) left to their own tests.
 inline std::vector<Chip> AllChips() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(Runtime())) {
     std::string sFile = entry.path().filename().string();
     if (entry.path().extension() != ".BAS" || !std::isdigit((unsigned char)sFile[0])) continue;
+    if (ReadFile(entry.path().string()).find("LIBRARY \"KZLPIC18\"") != std::string::npos) continue;
     names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
