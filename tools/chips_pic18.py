@@ -346,6 +346,7 @@ def WriteInc(c):
            "\tPROCESSOR %s" % c.name.lower(),
            "\tRADIX DEC",
            "\tINCLUDE \"%s.inc\"" % c.header,
+           "\tERRORLEVEL -302, -1301\t; banked operands; the access bit gpasm chose",
            ""]
     out += WriteConfig(c)
     out += ["",
