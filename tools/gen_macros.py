@@ -97,6 +97,20 @@ QUIET = ("KZBANK", "KZSELB", "KZPSEL", "KZIRP")
 UNEXPANDED = ("KZMULCODE",)
 
 
+def QuietBranches(body):
+    """The module's own assembly-time branches with only the assembled one
+    listed: gpasm lists the lines of a branch it skips (whose nolist
+    directives it skips too) unless the listing is off when it gets there,
+    and listed lines are most of its time."""
+    out = []
+    for line in body:
+        if re.match(r"^\t(if|ifdef|ifndef|else|endif)\b", line, re.I):
+            out += ["\tnolist", line, "\tlist"]
+        else:
+            out.append(line)
+    return out
+
+
 def SplitArgs(text):
     """Macro arguments separated by commas outside parentheses."""
     text = text.split(";")[0]
@@ -136,7 +150,7 @@ class MacroFile:
         if params:
             head += "\t" + ", ".join(params)
         self.out.append(head)
-        flat, local = self.helpers.Expand(body)
+        flat, local = self.helpers.Expand(QuietBranches(body))
         if local:
             self.out.append("\tlocal\t" + ", ".join(local))
         self.out += flat
