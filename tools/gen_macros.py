@@ -94,7 +94,7 @@ class Helpers:
 QUIET = ("KZBANK", "KZSELB", "KZPSEL", "KZIRP")
 
 # Helpers that stay macro calls: routine bodies assembled at most once.
-UNEXPANDED = ("KZMULCODE",)
+UNEXPANDED = ("KZMULCODE", "KZMUL8CODE", "KZMUL16CODE")
 
 
 def QuietBranches(body):
@@ -446,18 +446,37 @@ def Repeat(n, step):
     return ["KZ_I\tset\t0", "\twhile KZ_I < (%s)" % n] + step + ["KZ_I\tset\tKZ_I + 1", "\tendw"]
 
 
-def MulConst(a, d, general):
-    """MUL?aCd: a power of two is a shift; any other constant calls KZ_MUL
-    (general).  A program built for one code page assembles the routine at
-    its first such call unless another module has it among the routines,
-    so multiplies by powers of two alone leave it out."""
+def MulRoutine(a, b):
+    """The multiply routine for MUL of these operand letters: 8 x 8 for two
+    bytes (or bits), else the 16-bit product's low half."""
+    return "MUL8" if a in "BT" and b in "BT" else "MUL16"
+
+
+def InlineOnce(routine):
+    """The routine's text, assembled here with a jump around it, unless it
+    lies among the library's routines or an earlier module has it."""
+    flag = "KZ_%sIN" % routine
+    return ["\tifndef\tKZ_USE_" + routine, "\tif %s == 0" % flag, "%s\tset\t1" % flag, "KZ_SB\tset\tKZ_BANK",
+            "\tgoto\tkzmskip", "\tKZ%sCODE" % routine, "kzmskip", "KZ_BANK\tset\tKZ_SB", "\tendif", "\tendif"]
+
+
+def MulConst(a, d):
+    """MUL?aCd: a power of two is a shift; any other constant calls KZ_MUL8
+    (a byte times a constant below 256) or KZ_MUL16.  A program built for
+    one code page assembles the routine at its first such call unless
+    another module has it among the routines, so multiplies by powers of
+    two alone leave it out."""
     # KZ_SH = log2 of the constant; 16 for 0, whose product is 0 as well.
     log = ["KZ_SH\tset\t0", "\twhile (KZ_SH < 16) && (((1 << KZ_SH) < (kpB)) || ((kpB) == 0))",
            "KZ_SH\tset\tKZ_SH + 1", "\tendw"]
-    inline = ["\tifndef\tKZ_USE_MUL", "\tif KZ_MULIN == 0", "KZ_MULIN\tset\t1", "KZ_SB\tset\tKZ_BANK",
-              "\tgoto\tkzmskip", "\tKZMULCODE", "kzmskip", "KZ_BANK\tset\tKZ_SB", "\tendif", "\tendif"]
-    return (["\tlocal\tkzmskip"] + log + ["\tif ((kpB) == (1 << KZ_SH)) || ((kpB) == 0)"] + ShiftBy("SHIFTL", a, d, "KZ_SH")
-            + ["\telse"] + inline + general + ["\tendif"])
+    def Call(routine):
+        return InlineOnce(routine) + [Load(a, "A", "KZR0"), Load("C", "B", "KZR1"), "\tKZCALL\tKZ_" + routine,
+                                      Store(d, "KZPROD", "D")]
+    general = Call("MUL16")
+    if a == "B":
+        general = ["\tif (kpB) < 256"] + Call("MUL8") + ["\telse"] + general + ["\tendif"]
+    return (["\tlocal\tkzmskip"] + log + ["\tif ((kpB) == (1 << KZ_SH)) || ((kpB) == 0)"]
+            + ShiftBy("SHIFTL", a, d, "KZ_SH") + ["\telse"] + general + ["\tendif"])
 
 
 def Division(core, res, a, b, d):
@@ -571,9 +590,14 @@ def Operators(mf):
             elif op in ("SHIFTL", "SHIFTR"):
                 body = Shift(op, a, b, d)
             elif op == "MUL" and b == "C" and a in "BW" and d in "BW":
-                general = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1")] + core + [Store(d, res, "D")]
-                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"],
-                          MulConst(a, d, general), multipage_uses=uses)
+                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], MulConst(a, d),
+                          multipage_uses=("MUL8", "MUL16") if a == "B" else ("MUL16",))
+                continue
+            elif op == "MUL":
+                routine = MulRoutine(a, b)
+                body = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1"), "\tKZCALL\tKZ_" + routine,
+                        Store(d, "KZPROD", "D")]
+                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, (routine,))
                 continue
             elif op in ("DIV", "MOD") and "T" not in a + b:
                 body = Division(core, res, a, b, d)
