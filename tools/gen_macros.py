@@ -589,15 +589,21 @@ def Operators(mf):
                 body = Arith(op, a, b, d)
             elif op in ("SHIFTL", "SHIFTR"):
                 body = Shift(op, a, b, d)
-            elif op == "MUL" and b == "C" and a in "BW" and d in "BW":
-                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], MulConst(a, d),
-                          multipage_uses=("MUL8", "MUL16") if a == "B" else ("MUL16",))
-                continue
             elif op == "MUL":
-                routine = MulRoutine(a, b)
-                body = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1"), "\tKZCALL\tKZ_" + routine,
-                        Store(d, "KZPROD", "D")]
-                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, (routine,))
+                # DIV32 divides the whole 32-bit product of the last multiply:
+                # a program with DIV32 multiplies with KZ_MUL only.
+                full = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1")] + core + [Store(d, res, "D")]
+                if b == "C" and a in "BW" and d in "BW":
+                    body = MulConst(a, d)
+                    uses, multipage = (), ("MUL8", "MUL16") if a == "B" else ("MUL16",)
+                else:
+                    routine = MulRoutine(a, b)
+                    body = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1"), "\tKZCALL\tKZ_" + routine,
+                            Store(d, "KZPROD", "D")]
+                    uses, multipage = (routine,), ()
+                body = ["\tifdef\tKZ_USE_DIV32"] + full + ["\telse"] + body + ["\tendif"]
+                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses,
+                          multipage_uses=multipage)
                 continue
             elif op in ("DIV", "MOD") and "T" not in a + b:
                 body = Division(core, res, a, b, d)

@@ -119,11 +119,12 @@ TEST(MacroFile, EveryModuleAssembles) {
   // Modules of commands that no chip has the hardware for are an assembly
   // error naming the chip: their body starts with the chip test.  Items a
   // command does not support are an error on every chip (no test at all).
+  // (The listing switches around the modules' branches do not count.)
   std::erase_if(names, [&](const std::string& s) {
-    return (modules[s].find("\n\tifdef\t__16F84A\n\terror") != std::string::npos &&
-            modules[s].find("\tifndef") == std::string::npos) ||
-           (modules[s].find("\n\terror\t") != std::string::npos &&
-            modules[s].find("\tif") == std::string::npos);
+    std::string sText = std::regex_replace(modules[s], std::regex("\n\t(no)?list(?=\n)"), "");
+    return (sText.find("\n\tifdef\t__16F84A\n\terror") != std::string::npos &&
+            sText.find("\tifndef") == std::string::npos) ||
+           (sText.find("\n\terror\t") != std::string::npos && sText.find("\tif") == std::string::npos);
   });
   ASSERT_GT(names.size(), 2000u);
 
