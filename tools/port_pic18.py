@@ -108,7 +108,8 @@ def Collapse(lines):
             k += 1
             continue
         end = BlockEnd(lines, k)
-        core = [x for x in lines[k + 1:end - 1] if not x.startswith("KZ_IRPS")]
+        core = [x for x in lines[k + 1:end - 1]
+                if not x.startswith("KZ_IRPS") and x.strip() not in ("list", "nolist")]
         m = re.match(r"^\tbtfsc\t(.+), 0$", core[1]) if len(core) == 3 else None
         if m and core[0] == "\tbcf\tSTATUS, IRP" and core[2] == "\tbsf\tSTATUS, IRP":
             out.append("\tmovff\t%s, FSR0H" % m.group(1))
