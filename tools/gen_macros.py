@@ -364,6 +364,10 @@ def WordArith(op, a, b, general):
     if op in ("AND", "OR", "XOR"):
         if op == "AND" and "l" in (hi_a[0], hi_b[0]) and "B" in a + b:
             high = ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"]
+            # The high byte cleared first leaves the low byte in W, unless
+            # an operand's low byte is the destination's high byte.
+            files = ["(%s) != (kpD) + 1" % n for l, n in ((a, "kpA"), (b, "kpB")) if l in "BW"]
+            return ["\tif " + " && ".join(files)] + high + general + ["\telse"] + general + high + ["\tendif"]
         else:
             high = LoadW(hi_a) + OpW(op, hi_b) + StoreW("kpD + 1")
         return general + high
@@ -524,10 +528,27 @@ def HighBorrow(x1, y1):
             + sub + ["\tendif"])
 
 
+# A byte against a constant whose outcome the constant alone decides:
+# (never, always) as assembly-time conditions on the constant kpB.
+BYTE_DECIDED = {"CMPGT": ("(kpB) >= 255", "0"), "CMPGE": ("(kpB) > 255", "(kpB) == 0"),
+                "CMPLT": ("(kpB) == 0", "(kpB) > 255"), "CMPLE": ("0", "(kpB) >= 255"),
+                "CMPEQ": ("(kpB) > 255", "0"), "CMPNE": ("0", "(kpB) > 255")}
+
+
 def Compare(op, a, b):
     """CMPxx?abL: goto kpD when a op b holds, straight from the flags."""
     if "T" in a + b or (a == "C" and b == "C"):
         return None
+    body = CompareFlags(op, a, b)
+    if a == "B" and b == "C":
+        never, always = BYTE_DECIDED[op]
+        body = (["\tif " + never, "\telse", "\tif " + always] + Goto("kpD", None) + ["\telse"] + body
+                + ["\tendif", "\tendif"])
+    return body
+
+
+def CompareFlags(op, a, b):
+    """The compare-and-branch from the flags."""
     if op in ("CMPEQ", "CMPNE"):
         (xl, xn), (yl, yn) = ((b, "B"), (a, "A")) if a == "C" else ((a, "A"), (b, "B"))
         x0, x1, y0, y1 = Part(xl, xn, 0), Part(xl, xn, 1), Part(yl, yn, 0), Part(yl, yn, 1)
