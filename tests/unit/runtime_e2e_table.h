@@ -653,7 +653,9 @@ END
 )";
 
 // SELECT CASE on an expression with IS items and an array value; TOGGLE of
-// a bit twice; RESUME with a label after a TMR0 interrupt.
+// a bit twice; RESUME with a label after each of 12 TMR0 interrupts (more
+// than the 8 levels of the hardware stack: a return address left behind by
+// each would overflow it, and gpsim stops there).
 const char* kSelect = R"(
 a VAR BYTE
 b VAR BYTE
@@ -690,6 +692,11 @@ spin:
 GOTO spin
 back:
 r[2] = hits
+IF hits < 12 THEN
+  TMR0 = 250
+  INTCON = $A0
+  GOTO spin
+ENDIF
 END
 DISABLE
 isr:
@@ -834,7 +841,7 @@ const std::vector<E2ECase> kCases = {
     {"Waits", "16F628A", kWaits, {{"x", 4}}, 1300000},
     {"RandomPeriod", "16F877A", kRandom, {{"n:w", 65535}, {"u:w", 1}}, 8000000},
     {"SelectToggleResume", "16F877A", kSelect,
-     {{"r+0", 2}, {"r+1", 2}, {"r+2", 1}, {"@0x86&0x10", 0}, {"@0x06&0x10", 0}, {"@0x0B&0x80", 0x80}}},
+     {{"r+0", 2}, {"r+1", 2}, {"r+2", 12}, {"@0x86&0x10", 0}, {"@0x06&0x10", 0}, {"@0x0B&0x80", 0x80}}},
     {"EepromImage", "16F88", kEeprom,
      {{"ee:0", 10}, {"ee:1", 20}, {"ee:8", 30}, {"ee:9", 40}, {"ee:16", 5}, {"ee:17", 6},
       {"ee:18", 0xE8}, {"ee:19", 0x03}, {"ee:22", 7}, {"x", 6}}},
