@@ -435,3 +435,29 @@ KZSPINDEC macro	Code
 	btfsc	Code, 2
 	swapf	KZPROD + 1, F
 	endm
+
+;@ macro KZSWAITX
+; KZSWAIT: wait KZSDLY (KZSMODE bits 0-1); KZSWAITH: the half wait.  The
+; carry holds the bit being sent and must pass: on the PIC18 incf changes
+; it, so the outer count is raised by incfsz, which changes no flag (the
+; count never reaches 255: the slowest bit is about 14 000 loop counts).
+; The cycles are those of the 14-bit form.
+KZSWAITX macro	Lr, Hr, B0, B1
+	local	kzl, kzs
+	movf	Lr, W
+	movwf	KZTMP
+	movff	Hr, KZTMP2
+	incfsz	KZTMP2, F
+kzl
+	decfsz	KZTMP, F
+	bra	kzl
+	decfsz	KZTMP2, F
+	bra	kzl
+	btfsc	KZSMODE, B0
+	bra	$ + 2
+	btfss	KZSMODE, B1
+	bra	kzs
+	bra	$ + 2
+	nop
+kzs
+	endm

@@ -46,7 +46,7 @@ RENAMES = [
     (re.compile(r"^(\s+)bsf(\s+)FSR, 7\b"), r"\1movff\2FSR1L, FSR0L"),
     (re.compile(r"^(\s+)bcf(\s+)FSR, 7\b"), r"\1movff\2FSR2L, FSR0L"),
     # Pin codes: port address * 8 + bit, with PORTA at 5 as on the 14-bit core.
-    (re.compile(r"(\(kpAr\)|PORTB|KZ_PINHI) \* 8"), r"(\1 - 0xF7B) * 8"),
+    (re.compile(r"(\(kpAr\)|PORTB|KZ_PINHI|KZ_DBG_REG|KZ_DBGI_REG) \* 8"), r"(\1 - 0xF7B) * 8"),
     (re.compile(r"^(\s+)rlf(\s)"), r"\1rlcf\2"),
     (re.compile(r"^(\s+)rrf(\s)"), r"\1rrcf\2"),
     (re.compile(r"^(\s+)clrw\b"), r"\1clrf\tWREG"),
@@ -159,7 +159,7 @@ def BlockEnd(lines, k):
 
 # The I/O families whose routine files are ported (the others' commands
 # stop the assembly).
-PORTED = ()
+PORTED = ("SER",)
 
 
 def PortFile(name, parts, used):
