@@ -88,4 +88,23 @@ TEST(Pic18Serial, SendsReceivesAndTimesOut) {
   }
 }
 
+// USB (no simulator models the module) and the families not ported yet stop
+// the assembly with an error naming the command.
+TEST(Pic18Commands, MissingOnesAreAssemblyErrors) {
+  struct Case {
+    const char* pszStatement;
+    const char* pszError;
+  };
+  for (const Case& c : {Case{"USBINIT", "USBINIT: not supported yet: the simulator has no USB module"},
+                        Case{"LCDOUT \"x\"", "LCDOUT: not available in the PIC18 library yet"},
+                        Case{"PULSOUT PORTB.1, 10", "PULSOUT: not available in the PIC18 library yet"}}) {
+    SimRequest req;
+    req.sChip = "18F4550";
+    req.sSource = std::string(c.pszStatement) + "\nEND\n";
+    SimResult res = SimRun(req);
+    EXPECT_FALSE(res.bBuilt) << c.pszStatement;
+    EXPECT_NE(res.sErr.find(c.pszError), std::string::npos) << res.sLog;
+  }
+}
+
 }  // namespace
