@@ -89,6 +89,15 @@ struct MacroLine {
   bool bEndmod = false;
 };
 
+// A macro file as read: its lines, and the numbers of the lines the module
+// selection stops at (module headers and INCLUDE lines). The library's file
+// has half a million lines but only some thousand headers, so a compile
+// walks the short list.
+struct MacroFile {
+  std::vector<MacroLine> aLines;
+  std::vector<size_t> aKeyLines;
+};
+
 // The macro name of a line that contains MACRO: its first word, upper case.
 static std::string FirstWordUpper(const char* pszLine) {
   const char* p = SkipBlanks(pszLine);
@@ -97,8 +106,15 @@ static std::string FirstWordUpper(const char* pszLine) {
   return UpperAscii(std::string(p, pEnd - p));
 }
 
-static std::vector<MacroLine> ReadMacroLines(FILE* fpIn) {
-  std::vector<MacroLine> aLines;
+// Whether the word (upper case) occurs anywhere in the line, in any case.
+static bool ContainsNoCase(const char* pszLine, const char* pszWord) {
+  for (const char* p = pszLine; *p; p++)
+    if (StartsWithNoCase(p, pszWord)) return true;
+  return false;
+}
+
+static MacroFile ReadMacroLines(FILE* fpIn) {
+  MacroFile file;
   char szLine[MACRO_LINE_UNIT + 1];
   while (fgets(szLine, sizeof szLine, fpIn)) {
     MacroLine line;
@@ -107,22 +123,22 @@ static std::vector<MacroLine> ReadMacroLines(FILE* fpIn) {
     line.bEndmod = StartsWithNoCase(p, "ENDMOD");
     if (*p != ';') {
       line.bInclude = StartsWithNoCase(p, "INCLUDE");
-      if (!line.bInclude && UpperAscii(szLine).find("MACRO") != std::string::npos)
-        line.sMacro = FirstWordUpper(szLine);
+      if (!line.bInclude && ContainsNoCase(szLine, "MACRO")) line.sMacro = FirstWordUpper(szLine);
     }
-    aLines.push_back(std::move(line));
+    if (line.bInclude || !line.sMacro.empty()) file.aKeyLines.push_back(file.aLines.size());
+    file.aLines.push_back(std::move(line));
   }
-  return aLines;
+  return file;
 }
 
 // The lines of a macro file, read once per process: an editor calls the
 // compile entry many times, and the library's macro file is large. A file
 // whose size or time has changed is read again. Null when it cannot be read.
-static const std::vector<MacroLine>* CachedMacroLines(const std::string& sPath) {
+static const MacroFile* CachedMacroFile(const std::string& sPath) {
   struct Entry {
     std::filesystem::file_time_type time;
     uintmax_t nSize = 0;
-    std::vector<MacroLine> aLines;
+    MacroFile file;
   };
   static std::map<std::string, Entry> Cache;  // by full path
   std::error_code ec1, ec2;
@@ -131,18 +147,18 @@ static const std::vector<MacroLine>* CachedMacroLines(const std::string& sPath) 
   std::string sFull = FullPath(sPath);
   auto it = Cache.find(sFull);
   if (!ec1 && !ec2 && it != Cache.end() && it->second.time == time && it->second.nSize == nSize)
-    return &it->second.aLines;
+    return &it->second.file;
   FileCloser in{fopen(sPath.c_str(), "r")};
   if (!in.fp) return nullptr;
   Entry& e = Cache[sFull];
-  e.aLines = ReadMacroLines(in.fp);
+  e.file = ReadMacroLines(in.fp);
   // A file whose time or size cannot be told is never taken from memory.
   e.time = ec1 ? std::filesystem::file_time_type::min() : time;
   e.nSize = ec2 ? uintmax_t(-1) : nSize;
-  return &e.aLines;
+  return &e.file;
 }
 
-static void CopyModules(const std::vector<MacroLine>& aLines, FILE* fpOut, const char* pszInPath);
+static void CopyModules(const MacroFile& file, FILE* fpOut, const char* pszInPath);
 
 // An INCLUDE line of the macro file: the named file is read in place.
 static void IncludeMacroFile(const char* pszLine, int nLine, FILE* fpOut, const char* pszInPath) {
@@ -165,23 +181,26 @@ static void IncludeMacroFile(const char* pszLine, int nLine, FILE* fpOut, const 
       ErrorFileLine(nLine, pszInPath, "Recursive INCLUDE of file %s.", sName.c_str());
       return;
     }
-  const std::vector<MacroLine>* pLines = CachedMacroLines(sPath);
-  if (!pLines) {
+  const MacroFile* pFile = CachedMacroFile(sPath);
+  if (!pFile) {
     ErrorFileLine(nLine, pszInPath, "Opening file %s.", sName.c_str());
     return;
   }
-  CopyModules(*pLines, fpOut, sPath.c_str());
+  CopyModules(*pFile, fpOut, sPath.c_str());
 }
 
-static void CopyModules(const std::vector<MacroLine>& aLines, FILE* fpOut, const char* pszInPath) {
+static void CopyModules(const MacroFile& file, FILE* fpOut, const char* pszInPath) {
   ReadingEntry reading(pszInPath);
-  for (size_t i = 0; i < aLines.size(); i++) {
+  const std::vector<MacroLine>& aLines = file.aLines;
+  size_t nNext = 0;  // the first line not yet copied or passed over
+  for (size_t i : file.aKeyLines) {
+    if (i < nNext) continue;  // inside a module already copied
+    nNext = i + 1;
     const MacroLine& line = aLines[i];
     if (line.bInclude) {
       IncludeMacroFile(SkipBlanks(line.sText.c_str()), int(i + 1), fpOut, pszInPath);
       continue;
     }
-    if (line.sMacro.empty()) continue;
     SymbolRecord* pSym = MainSymbols.Lookup(line.sMacro.c_str());
     if (!pSym || pSym->nKind != MACRONAME) continue;
 
@@ -189,12 +208,13 @@ static void CopyModules(const std::vector<MacroLine>& aLines, FILE* fpOut, const
     // becomes an empty line; the end of the file also ends the module.
     pSym->nUseCount++;
     fputs(line.sText.c_str(), fpOut);
-    while (++i < aLines.size()) {
-      if (aLines[i].bEndmod) {
+    for (; nNext < aLines.size(); nNext++) {
+      if (aLines[nNext].bEndmod) {
         fputc('\n', fpOut);
+        nNext++;
         break;
       }
-      fputs(aLines[i].sText.c_str(), fpOut);
+      fputs(aLines[nNext].sText.c_str(), fpOut);
     }
   }
 }
@@ -233,8 +253,8 @@ int LibraryPass(CompileJob* pJob) {
   FindSourceFile(sMacroFile, *pJob);
   std::string sPath = ResolveFileCase(sMacroFile);
 
-  const std::vector<MacroLine>* pLines = CachedMacroLines(sPath);
-  if (!pLines) {
+  const MacroFile* pFile = CachedMacroFile(sPath);
+  if (!pFile) {
     Error("Unable to open file %s", sMacroFile.c_str());
     pJob->nStatus = KZL_NOFILE;
     return KZL_NOFILE;
@@ -252,7 +272,7 @@ int LibraryPass(CompileJob* pJob) {
     WriteText(pJob->pszBanner.c_str());
     NewLines(2);
     MainSymbols.WalkSymbols(ResetUseCount, nullptr);
-    CopyModules(*pLines, out.fp, sPath.c_str());
+    CopyModules(*pFile, out.fp, sPath.c_str());
     WriteIndented("LIST");
     NewLines(1);
   }

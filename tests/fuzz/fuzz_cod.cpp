@@ -29,7 +29,10 @@ void WriteBytes(const std::string& sPath, const void* pData, size_t nSize) {
 // program's .ASM, .MAC and source (cod_files/) and the runtime's chip and
 // library files.
 CompilerSettings MakeFuzzDir() {
-  char szTemplate[] = "/tmp/kzlfuzz.XXXXXX";
+  // TMPDIR may name a memory file system for a long campaign.
+  const char* pszTmp = getenv("TMPDIR");
+  std::string sTemplate = std::string(pszTmp && *pszTmp ? pszTmp : "/tmp") + "/kzlfuzz.XXXXXX";
+  char* szTemplate = sTemplate.data();
   if (!mkdtemp(szTemplate)) abort();
   fs::path dir = szTemplate;
   for (const fs::directory_entry& e : fs::directory_iterator(KZL_FUZZ_DATA "/cod_files"))

@@ -26,7 +26,10 @@ void WriteText(const std::string& sPath, const void* pData, size_t nSize) {
 }
 
 FuzzDir MakeFuzzDir() {
-  char szTemplate[] = "/tmp/kzlfuzz.XXXXXX";
+  // TMPDIR may name a memory file system for a long campaign.
+  const char* pszTmp = getenv("TMPDIR");
+  std::string sTemplate = std::string(pszTmp && *pszTmp ? pszTmp : "/tmp") + "/kzlfuzz.XXXXXX";
+  char* szTemplate = sTemplate.data();
   if (!mkdtemp(szTemplate)) abort();
   FuzzDir d;
   d.sDir = szTemplate;
