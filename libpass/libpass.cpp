@@ -5,6 +5,7 @@
 #include "libpass/libpass.h"
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -107,8 +108,10 @@ static std::string FirstWordUpper(const char* pszLine) {
 }
 
 // Whether the word (upper case) occurs anywhere in the line, in any case.
+// The library's reader looks only where the word's first letter stands.
 static bool ContainsNoCase(const char* pszLine, const char* pszWord) {
-  for (const char* p = pszLine; *p; p++)
+  const char szFirst[] = {pszWord[0], (char)(pszWord[0] - 'A' + 'a'), '\0'};
+  for (const char* p = strpbrk(pszLine, szFirst); p; p = strpbrk(p + 1, szFirst))
     if (StartsWithNoCase(p, pszWord)) return true;
   return false;
 }

@@ -45,12 +45,29 @@ FuzzDir MakeFuzzDir() {
   return d;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+const FuzzDir& TheFuzzDir() {
   static const FuzzDir d = MakeFuzzDir();
+  return d;
+}
+
+void Compile(const uint8_t* pData, size_t nSize) {
+  const FuzzDir& d = TheFuzzDir();
   WriteText(d.sSource, pData, nSize);
   KZLCompile(KZL_RUNTIME_DIR "/kzlw", d.sSource.c_str(), d.sAsm.c_str(), d.sMac.c_str(), d.sErr.c_str(),
              "kzasm", "KZLPROC", "", "", d.sIncludes.c_str(), "fuzz", KZL_CF_FOLDCONSTANTS, nullptr);
+}
+
+}  // namespace
+
+// One compile before the first input: it reads the library's large macro
+// file, which the process keeps, so that one-time cost never counts towards
+// an input's time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Compile(nullptr, 0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  Compile(pData, nSize);
   return 0;
 }

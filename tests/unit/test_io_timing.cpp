@@ -401,24 +401,35 @@ TEST(IoTiming, AdcinFullHalfZero) {
   }
 }
 
-// HPWM 1 at 1000 Hz, 4 MHz: prescaler 4, PR2 249; duty 64 of 256 gives 250
-// of the 1000 steps.  The CCP1 pin is sampled every 20 cycles over two
-// periods by breaks in gpsim, on each chip with a CCP module.
+// HPWM 1, duty 64 of 256, on each chip with a CCP module. At 4 MHz and
+// 1000 Hz: prescaler 4, PR2 249, 1000 duty steps of which 250 (CCPR1L 62,
+// low bits 2). At 20 MHz and 2500 Hz: 2000 cycles a period, too many for
+// prescaler 4, so prescaler 16 and PR2 124; 500 steps of which 125 (CCPR1L
+// 31, low bits 1). The CCP1 pin is sampled by breaks in gpsim 100 times over
+// two periods: 25 samples high, two rising edges.
 TEST(IoTiming, HpwmRegistersAndPin) {
   struct Case {
     const char* pszChip;
     const char* pszPort;  // gpsim's name of the CCP1 pin's port
     int nBit;
+    const char* pszSource;
+    long nPeriod;  // cycles
+    int nPr2, nT2con, nCcpr1l, nCcp1con;
   };
-  for (const Case& c : {Case{"16F877A", "portc", 2}, Case{"16F628A", "portb", 3}, Case{"16F88", "portb", 0}}) {
+  const char* psz4 = "DEFINE OSC 4\nHPWM 1, 64, 1000\nloop:\nGOTO loop\n";
+  const char* psz20 = "DEFINE OSC 20\nHPWM 1, 64, 2500\nloop:\nGOTO loop\n";
+  for (const Case& c : {Case{"16F877A", "portc", 2, psz4, 1000, 249, 5, 62, 0x2C},
+                        Case{"16F628A", "portb", 3, psz4, 1000, 249, 5, 62, 0x2C},
+                        Case{"16F88", "portb", 0, psz4, 1000, 249, 5, 62, 0x2C},
+                        Case{"16F877A", "portc", 2, psz20, 2000, 124, 6, 31, 0x1C}}) {
     TempDir dir;
-    WriteFile(dir.File("prog.bas"), "DEFINE OSC 4\nHPWM 1, 64, 1000\nloop:\nGOTO loop\n");
+    WriteFile(dir.File("prog.bas"), c.pszSource);
     const char* pszPath = std::getenv("PATH");
     ProcessResult rc = RunProcess({KZLW_PATH, std::string("-p") + c.pszChip, "prog.bas"}, dir.Path(),
                                   {std::string("PATH=") + KZL_BUILD_DIR + ":" + (pszPath ? pszPath : "/usr/bin")});
     ASSERT_TRUE(FileExists(dir.File("prog.HEX"))) << rc.sOut << rc.sErr;
     std::string sScript;
-    const long nStart = 10000, nStep = 20, nSamples = 100;
+    const long nStart = 10000, nSamples = 100, nStep = c.nPeriod / 50;
     for (long k = 0; k < nSamples; k++)
       sScript += "break c " + std::to_string(nStart + k * nStep) + "\nrun\n" + c.pszPort + "\n";
     sScript += "pr2\nt2con\nccpr1l\nccp1con\nquit\n";
@@ -429,17 +440,18 @@ TEST(IoTiming, HpwmRegistersAndPin) {
     std::regex re(R"((\w+) = 0x([0-9a-fA-F]+))");
     for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), re); it != std::sregex_iterator(); ++it)
       values[(*it)[1]].push_back(std::stoi((*it)[2], nullptr, 16));
-    ASSERT_EQ(values[c.pszPort].size(), size_t(nSamples)) << c.pszChip << r.sOut.substr(0, 3000);
-    EXPECT_EQ(values["pr2"], std::vector<int>{249}) << c.pszChip;
-    EXPECT_EQ(values["t2con"], std::vector<int>{5}) << c.pszChip;
-    EXPECT_EQ(values["ccpr1l"], std::vector<int>{62}) << c.pszChip;
-    EXPECT_EQ(values["ccp1con"], std::vector<int>{0x2C}) << c.pszChip;
+    const std::string sCase = std::string(c.pszChip) + " " + c.pszSource;
+    ASSERT_EQ(values[c.pszPort].size(), size_t(nSamples)) << sCase << r.sOut.substr(0, 3000);
+    EXPECT_EQ(values["pr2"], std::vector<int>{c.nPr2}) << sCase;
+    EXPECT_EQ(values["t2con"], std::vector<int>{c.nT2con}) << sCase;
+    EXPECT_EQ(values["ccpr1l"], std::vector<int>{c.nCcpr1l}) << sCase;
+    EXPECT_EQ(values["ccp1con"], std::vector<int>{c.nCcp1con}) << sCase;
     std::vector<int> pin;
     for (int v : values[c.pszPort]) pin.push_back((v >> c.nBit) & 1);
-    EXPECT_NEAR(std::count(pin.begin(), pin.end(), 1), 25, 1) << c.pszChip;  // 25 % high
+    EXPECT_NEAR(std::count(pin.begin(), pin.end(), 1), 25, 1) << sCase;  // 25 % high
     int nRises = 0;
     for (size_t k = 1; k < pin.size(); k++) nRises += pin[k] && !pin[k - 1];
-    EXPECT_EQ(nRises, 2) << c.pszChip;  // a period of 50 samples, 1000 cycles
+    EXPECT_EQ(nRises, 2) << sCase;  // a period of 50 samples
   }
 }
 
