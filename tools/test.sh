@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Builds the compiler twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite on both; the
-# tests that run the library in gpsim (label sim) check the library, not the
-# compiler, and run in the plain build only. When mingw-w64 is there, the
+# tests that check the run-time library (label sim: its runs in gpsim, its
+# generators and assembly) do not check the compiler and are built and run
+# in the plain build only. When mingw-w64 is there, the
 # Windows console program is cross-built first and the plain build's suite
 # also runs it under wine.
-# With --ci (what .ci/run uses) warnings are errors in every build, the
-# plain build is a Release build (GCC at its highest optimisation, so the
-# suite's golden files pin the Release output), the examples must compile to
-# the same output in the Release and the sanitizer build, and the fuzz
-# targets are built with clang, replay their corpus and fuzz 60 seconds each
-# (tests/fuzz/run.sh).
+# With --ci (what .ci/run uses) warnings are errors in every build, and two
+# more checks run: a Release build of the console programs with GCC, whose
+# output for the examples must equal the plain build's, and the fuzz
+# targets built with clang, replaying their corpus and fuzzing 60 seconds
+# each (tests/fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ci=false
@@ -25,12 +25,10 @@ if command -v x86_64-w64-mingw32-g++ >/dev/null; then
   cmake --build build-win -j "$jobs"
   win_exe="$PWD/build-win/KZLW.EXE"
 fi
-plain_type=RelWithDebInfo
-$ci && plain_type=Release
 for variant in build build-asan; do
-  san=OFF sim=ON type=$plain_type win="$win_exe"
-  [ "$variant" = build-asan ] && san=ON sim=OFF type=RelWithDebInfo win=""
-  cmake -S . -B "$variant" -G Ninja -DCMAKE_BUILD_TYPE=$type -DKZL_SANITIZE=$san -DKZL_SIM_TESTS=$sim \
+  san=OFF sim=ON win="$win_exe"
+  [ "$variant" = build-asan ] && san=ON sim=OFF win=""
+  cmake -S . -B "$variant" -G Ninja -DKZL_SANITIZE=$san -DKZL_SIM_TESTS=$sim \
     -DKZL_WIN_EXE="$win" -DKZL_WERROR=$werror >/dev/null
   cmake --build "$variant" -j "$jobs"
   (cd "$variant" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -38,18 +36,21 @@ for variant in build build-asan; do
 done
 $ci || exit 0
 
-# Every example compiles to the same output in the Release build and in the
-# sanitizer build (another optimisation level).
+# Release: the two console programs only (the suite has run on the same sources
+# twice); every example must compile to the same output as in the plain
+# build.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKZL_TESTS=OFF -DKZL_WERROR=ON >/dev/null
+cmake --build build-release -j "$jobs" --target kzlw kzl
 root=$PWD
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for variant in build build-asan; do
+for variant in build build-release; do
   mkdir -p "$out/$variant"
   cp examples/*.bas "$out/$variant/"
   for bas in examples/*.bas; do
     (cd "$out/$variant" && "$root/$variant/kzlw" -s "$(basename "$bas")" >/dev/null)
   done
 done
-diff -r "$out/build" "$out/build-asan"
+diff -r "$out/build" "$out/build-release"
 
 tests/fuzz/run.sh 60
