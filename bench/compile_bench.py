@@ -6,7 +6,9 @@ Usage: compile_bench.py [--kzlw PATH] [SIZE ...]   (sizes in lines, default
 compiled against the test chip of the golden programs and a macro file made
 of the macros the program uses, so every run compiles cleanly, library pass
 included. Prints one line per size: lines, seconds, microseconds per line,
-peak resident memory.
+peak resident memory, then the same compile with -c (source lines as
+comments), the time of `wc -w` over the same file in the same run, and the
+ratios: compile time to wc -w, -c to plain, peak memory to source size.
 """
 import argparse
 import os
@@ -21,15 +23,20 @@ ROOT = os.path.dirname(HERE)
 CHIP_DIR = os.path.join(ROOT, "tests", "golden")
 
 
-def compile_program(kzlw, work, name, library):
-    """Runs one compile; returns (seconds, peak KiB, exit status)."""
-    argv = [kzlw, "-s", "-e", "-pTESTCHIP", "-i" + CHIP_DIR, "-l" + library, name + ".bas"]
+def timed(argv, cwd):
+    """Runs a program; returns (seconds, peak KiB, exit status)."""
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=work, stdout=subprocess.DEVNULL)
+    proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
     seconds = time.perf_counter() - start
     proc.returncode = os.waitstatus_to_exitcode(status)
     return seconds, usage.ru_maxrss, proc.returncode
+
+
+def compile_program(kzlw, work, name, library, options=()):
+    """Runs one compile; returns (seconds, peak KiB, exit status)."""
+    argv = [kzlw, "-s", "-e", *options, "-pTESTCHIP", "-i" + CHIP_DIR, "-l" + library, name + ".bas"]
+    return timed(argv, work)
 
 
 def write_macro_file(path, asm_path):
@@ -56,7 +63,8 @@ def main():
         compile_program(kzlw, work, "probe", "BENCHLIB")
         write_macro_file(os.path.join(work, "BENCHLIB.MAC"), os.path.join(work, "probe.ASM"))
 
-        print(f"{'lines':>10} {'seconds':>9} {'us/line':>8} {'peak MiB':>9}")
+        print(f"{'lines':>10} {'seconds':>9} {'us/line':>8} {'peak MiB':>9} {'-c sec':>8}"
+              f" {'wc -w sec':>10} {'x wc -w':>8} {'-c/plain':>9} {'mem/src':>8}")
         for size in args.sizes:
             name = f"prog{size}"
             subprocess.run([sys.executable, os.path.join(HERE, "gen_program.py"), str(size),
@@ -67,7 +75,13 @@ def main():
             if status != 0 or errors:
                 print(f"compile of {lines} lines failed (status {status}):\n{errors[:2000]}")
                 return 1
-            print(f"{lines:>10} {seconds:>9.2f} {seconds / lines * 1e6:>8.2f} {peak_kib / 1024:>9.1f}")
+            source = os.path.join(work, name + ".bas")
+            wc_seconds = timed(["wc", "-w", source], work)[0]
+            c_seconds = compile_program(kzlw, work, name, "BENCHLIB", ["-c"])[0]
+            ratio_mem = peak_kib * 1024 / os.path.getsize(source)
+            print(f"{lines:>10} {seconds:>9.2f} {seconds / lines * 1e6:>8.2f} {peak_kib / 1024:>9.1f}"
+                  f" {c_seconds:>8.2f} {wc_seconds:>10.3f} {seconds / wc_seconds:>8.1f}"
+                  f" {c_seconds / seconds:>9.2f} {ratio_mem:>8.1f}")
     return 0
 
 

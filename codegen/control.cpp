@@ -9,7 +9,6 @@
 #include "codegen/emit.h"
 #include "codegen/macro_use.h"
 #include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
 #include "expr/expr_code.h"
 #include "expr/parse_node.h"
 
@@ -36,9 +35,9 @@ static BlockEntry Pop() {
   return e;
 }
 
-// Mismatch messages with a line name the compilation's current source file.
+// Mismatch messages with a line name the file the statement came from.
 static int ErrorAt(const ParseNode* pn, const char* pszMessage) {
-  return ErrorFileLine(pn->nLine, Job.pszSourceName.c_str(), "%s", pszMessage);
+  return ErrorFileLine(pn->nLine, pn->pszFile, "%s", pszMessage);
 }
 
 // A one-operand test: CMPT or CMPF on a simple operand, the LNOT of one
@@ -336,7 +335,7 @@ int CheckOpenBlocks() {
       case SELECT: pszOpen = "SELECT CASE"; pszClose = "END SELECT"; break;
       default: break;
     }
-    ErrorFileLine(e.nLine, Job.pszSourceName.c_str(), "%s without a matching %s.", pszOpen,
+    ErrorFileLine(e.nLine, e.pszFile, "%s without a matching %s.", pszOpen,
                   pszClose);
     nResult = -1;
   }

@@ -251,28 +251,40 @@ int CheckAlloc(int nLine, const void* p) {
 
 /* ---- source-line readers ---- */
 
-// Reads line nLine (counted from 1) of an open file from its start. The
-// whole line is kept, however long; an empty text when the file ends first.
-static std::string ReadSourceLine(FILE* fp, int nLine) {
-  std::string sLine;
-  if (!fp || nLine <= 0) return sLine;
+// The line index of an open file, read whole (from its start, its position
+// kept) the first time one of its lines is asked for.
+static const SourceLines& LinesOf(FILE* fp) {
+  auto [it, bNew] = Reporter.sourceLines.try_emplace(fp);
+  SourceLines& lines = it->second;
+  if (!bNew) return lines;
+  long nPos = ftell(fp);
   rewind(fp);
-  int nCounted = 0;
-  while (nCounted < nLine) {
-    sLine.clear();
-    int ch;
-    while ((ch = fgetc(fp)) != EOF && ch != '\n') sLine.push_back((char)ch);
-    if (ch == EOF && sLine.empty()) return std::string();
-    nCounted++;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, fp)) > 0) lines.sText.append(buf, n);
+  if (nPos >= 0) fseek(fp, nPos, SEEK_SET);
+  // A text that ends without a line end still has its last line.
+  for (size_t at = 0; at < lines.sText.size(); at = lines.sText.find('\n', at) + 1) {
+    lines.lineStarts.push_back(at);
+    if (lines.sText.find('\n', at) == std::string::npos) break;
   }
-  return sLine;
+  return lines;
+}
+
+// Line nLine (counted from 1) of an open file, however long; an empty text
+// when the file ends first.
+static std::string ReadSourceLine(FILE* fp, int nLine) {
+  if (!fp || nLine <= 0) return std::string();
+  const SourceLines& lines = LinesOf(fp);
+  if ((size_t)nLine > lines.lineStarts.size()) return std::string();
+  size_t at = lines.lineStarts[(size_t)nLine - 1];
+  size_t end = lines.sText.find('\n', at);
+  return lines.sText.substr(at, (end == std::string::npos ? lines.sText.size() : end) - at);
 }
 
 void ListSourceLine(FILE* fpSource, int nLine, const char* pszName) {
   if (!pszName) pszName = "";
-  long nPos = fpSource ? ftell(fpSource) : -1;
   std::string sText = ReadSourceLine(fpSource, nLine);
-  if (fpSource && nPos >= 0) fseek(fpSource, nPos, SEEK_SET);
   int nKeep = 240 - std::max<int>(25, (int)strlen(pszName));
   if (nKeep < 0) nKeep = 0;
   if ((int)sText.size() > nKeep) sText.resize(nKeep);
@@ -280,9 +292,7 @@ void ListSourceLine(FILE* fpSource, int nLine, const char* pszName) {
 }
 
 void EchoSourceLine(FILE* fpSource, int nLine) {
-  long nPos = fpSource ? ftell(fpSource) : -1;
   std::string sText = ReadSourceLine(fpSource, nLine);
-  if (fpSource && nPos >= 0) fseek(fpSource, nPos, SEEK_SET);
   if (sText.size() > 255) sText.resize(255);  // the echo shows a line's first 255 characters
   Console("\nLine %05d:\t%s", nLine, sText.c_str());
 }

@@ -3,8 +3,19 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #define KZL_PRINTF(f, a) __attribute__((format(printf, f, a)))
+
+// A source file read once for its line texts: the whole text and where each
+// line starts, so that every source comment is a lookup instead of a read
+// of the file from its start.
+struct SourceLines {
+  std::string sText;
+  std::vector<size_t> lineStarts;  // offset of line n (from 1) at [n - 1]
+};
 
 struct ReporterState {
   FILE* fpOut = nullptr;  // assembly text; null means standard output
@@ -15,6 +26,9 @@ struct ReporterState {
   // A report on standard output whose line has not been ended yet (every
   // report starts with a newline and leaves its own line open).
   bool bConsoleLineOpen = false;
+  // The line indexes of the sources read for comments and echoes, by the
+  // open file they belong to (every source stays open until the compile ends).
+  std::map<const FILE*, SourceLines> sourceLines;
 };
 
 extern ReporterState Reporter;

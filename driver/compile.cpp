@@ -80,6 +80,7 @@ static int CloseJob(CompileJob* pJob) {
   pJob->fpSource = pJob->fpOutput = pJob->fpError = nullptr;
   // Included files stayed open for the source comments of code generation.
   CloseIncludedFiles();
+  Reporter.sourceLines.clear();
   for (std::string* ps : {&pJob->pszModulePath, &pJob->pszSourceName, &pJob->pszAsmFile, &pJob->pszMacFile,
                           &pJob->pszErrorFile, &pJob->pszAssembler, &pJob->pszProcessor, &pJob->szLibrary,
                           &pJob->szMacroLibrary, &pJob->pszIncludePaths, &pJob->pszBanner,

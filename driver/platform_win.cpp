@@ -202,11 +202,13 @@ int RunProgram(const std::vector<std::string>& argv, int* pnExit) {
 }
 
 // The system cannot replace a process by another: the program runs as a
-// child, and its exit code becomes this process's.
+// child, and this process ends with its exit code as if it had been replaced
+// (what it wrote is flushed first, nothing else of it runs).
 int ExecProgram(const std::vector<std::string>& argv) {
   DWORD nExit = 0;
   if (StartAndWait(argv, &nExit) != 0) return -1;
-  exit((int)nExit);
+  fflush(nullptr);
+  ExitProcess(nExit);
 }
 
 #endif

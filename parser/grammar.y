@@ -1045,10 +1045,8 @@ struct ParseScope {
 };
 
 int Parse(TokenScanner* pScanner) {
-  if (!pScanner) {
-    fputs("No scanner", stderr);
-    exit(1);
-  }
+  // A parse without input is a fault of the caller: nothing to report at a line.
+  if (!pScanner) Fatal("No scanner.");
   ParseScope scope;
   // The main file's parse: pass 1 starts a compile (no stops of an earlier
   // one are pending); pass 2 starts with the source-line setting the compile
@@ -1065,10 +1063,7 @@ int Parse(TokenScanner* pScanner) {
   nStatementsDone = 0;
   nStatementSpoken = -1;
   scope.ps = yypstate_new();
-  if (!scope.ps) {
-    fputs("Not enough space for parser stacks", stderr);
-    exit(1);
-  }
+  if (!scope.ps) Fatal("Not enough space for parser stacks.");
   int nStatus;
   do {
     KzlValue value;

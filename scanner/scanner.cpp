@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "diagnostics/reporter.h"
 #include "driver/compile_job.h"
@@ -105,10 +106,9 @@ TokenScanner::TokenScanner(FILE* fpInFile, FILE* fpOutFile, int nSize)
     : fpIn(fpInFile ? fpInFile : stdin), fpOut(fpOutFile ? fpOutFile : stdout) {
   nBufSize = nSize > 0 ? nSize : 1;
   szText = (char*)calloc((size_t)nBufSize + 1, 1);
-  if (!szText) {
-    fputs("No space for scanner!\n", stdout);
-    exit(1);
-  }
+  // No memory for the token buffer ends the compile like any other
+  // allocation that fails.
+  if (!szText) throw std::bad_alloc();
 }
 
 TokenScanner::~TokenScanner() { free(szText); }

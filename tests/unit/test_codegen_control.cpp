@@ -207,6 +207,7 @@ TEST_F(Control, NextNamesAnotherVariable) {
 TEST_F(Control, OpenBlockNames) {
   ParseNode* pnFor = For(Var("i"), Num(1), Num(3), Num(1), false);
   pnFor->nLine = 4;
+  pnFor->pszFile = "T.BAS";
   Gen(Seq({Stmt(IF, Var("x"), 2), Stmt(IF, Var("x"), 3), Stmt(ELSE, nullptr, 3), pnFor}));
   Out();
   EXPECT_EQ(CheckOpenBlocks(), -1);

@@ -264,6 +264,22 @@ TEST_F(ConsoleCompile, FatalErrorInsideAnIncludeEndsTheCompile) {
   EXPECT_EQ(ReadFile(WorkDir() + "/prog.MAC"), "");
 }
 
+// The block statements of an included file are paired in the code walk,
+// after its parse: their messages still name the included file, and the
+// source comments show its lines.
+TEST_F(ConsoleCompile, BlockErrorsAndCommentsOfAnIncludedFileNameThatFile) {
+  WriteFile(WorkDir() + "/sub.bas", "' sub\nWEND\nIF x THEN\n");
+  WriteFile(WorkDir() + "/prog.bas", "x VAR BYTE\nINCLUDE \"sub\"\nENDIF\nNEXT x\n");
+  ProcessResult r = Run({"-s", "-c", "-pTESTCHIP", "-i" + sGolden, "-lTESTLIB", "prog.bas"});
+  const std::string sMain = WorkDir() + "/prog.bas", sSub = WorkDir() + "/sub.bas";
+  EXPECT_EQ(r.sOut, "\n" + sSub + "\tERROR Line 2: WEND without a matching WHILE." +
+                        "\n" + sMain + "\tERROR Line 4: NEXT without a matching FOR.\n");
+  std::string sAsm = ReadFile(WorkDir() + "/prog.ASM");
+  EXPECT_NE(sAsm.find("; " + sSub), std::string::npos);
+  for (const char* pszLine : {"\t00003\tIF x THEN", "\t00003\tENDIF", "\t00004\tNEXT x"})
+    EXPECT_NE(sAsm.find(pszLine), std::string::npos) << pszLine;
+}
+
 /* ---- several compiles in one process ---- */
 
 TEST(CompileEntry, SecondCompileStartsClean) {
