@@ -42,7 +42,7 @@ int VarAllocator::CompareVars(const SymbolRecord* pA, const SymbolRecord* pB) {
   return CompareNames(pA->pszName, pB->pszName);
 }
 
-static int InBanks0To15(int nBank) { return nBank >= 0 && nBank < BANKA_INDEX; }
+static int InNumberedBank(int nBank) { return nBank >= 0 && nBank < BANKA_INDEX; }
 
 int VarAllocator::CompareVarsAccess(const SymbolRecord* pA, const SymbolRecord* pB) {
   if (int r = ComparePositions(pA, pB)) return r;
@@ -50,7 +50,7 @@ int VarAllocator::CompareVarsAccess(const SymbolRecord* pA, const SymbolRecord* 
   if (bSysA != bSysB) return bSysA ? -1 : 1;
   int bAccA = pA->nBank == BANKA_INDEX, bAccB = pB->nBank == BANKA_INDEX;
   if (bAccA != bAccB) return bAccA ? -1 : 1;
-  if (InBanks0To15(pA->nBank) && InBanks0To15(pB->nBank) && pA->nBank != pB->nBank)
+  if (InNumberedBank(pA->nBank) && InNumberedBank(pB->nBank) && pA->nBank != pB->nBank)
     return pA->nBank < pB->nBank ? -1 : 1;
   // Words (exactly two bytes) first, then the smaller size first.
   int nSizeA = VarSize(pA), nSizeB = VarSize(pB);

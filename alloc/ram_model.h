@@ -7,7 +7,9 @@ struct BankRange {
   int nEnd = -1;    // last address (inclusive), -1 when not defined
 };
 
-enum { BANK_COUNT = 17, BANKA_INDEX = 16 };
+// BANK0 to BANK31 (the enhanced mid-range core has 32 banks), then the
+// access bank BANKA.
+enum { BANK_COUNT = 33, BANKA_INDEX = 32 };
 
 extern BankRange aBanks[BANK_COUNT];
 extern int nEepromStart;  // 0 = not given

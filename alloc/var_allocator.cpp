@@ -53,7 +53,7 @@ void VarAllocator::Allocate() {
 /* ---- RAM model ---- */
 
 void VarAllocator::DeriveRamModel() {
-  // Banks 0-15 decide the bank count (gaps count too); the access bank takes
+  // The numbered banks decide the bank count (gaps count too); the access bank takes
   // part in the RAM limits only.
   nRamBanks = 0;
   for (int k = 0; k < BANKA_INDEX; k++)

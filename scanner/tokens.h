@@ -237,7 +237,7 @@ enum TokenNumber : int {
   IDISABLE = 486,
   DENABLE = 487,
   DDISABLE = 488,
-  BANK = 489,  // BANK0 ... BANK15, BANKA
+  BANK = 489,  // BANK0 ... BANK31, BANKA
   ASM = 490,
   ENDASM = 491,
   LET = 492,
