@@ -32,6 +32,7 @@ GPSIM_MODELS = set("""
 16f628a 16f630 16f631 16f648a 16f676 16f677 16f684 16f685 16f687 16f689
 16f690 16f818 16f819 16f871 16f873 16f874 16f876 16f877 16f873a 16f874a
 16f876a 16f877a 16f913 16f914 16f916 16f917
+12f1822 12f1840 16f1503 16f1705 16f1709 16f1788 16f1823 16f1825
 """.split())
 SIM_ALIAS = {
     "16F84A": "16f84",
@@ -81,6 +82,19 @@ CONFIG_INTOSC = ["_INTRC_OSC_NOCLKOUT", "_FOSC_INTOSCIO", "_FOSC_INTOSC", "_FOSC
 # 16F876/877 (368 bytes), while they have 192 (gpasm's own BADRAM of their
 # headers agrees): their RAM is that of the 16F73/74, which share the map.
 RAM_AS = {"16F873": "16f73", "16F873A": "16f73", "16F874": "16f74", "16F874A": "16f74"}
+
+# The enhanced mid-range core (12F1xxx, 16F1xxx) runs from its internal
+# oscillator at the clocks that oscillator makes: OSCCON's IRCF bits (6-3)
+# for each clock in MHz; 32 MHz is 8 MHz through the 4x PLL (SPLLEN, bit 7)
+# on the parts that have one.  Other clocks take a crystal (XT up to 4 MHz,
+# HS above) where the part can run one.
+ENH_INTOSC = {1: 0x58, 2: 0x60, 4: 0x68, 8: 0x70, 16: 0x78}
+ENH_INTOSC_PLL = {32: 0xF0}
+
+# Options of the enhanced core's words beyond CONFIG_CHOICES: the PLL is
+# switched by the program (SPLLEN), not by the configuration; no clock out
+# on the oscillator pin; a stack overflow resets.
+ENH_CONFIG_CHOICES = [["_PLLEN_OFF"], ["_CLKOUTEN_OFF"], ["_STVREN_ON"]]
 
 # Parts gputils knows that are left out, and why.
 _TEN = ("one RAM bank with the TRIS registers beside the ports in it, where the "
@@ -154,6 +168,24 @@ def ReadLinkerScript(path):
     return pages, ram, eeprom
 
 
+def EnhancedParts(data):
+    """Names (upper case, as in -p) of the enhanced mid-range parts: the
+    14-bit parts whose header has the BSR register (12F1xxx, 16F1xxx and
+    their LF twins)."""
+    names = []
+    for f in sorted(os.listdir(os.path.join(data, "header"))):
+        m = re.match(r"p(1[26](?:f|lf)1\w+)\.inc$", f)
+        if not m:
+            continue
+        text = open(os.path.join(data, "header", f), encoding="latin-1").read()
+        if not re.search(r"^BSR\s", text, re.M) or not re.search(r"^PCLATH\s", text, re.M):
+            continue
+        if not os.path.exists(os.path.join(data, "lkr", m.group(1) + "_g.lkr")):
+            continue
+        names.append(m.group(1).upper())
+    return names
+
+
 def ClassicParts(data):
     """Names (upper case, as in -p) of the 14-bit flash parts without the
     enhanced core's BSR: 10F32x, 12F6xx, 16F6xx-9xx and their LF/HV twins."""
@@ -176,9 +208,10 @@ def ClassicParts(data):
 class Chip:
     """What the chip files say of one part, derived from its gputils data."""
 
-    def __init__(self, name, data):
+    def __init__(self, name, data, enhanced=False):
         self.name = name
         low = name.lower()
+        self.enhanced = enhanced
         self.header = "p" + low
         self.regs, self.config, self.names = ReadHeader(os.path.join(data, "header", self.header + ".inc"))
         pages, ram, eeprom = ReadLinkerScript(os.path.join(data, "lkr", low + "_g.lkr"))
@@ -188,7 +221,10 @@ class Chip:
         self.words = sum(hi - lo + 1 for lo, hi in pages)
         self.pages = (self.words + 2047) // 2048
         self.eeprom = eeprom[1] - eeprom[0] + 1 if eeprom and "EECON1" in self.regs else 0
-        top = max([a for a in self.regs.values() if a < 0x200] + [r[3] for r in ram])
+        # The classic core reaches 4 banks ($000-$1FF), the enhanced one 32
+        # ($000-$FFF; its linear and shadow addresses lie above).
+        reach = 0x1000 if enhanced else 0x200
+        top = max([a for a in self.regs.values() if a < reach] + [r[3] for r in ram])
         self.nbanks = 1 + top // 0x80
         self.Ram(ram)
         self.Pins()
@@ -218,9 +254,11 @@ class Chip:
         ranges = [(lo, hi) for kind, name, lo, hi, prot in ram if not prot]
         self.unbanked = None
         for (kind, name), entries in groups.items():
-            if kind == "SHAREBANK" and len(entries) == self.nbanks:
+            if kind == "SHAREBANK" and len(entries) == self.nbanks and not all(e[2] for e in entries):
                 lo, hi = [(lo, hi) for lo, hi, prot in entries if not prot][0]
                 self.unbanked = (lo & 0x7F, hi & 0x7F)
+        if self.enhanced:
+            self.unbanked = (0x70, 0x7F)   # the core's common RAM
         if self.nbanks == 1:
             lo, hi = min(r[0] for r in ranges), max(r[1] for r in ranges)
             self.unbanked = (lo, hi)
@@ -230,6 +268,10 @@ class Chip:
             b = lo >> 7
             if b in banks and banks[b][1] + 1 == lo:
                 banks[b] = (banks[b][0], hi)
+            elif b in banks and self.enhanced and (lo & 0x7F) == self.unbanked[0]:
+                # Small enhanced parts: the common RAM lies apart from bank
+                # 0's own RAM; it is left to the library (KZWSAVE).
+                continue
             elif b in banks:
                 sys.exit("gen_chips: %s has two RAM ranges in bank %d" % (self.name, b))
             else:
@@ -292,6 +334,10 @@ class Chip:
             if reg in r:
                 self.init.append((reg, v))
         self.intosc = INTOSC.get(self.Family())
+        if self.enhanced:
+            self.intosc = dict(ENH_INTOSC)
+            if "SPLLEN" in self.names:
+                self.intosc.update(ENH_INTOSC_PLL)
 
     def Family(self):
         """The name of the F part an LF or HV part is a twin of."""
@@ -305,7 +351,8 @@ def Title(c):
 
 
 def WriteBas(c):
-    out = ["' %s definitions for the KZL compiler (14-bit core, KZLPIC14 library)." % Title(c),
+    core = "enhanced 14-bit core" if c.enhanced else "14-bit core"
+    out = ["' %s definitions for the KZL compiler (%s, KZLPIC14 library)." % (Title(c), core),
            "' Read ahead of every program compiled for this chip.  Generated by",
            "' tools/gen_chips.py from gputils' %s.inc and %s_g.lkr." % (c.header, c.name.lower()),
            "' gpsim model: %s" % ("p" + c.sim if c.sim else "none"),
@@ -314,9 +361,15 @@ def WriteBas(c):
     for b, (lo, hi) in c.banks:
         out.append("BANK%d\t$%03X, $%03X\t' general purpose RAM" % (b, lo, hi))
     if c.eeprom:
-        out.append("EEPROM\t$2100, $%04X\t' data EEPROM image address" % (0x2100 + c.eeprom - 1))
-    out += ['LIBRARY "KZLPIC14"', 'INCLUDE "KZLPIC14.BAS"', "",
-            "' The interrupt entry saves W here; the address is seen from every bank.",
+        ee = 0xF000 if c.enhanced else 0x2100
+        out.append("EEPROM\t$%04X, $%04X\t' data EEPROM image address" % (ee, ee + c.eeprom - 1))
+    out += ['LIBRARY "KZLPIC14"', 'INCLUDE "KZLPIC14.BAS"', ""]
+    if c.enhanced:
+        out.append("' The interrupt entry notes an interrupt in bit 0 here (the core saves")
+        out.append("' the registers itself); the address is seen from every bank.")
+    else:
+        out.append("' The interrupt entry saves W here; the address is seen from every bank.")
+    out += [
             "KZWSAVE\tVAR\tBYTE $%02X SYSTEM" % c.wsave, "",
             "' Special function registers (addresses come from the assembler's header)."]
     words = [n for n in c.regs
@@ -334,9 +387,32 @@ def ConfigWord(c, word, osc):
     word's) and the first known name of every choice."""
     have = c.config[word]
     parts = [n for n in osc if n in have][:1]
-    for choice in CONFIG_CHOICES:
+    for choice in CONFIG_CHOICES + (ENH_CONFIG_CHOICES if c.enhanced else []):
         parts += [n for n in choice if n in have][:1]
     return " & ".join(parts)
+
+
+def WriteConfigEnhanced(c):
+    """Enhanced core: the internal oscillator at the clocks it makes, else a
+    crystal where the part takes one (else DEFINE OSC must name one of the
+    internal clocks: KZINITMORE stops the assembly)."""
+    first = sorted(c.config)[0]
+    crystal = any(n in c.config[first] for n in CONFIG_XT + CONFIG_HS)
+    xt, hs = (CONFIG_XT, CONFIG_HS) if crystal else (CONFIG_INTOSC, CONFIG_INTOSC)
+    mask = sum(1 << (mhz & 31) for mhz in c.intosc)
+    out = ["; Default configuration words: the internal oscillator at the clocks it",
+           "; makes (bit n of KZ_INTCLKS: n MHz, bit 0: 32 MHz), else %s."
+           % ("a crystal (XT up to 4 MHz, HS above)" if crystal else "none: the part has no crystal oscillator"),
+           "KZ_INTCLKS\tEQU\t0x%08X" % mask,
+           "KZ_CONFIG_INT\tEQU\t%s" % ConfigWord(c, first, CONFIG_INTOSC),
+           "KZ_CONFIG_XT\tEQU\t%s" % ConfigWord(c, first, xt),
+           "KZ_CONFIG_HS\tEQU\t%s" % ConfigWord(c, first, hs)]
+    words = sorted(c.config)
+    if len(words) > 1:
+        second = ConfigWord(c, words[1], [])
+        if second:
+            out.append("KZ_CONFIG2\tEQU\t%s" % second)
+    return out, crystal
 
 
 def WriteConfig(c):
@@ -375,7 +451,12 @@ def WriteInc(c):
            "\tINCLUDE \"%s.inc\"" % c.header,
            "\tERRORLEVEL -302, -305",
            ""]
-    out += WriteConfig(c)
+    crystal = True
+    if c.enhanced:
+        config, crystal = WriteConfigEnhanced(c)
+        out += config
+    else:
+        out += WriteConfig(c)
     rp = 2 if c.nbanks > 2 else 1
     out += ["",
             "; What the library needs to know of the chip.",
@@ -387,6 +468,20 @@ def WriteInc(c):
             "KZ_UNBANK_HI\tEQU\t0x%02X" % uhi,
             "KZ_EESIZE\tEQU\t%d\t; data EEPROM bytes" % c.eeprom,
             "KZ_PINHI\tEQU\t%s\t; port of pins 8-15" % c.pinhi]
+    if c.enhanced:
+        # FSR0H holds the high bits of an indirect address: as many bits
+        # as the part's highest data address needs.
+        hbits = ((c.nbanks * 0x80 - 1) >> 8).bit_length()
+        out += ["; Enhanced mid-range core: BSR banking (movlb), FSR0H for addresses",
+                "; beyond $FF, automatic context saving on interrupt, 16-level stack.",
+                "KZ_ENHANCED\tEQU\t1",
+                "KZ_FSRHBITS\tEQU\t%d\t; bits of FSR0H that data addresses use" % hbits,
+                "FSR\t\tEQU\tFSR0L\t; the library's indirect access goes through FSR0",
+                "INDF\t\tEQU\tINDF0"]
+        if "EEDATA" not in c.regs and "EEDATL" in c.regs:
+            out += ["EEDATA\t\tEQU\tEEDATL"]
+        if "EEADR" not in c.regs and "EEADRL" in c.regs:
+            out += ["EEADR\t\tEQU\tEEADRL"]
     if c.pinlo != "PORTB":
         out += ["; No PORTB: pins 0-7 are %s, which the library's pin code names PORTB." % c.pinlo,
                 "PORTB\t\tEQU\t%s" % c.pinlo,
@@ -408,7 +503,19 @@ def WriteInc(c):
         for reg, v in more:
             out += ["\tKZBANK\t%s" % reg]
             out += ["\tclrf\t%s" % reg] if v == 0 else ["\tmovlw\t%d" % v, "\tmovwf\t%s" % reg]
-        if c.intosc:
+        if c.intosc and c.enhanced:
+            out += ["\tif KZ_INTCLK", "\tKZBANK\tOSCCON"]
+            for i, (mhz, v) in enumerate(sorted(c.intosc.items())):
+                out += ["\t%s KZ_OSC == %d" % ("if" if i == 0 else "else\n\tif", mhz),
+                        "\tmovlw\t0x%02X" % v]
+            out += ["\tendif"] * len(c.intosc)
+            out += ["\tmovwf\tOSCCON"]
+            if not crystal:
+                out += ["\telse",
+                        "\terror \"DEFINE OSC: the internal oscillator of this chip runs at %s MHz\""
+                        % ", ".join(str(m) for m in sorted(c.intosc))]
+            out += ["\tendif"]
+        elif c.intosc:
             out += ["\tKZBANK\tOSCCON"]
             for i, (mhz, v) in enumerate(sorted(c.intosc.items())):
                 out += ["\t%s KZ_OSC == %d" % ("if" if i == 0 else "else\n\tif", mhz),
@@ -469,6 +576,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else runtime
     data = GputilsData()
     chips = [Chip(n, data) for n in ClassicParts(data) if n not in SKIPPED]
+    chips += [Chip(n, data, enhanced=True) for n in EnhancedParts(data) if n not in SKIPPED]
     for c in chips:
         with open(os.path.join(root, c.name + ".BAS"), "w") as f:
             f.write(WriteBas(c))

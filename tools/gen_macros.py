@@ -88,6 +88,14 @@ class Helpers:
         return out, local
 
 
+def IrpFromHigh(reg):
+    """Lines that point FSR's upper address bits at the high byte in reg:
+    STATUS.IRP from its bit 0, on the enhanced core FSR0H (KZIRPR)."""
+    return ["\tifdef\tKZ_ENHANCED", "\tKZIRPR\t" + reg, "\telse", "\tif KZ_IRP",
+            "\tbcf\tSTATUS, IRP", "\tbtfsc\t%s, 0" % reg, "\tbsf\tSTATUS, IRP",
+            "KZ_IRPS\tset\t-1", "\tendif", "\tendif"]
+
+
 # Helpers whose expansion is mostly assembly-time tests: their lines stay out
 # of the listing.  gpasm's time grows faster than linearly with the listing
 # lines of macro expansions, and these tests were most of them.
@@ -781,7 +789,7 @@ def Jumps(mf):
     # with its return address still on the stack, so RESUME returns there.
     mf.Module("ONINT?LL", "LL", ["H", "K"],
               ["\tlocal\tkzskip", "\tKZGOTO\tkzskip", "kpK", "KZ_BANK\tset\t-1",
-               "\tKZBANK\tKZFLAGS", "\tbtfss\tKZFLAGS, 0", "\treturn", "\tbcf\tKZFLAGS, 0",
+               "\tKZBANK\tKZ_NOTE", "\tbtfss\tKZ_NOTE, 0", "\treturn", "\tbcf\tKZ_NOTE, 0",
                "\tKZGOTO\tkpH", "kzskip", "KZ_BANK\tset\t-1"], ("ISR",))
     # RESUME returns and sets GIE; in a program without ON INTERRUPT (a debug
     # handler ending with RESUME) it only returns, leaving GIE as it was.
@@ -830,16 +838,14 @@ def Commands(mf):
                   [Load(a, "A", "KZR1"), "\tKZCALL\tKZ_EEREAD", Store(v, "KZR0", "V")], ("EEREAD",))
         mf.Module("PEEK?%s%s" % (a, v), a + v, ["A", "V"],
                   [Load(a, "A", "KZR1"), "\tmovf\tKZR1, W", "\tmovwf\tFSR"]
-                  + (["\tif KZ_IRP", "\tbcf\tSTATUS, IRP", "\tbtfsc\tKZR1 + 1, 0",
-                      "\tbsf\tSTATUS, IRP", "KZ_IRPS\tset\t-1", "\tendif"])
+                  + IrpFromHigh("KZR1 + 1")
                   + ["\tmovf\tINDF, W", "\tmovwf\tKZR0", "\tclrf\tKZR0 + 1", Store(v, "KZR0", "V")])
     for a, v in itertools.product(VALUES, VALUES):
         mf.Module("WRITE?%s%s" % (a, v), a + v, ["A", "V"],
                   [Load(v, "V", "KZR0"), Load(a, "A", "KZR1"), "\tKZCALL\tKZ_EEWRITE"], ("EEWRITE",))
         mf.Module("POKE?%s%s" % (a, v), a + v, ["A", "V"],
-                  [Load(v, "V", "KZR0"), Load(a, "A", "KZR1"), "\tmovf\tKZR1, W", "\tmovwf\tFSR",
-                   "\tif KZ_IRP", "\tbcf\tSTATUS, IRP", "\tbtfsc\tKZR1 + 1, 0", "\tbsf\tSTATUS, IRP",
-                   "KZ_IRPS\tset\t-1", "\tendif", "\tmovf\tKZR0, W", "\tmovwf\tINDF"])
+                  [Load(v, "V", "KZR0"), Load(a, "A", "KZR1"), "\tmovf\tKZR1, W", "\tmovwf\tFSR"]
+                  + IrpFromHigh("KZR1 + 1") + ["\tmovf\tKZR0, W", "\tmovwf\tINDF"])
     for a, b in itertools.product(VARS, VARS):
         mf.Module("SWAP?%s%s" % (a, b), a + b, ["A", "B"],
                   [Load(a, "A", "KZR0"), Load(b, "B", "KZR1"), Store(a, "KZR1", "A"),
