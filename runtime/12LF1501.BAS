@@ -10,7 +10,7 @@ INCLUDE "KZLPIC14.BAS"
 
 ' The interrupt entry notes an interrupt in bit 0 here (the core saves
 ' the registers itself); the address is seen from every bank.
-KZWSAVE	VAR	BYTE $7F SYSTEM
+KZWSAVE	VAR	BYTE EXT
 
 ' Special function registers (addresses come from the assembler's header).
 INDF0	VAR	BYTE EXT

@@ -4,7 +4,7 @@
 ' gpsim model: p16f1823
 ' Pins 0-7: PORTA.0-5 | 8-15: PORTC.0-5
 
-BANK0	$020, $06F	' general purpose RAM
+BANK0	$020, $07F	' general purpose RAM
 EEPROM	$F000, $F0FF	' data EEPROM image address
 LIBRARY "KZLPIC14"
 INCLUDE "KZLPIC14.BAS"

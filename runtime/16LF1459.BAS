@@ -4,7 +4,7 @@
 ' gpsim model: none
 ' Pins 0-7: PORTB.4-7 | 8-15: PORTC.0-7
 
-BANK0	$020, $06F	' general purpose RAM
+BANK0	$020, $07F	' general purpose RAM
 BANK1	$0A0, $0EF	' general purpose RAM
 BANK2	$120, $16F	' general purpose RAM
 BANK3	$1A0, $1EF	' general purpose RAM

@@ -205,6 +205,13 @@ def ClassicParts(data):
 
 # ------------------------------------------------------------ chip model
 
+def enhanced_common(c, ranges):
+    """Whether the enhanced core's common RAM ($70-$7F, seen from every bank)
+    is missing from a linker script's free RAM: some scripts leave it out or
+    mark it protected, but every part of the core has it."""
+    return c.enhanced and not any(lo <= 0x70 and 0x7F <= hi for lo, hi in ranges)
+
+
 class Chip:
     """What the chip files say of one part, derived from its gputils data."""
 
@@ -245,6 +252,8 @@ class Chip:
                     sys.exit("gen_chips: %s: RAM $%X-$%X of the linker script is BADRAM in the header"
                              % (self.name, lo, hi))
 
+    wsave_ext = False   # KZWSAVE lies outside the BANK lines (the .INC places it)
+
     def Ram(self, ram):
         """Banks of general-purpose RAM (each given out once), the RAM seen
         from every bank, and the address of the interrupt's saved W."""
@@ -252,6 +261,8 @@ class Chip:
         for kind, name, lo, hi, prot in ram:
             groups.setdefault((kind, name), []).append((lo, hi, prot))
         ranges = [(lo, hi) for kind, name, lo, hi, prot in ram if not prot]
+        if enhanced_common(self, ranges):
+            ranges.append((0x70, 0x7F))
         self.unbanked = None
         for (kind, name), entries in groups.items():
             if kind == "SHAREBANK" and len(entries) == self.nbanks and not all(e[2] for e in entries):
@@ -270,7 +281,9 @@ class Chip:
                 banks[b] = (banks[b][0], hi)
             elif b in banks and self.enhanced and (lo & 0x7F) == self.unbanked[0]:
                 # Small enhanced parts: the common RAM lies apart from bank
-                # 0's own RAM; it is left to the library (KZWSAVE).
+                # 0's own RAM; it is left to the library (KZWSAVE, which the
+                # .INC places there).
+                self.wsave_ext = True
                 continue
             elif b in banks:
                 sys.exit("gen_chips: %s has two RAM ranges in bank %d" % (self.name, b))
@@ -370,7 +383,7 @@ def WriteBas(c):
     else:
         out.append("' The interrupt entry saves W here; the address is seen from every bank.")
     out += [
-            "KZWSAVE\tVAR\tBYTE $%02X SYSTEM" % c.wsave, "",
+            ("KZWSAVE\tVAR\tBYTE EXT" if c.wsave_ext else "KZWSAVE\tVAR\tBYTE $%02X SYSTEM" % c.wsave), "",
             "' Special function registers (addresses come from the assembler's header)."]
     words = [n for n in c.regs
              if c.regs.get(n + "L") == c.regs[n] and c.regs.get(n + "H") == c.regs[n] + 1]
@@ -478,6 +491,8 @@ def WriteInc(c):
                 "KZ_FSRHBITS\tEQU\t%d\t; bits of FSR0H that data addresses use" % hbits,
                 "FSR\t\tEQU\tFSR0L\t; the library's indirect access goes through FSR0",
                 "INDF\t\tEQU\tINDF0"]
+        if c.wsave_ext:
+            out += ["KZWSAVE\t\tEQU\t0x%02X\t; the interrupt note, in the common RAM" % c.wsave]
         if "EEDATA" not in c.regs and "EEDATL" in c.regs:
             out += ["EEDATA\t\tEQU\tEEDATL"]
         if "EEADR" not in c.regs and "EEADRL" in c.regs:
@@ -544,12 +559,10 @@ def ChipTable(chips):
         ee = "%d bytes" % c.eeprom if c.eeprom else "none"
         pins = "%s %s / %s %s" % (c.pinlo, c.PortBits(c.pinlo), c.pinhi, c.PortBits(c.pinhi))
         out.append("| %s | %s | %s | %s | %s | %s |"
-                   % (c.name, ram, ee, Words(c), pins, "p" + c.sim if c.sim else "-"))
+                   % (c.name + (" (enhanced)" if c.enhanced else ""), ram, ee, Words(c), pins, "p" + c.sim if c.sim else "-"))
     out += ["", "Parts gputils knows that have no chip file:", "",
             "- the 12-bit baseline parts (10F2xx, 12F5xx, 16F5xx) and the one-time"
-            " programmable C parts: other cores, or no flash;",
-            "- the enhanced mid-range parts (12F1xxx, 16F1xxx): their core needs a library"
-            " flavour of its own;"]
+            " programmable C parts: other cores, or no flash;"]
     reasons = {}
     for n, why in SKIPPED.items():
         reasons.setdefault(why, []).append(n)

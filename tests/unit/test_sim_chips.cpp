@@ -91,11 +91,23 @@ std::vector<std::pair<int, int>> StartupRegisters(const std::string& sChip) {
   return v;
 }
 
+// Banks whose RAM gpsim 0.31's model of a part leaves out (a write there
+// stops the simulation), while gputils and the part have it: the smoke
+// program leaves them alone on that model.
+std::vector<int> BanksTheModelLacks(const chips::Chip& c) {
+  if (c.sSim == "p16f1825") return {6, 7, 12};
+  return {};
+}
+
 TEST(SimChips, SmokeProgramLeavesExpectedStateOnEveryModelledChip) {
   std::vector<chips::Chip> all, modelled;
   all = chips::AllChips();
-  for (const chips::Chip& c : all)
-    if (!c.sSim.empty()) modelled.push_back(c);
+  for (chips::Chip c : all) {
+    if (c.sSim.empty()) continue;
+    std::vector<int> lacks = BanksTheModelLacks(c);
+    std::erase_if(c.banks, [&](auto bank) { return std::find(lacks.begin(), lacks.end(), bank.first) != lacks.end(); });
+    modelled.push_back(c);
+  }
   ASSERT_FALSE(modelled.empty());
   std::vector<SimRun> runs = chips::ForEachChip<SimRun>(
       modelled, [](const chips::Chip& c) { return Simulate(c, chips::SmokeProgram(c)); });
