@@ -99,7 +99,10 @@ ENH_CONFIG_CHOICES = [["_PLLEN_OFF"], ["_CLKOUTEN_OFF"], ["_STVREN_ON"]]
 # Parts gputils knows that are left out, and why.
 _TEN = ("one RAM bank with the TRIS registers beside the ports in it, where the "
         "library's pin code expects them 0x80 above the port")
-SKIPPED = {"10F320": _TEN, "10F322": _TEN, "10LF320": _TEN, "10LF322": _TEN}
+_NEWOSC = ("the newer oscillator module (OSCCON1/OSCFRQ, FEXTOSC/RSTOSC configuration), "
+           "which the enhanced parts' tables here do not describe")
+SKIPPED = {"10F320": _TEN, "10F322": _TEN, "10LF320": _TEN, "10LF322": _TEN,
+           "16LF18313": _NEWOSC, "16LF18323": _NEWOSC}
 
 
 # ------------------------------------------------------------ gputils data

@@ -106,7 +106,7 @@ TEST_F(AllocTest, RamModelLines) {
   };
   const Case aCases[] = {
       {"no bank at all", {}, 0, 0, "", "\nERROR: RAM END must be defined.\nERROR: RAM BANKS must be defined."},
-      {"access bank only", {{16, {0x00, 0x7F}}}, 0, 0, "", "\nERROR: RAM BANKS must be defined."},
+      {"access bank only", {{BANKA_INDEX, {0x00, 0x7F}}}, 0, 0, "", "\nERROR: RAM BANKS must be defined."},
       {"bank at address 0, EEPROM end only",
        {{0, {0x00, 0x7F}}},
        0,
@@ -116,7 +116,7 @@ TEST_F(AllocTest, RamModelLines) {
        "\nEEPROM_END      \t\tEQU\t000FFh\n",
        ""},
       {"access bank counts for the limits, not for the bank count, and comes last",
-       {{16, {0x00, 0x7F}}, {0, {0x80, 0xFF}}},
+       {{BANKA_INDEX, {0x00, 0x7F}}, {0, {0x80, 0xFF}}},
        0x2100,
        0x21FF,
        "\nRAM_START       \t\tEQU\t00000h\nRAM_END         \t\tEQU\t000FFh\nRAM_BANKS       \t\tEQU\t00001h"
@@ -266,9 +266,9 @@ TEST_F(AllocTest, PlacementProblems) {
 
 TEST_F(AllocTest, AccessBankOrderAndWordAlignment) {
   // Access-bank order: SYSTEM, then the access bank, then words, then the
-  // smaller size first; banks 0-15 only order against each other.
+  // smaller size first; the numbered banks only order against each other.
   Job.bAccessBank = 1;
-  Bank(16, 0x00, 0x3F);
+  Bank(BANKA_INDEX, 0x00, 0x3F);
   Bank(0, 0x40, 0x7F);
   Bank(1, 0x80, 0xBF);
   Var("B", VF_BYTE);
@@ -276,7 +276,7 @@ TEST_F(AllocTest, AccessBankOrderAndWordAlignment) {
   Var("ARR", VF_ARRAY | VF_BYTE, 3);
   Var("X", VF_BYTE, 1, 1);
   Var("Y", VF_BYTE, 1, 0);
-  Var("Z", VF_BYTE, 1, 16);
+  Var("Z", VF_BYTE, 1, BANKA_INDEX);
   Var("S", VF_SYSTEM | VF_BYTE);
   Run(1);
   EXPECT_EQ(sOut.substr(sOut.find("\nBANKA_END") + 29),
@@ -307,7 +307,7 @@ TEST_F(AllocTest, AccessBankOrderAndWordAlignment) {
   for (const Case& c : aCases) {
     Fresh();
     Job.bAccessBank = 1;
-    Bank(16, 0x00, 0x07);
+    Bank(BANKA_INDEX, 0x00, 0x07);
     Bank(0, 0x08, 0x1F);
     Var("P", VF_ARRAY | VF_BYTE, 5, -1, 0);
     Var("V", c.nFlags, c.nCount);
@@ -417,7 +417,7 @@ TEST_F(AllocTest, AccessOrderSortStaysInBoundsOverManyMixedVariables) {
   // Banked and unbanked variables mixed: the access order is not consistent
   // over them, and the sort must still end with every variable placed once.
   Job.bAccessBank = 1;
-  Bank(16, 0x000, 0x05F);
+  Bank(BANKA_INDEX, 0x000, 0x05F);
   for (int k = 0; k < 4; k++) Bank(k, 0x60 + k * 0x100, 0x15F + k * 0x100);
   const int nCount = 600;
   for (int i = 0; i < nCount; i++) {

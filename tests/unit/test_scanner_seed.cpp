@@ -24,7 +24,7 @@ TEST(SeedSymbols, MainTableOrderAndCounts) {
   ASSERT_EQ(SeedSymbols(), 0);
   EXPECT_EQ(MainSymbols.Lookup("Leftover"), nullptr);  // every compile starts clean
   std::vector<SymbolRecord*> v = All(MainSymbols);
-  ASSERT_EQ(v.size(), 398u);
+  ASSERT_EQ(v.size(), 414u);
   // The first entry of each group: statement, function, command, I/O and
   // further I/O words, variable modifiers, format modifiers.
   struct At {
@@ -33,14 +33,14 @@ TEST(SeedSymbols, MainTableOrderAndCounts) {
     int nKind;
   };
   static const At aAt[] = {
-      {0, "AND", LAND},       {19, "BANKA", BANK},     {65, "IS", IS},
-      {66, "ABS", ABS},       {86, "AOUT", AOUT},      {87, "ADCIN", ADCIN},
-      {144, "XOUT", XOUT},    {145, "DEBUG", DEBUG},   {165, "WAITSTRN", WAITSTRN},
-      {166, "AUXIO", AUXIO},  {173, "POLLWAIT", POLLWAIT}, {174, ".0", VARMOD},
-      {190, ".BIT0", VARMOD}, {208, ".BYTE0.0", VARMOD}, {281, ".HIGHBYTE", VARMOD},
-      {282, "DEC", FORMATMOD}, {288, "SDEC", FORMATMOD}, {306, "HEX", FORMATMOD},
-      {330, "BIN", FORMATMOD}, {347, "SBIN", FORMATMOD}, {381, "ISBIN", FORMATMOD},
-      {397, "ISBIN16", FORMATMOD},
+      {0, "AND", LAND},       {35, "BANKA", BANK},     {81, "IS", IS},
+      {82, "ABS", ABS},       {102, "AOUT", AOUT},      {103, "ADCIN", ADCIN},
+      {160, "XOUT", XOUT},    {161, "DEBUG", DEBUG},   {181, "WAITSTRN", WAITSTRN},
+      {182, "AUXIO", AUXIO},  {189, "POLLWAIT", POLLWAIT}, {190, ".0", VARMOD},
+      {206, ".BIT0", VARMOD}, {224, ".BYTE0.0", VARMOD}, {297, ".HIGHBYTE", VARMOD},
+      {298, "DEC", FORMATMOD}, {304, "SDEC", FORMATMOD}, {322, "HEX", FORMATMOD},
+      {346, "BIN", FORMATMOD}, {363, "SBIN", FORMATMOD}, {397, "ISBIN", FORMATMOD},
+      {413, "ISBIN16", FORMATMOD},
   };
   for (const At& at : aAt) {
     SCOPED_TRACE(at.pszName);
