@@ -127,7 +127,7 @@ struct E2ECase {
   long nCycles = 200000;
 };
 
-std::ostream& operator<<(std::ostream& os, const E2ECase& c) { return os << c.pszName; }
+[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const E2ECase& c) { return os << c.pszName; }
 
 int ReadValue(const SimResult& res, const std::string& sWhat, std::string& sError) {
   auto Ram = [&](int a) {
