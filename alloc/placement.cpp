@@ -205,11 +205,33 @@ int VarAllocator::SearchFree(int nFrom, int nLast, int nSize) const {
   return -1;
 }
 
+// When the nSize cells from nAddr leave the bank holding nAddr and some
+// bank is large enough for them, the search goes on after that bank.
+int VarAllocator::CrossesBank(int nAddr, int nSize, int* pnRestart) const {
+  int nLargest = 0;
+  for (const BankRange& b : aBanks)
+    if (b.nStart >= 0) nLargest = std::max(nLargest, b.nEnd - b.nStart + 1);
+  if (nSize > nLargest) return 0;
+  for (const BankRange& b : aBanks) {
+    if (b.nStart >= 0 && b.nStart <= nAddr && nAddr <= b.nEnd && (long long)nAddr + nSize - 1 > b.nEnd) {
+      *pnRestart = b.nEnd + 1;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 // The access-bank alignment rules for words: a word array that starts at an
 // odd address must not run over a bank's last address, and a scalar word
 // must not leave exactly one address of a bank behind it.
+//
+// Besides, on an access-bank chip no variable runs from one bank into the
+// next (the access RAM counts as a bank) when some bank could hold it: the
+// library reaches a variable's bytes with the bank of its first byte.
 int VarAllocator::NeedsRealign(const SymbolRecord* pVar, int nAddr, int nSize, int* pnRestart) const {
-  if (!Job.bAccessBank || (pVar->nFlags & VF_TYPEMASK) != VF_WORD) return 0;
+  if (!Job.bAccessBank) return 0;
+  if (CrossesBank(nAddr, nSize, pnRestart)) return 1;
+  if ((pVar->nFlags & VF_TYPEMASK) != VF_WORD) return 0;
   for (const BankRange& b : aBanks) {
     if (pVar->nFlags & VF_ARRAY) {
       if ((nAddr & 1) && nAddr < b.nEnd && b.nEnd < (long long)nAddr + nSize) {

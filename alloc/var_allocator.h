@@ -43,6 +43,7 @@ class VarAllocator {
   int IsFreeRun(int nAddr, int nSize) const;
   int SearchFree(int nFrom, int nLast, int nSize) const;
   int NeedsRealign(const SymbolRecord* pVar, int nAddr, int nSize, int* pnRestart) const;
+  int CrossesBank(int nAddr, int nSize, int* pnRestart) const;
 
   int nTemps = 0;
   int nRamStart = -1;

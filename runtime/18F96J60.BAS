@@ -22,7 +22,6 @@ BANK11	$B00, $BFF	' general purpose RAM
 BANK12	$C00, $CFF	' general purpose RAM
 BANK13	$D00, $DFF	' general purpose RAM
 BANK14	$E00, $E7F	' general purpose RAM
-BANK15	$F00, $F5F	' general purpose RAM
 LIBRARY "KZLPIC18"
 INCLUDE "KZLPIC18.BAS"
 

@@ -134,6 +134,29 @@ def ReadLinkerScript(path):
     return code, access, ram, sfr, eeprom
 
 
+def DropBadRam(ram, header):
+    """The RAM ranges without the cells the header marks as unimplemented
+    (__BADRAM): where the two descriptions disagree (the 18Fx6J60 family's
+    bank 15), the header is taken."""
+    bad = []
+    for line in open(header, encoding="latin-1"):
+        m = re.match(r"\s*__BADRAM\s+H'([0-9A-Fa-f]+)'(?:\s*-\s*H'([0-9A-Fa-f]+)')?", line)
+        if m:
+            bad.append((int(m.group(1), 16), int(m.group(2) or m.group(1), 16)))
+    out = []
+    for lo, hi in ram:
+        a = lo
+        while a <= hi:
+            cut = [(blo, bhi) for blo, bhi in bad if blo <= a <= bhi]
+            if cut:
+                a = max(bhi for blo, bhi in cut) + 1
+                continue
+            end = min([blo - 1 for blo, bhi in bad if a < blo <= hi] + [hi])
+            out.append((a, end))
+            a = end + 1
+    return out
+
+
 def Parts(data):
     """Names (upper case, as in -p) of the PIC18 flash parts: 18F and 18LF."""
     names, skipped = [], []
@@ -159,6 +182,7 @@ class Chip:
         if not access:
             sys.exit("gen_chips: %s: no access RAM in the linker script" % name)
         self.access = access
+        ram = DropBadRam(ram, os.path.join(data, "header", self.header + ".inc"))
         self.eeprom = eeprom[1] - eeprom[0] + 1 if eeprom and "EECON1" in self.regs else 0
         self.eestart = eeprom[0] if self.eeprom else 0
         self.Banks(ram)

@@ -298,11 +298,18 @@ TEST_F(AllocTest, AccessBankOrderAndWordAlignment) {
   };
   // Cells 0-4 taken; the access bank ends at 7, bank 0 follows from 8.
   const Case aCases[] = {
-      {"scalar word leaving one address of the bank moves on by two", VF_WORD, 1,
-       "\n_V               \t\tEQU\tRAM_START + 007h"},
-      {"word array from an odd address over the bank end moves on by one", VF_ARRAY | VF_WORD, 2,
-       "\n_V               \t\tEQU\tRAM_START + 006h"},
-      {"a byte array is not aligned", VF_ARRAY | VF_BYTE, 4, "\n_V               \t\tEQU\tRAM_START + 005h"},
+      // The word rules alone would give 7 (over the access RAM's end) and 6
+      // (a word array running into bank 0): no variable crosses a bank.
+      {"scalar word leaving one address of the bank moves on, into the next bank", VF_WORD, 1,
+       "\n_V               \t\tEQU\tRAM_START + 008h"},
+      {"word array from an odd address over the bank end goes to the next bank", VF_ARRAY | VF_WORD, 2,
+       "\n_V               \t\tEQU\tRAM_START + 008h"},
+      {"a byte array is not aligned but crosses no bank", VF_ARRAY | VF_BYTE, 4,
+       "\n_V               \t\tEQU\tRAM_START + 008h"},
+      {"a byte array that fits the access RAM's rest stays", VF_ARRAY | VF_BYTE, 3,
+       "\n_V               \t\tEQU\tRAM_START + 005h"},
+      {"an array larger than every bank starts at the first free cell", VF_ARRAY | VF_BYTE, 26,
+       "\n_V               \t\tEQU\tRAM_START + 005h"},
   };
   for (const Case& c : aCases) {
     Fresh();

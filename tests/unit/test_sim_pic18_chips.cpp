@@ -1,0 +1,134 @@
+// The PIC18 chip files: a smoke program builds for every one of them, the
+// allocator's banks hold what the program stores (run in gpsim), and -z
+// lets gpsim step the BASIC lines of a PIC18 program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/sim_io.h"
+#include "support/test_support.h"
+#include "unit/chips_fixture.h"
+
+namespace {
+
+std::vector<chips::Chip> Pic18Chips() {
+  std::vector<chips::Chip> out;
+  for (const auto& entry : std::filesystem::directory_iterator(chips::Runtime())) {
+    std::string sFile = entry.path().filename().string();
+    if (entry.path().extension() != ".BAS" || sFile.rfind("18", 0) != 0) continue;
+    out.push_back(chips::ReadChip(entry.path().stem().string()));
+  }
+  std::sort(out.begin(), out.end(), [](const chips::Chip& a, const chips::Chip& b) { return a.sName < b.sName; });
+  return out;
+}
+
+// A byte in the access RAM and at the last byte of every bank, chained so
+// that each is read and written; a word in the last bank; an array in
+// bank 1 filled and summed in a loop; a GOSUB; a pin driven.
+std::string BankProgram(const chips::Chip& c) {
+  std::string s = "va VAR BYTE BANKA\narr VAR BYTE[20] BANK1\ni VAR BYTE\nsum VAR WORD\n";
+  int nLast = c.banks.back().first;
+  s += "wl VAR WORD BANK" + std::to_string(nLast) + "\n";
+  for (auto [b, nEnd] : c.banks) s += "b" + std::to_string(b) + " VAR BYTE BANK" + std::to_string(b) + "\n";
+  s += "va = 17\n";
+  std::string sPrev = "va";
+  for (auto [b, nEnd] : c.banks) {
+    s += "b" + std::to_string(b) + " = " + sPrev + " + 1\n";
+    sPrev = "b" + std::to_string(b);
+  }
+  s += "wl = " + sPrev + " * 300\n";
+  s += "sum = 0\nFOR i = 0 TO 19\n  arr[i] = i + 100\nNEXT\n";
+  s += "FOR i = 0 TO 19\n  sum = sum + arr[i]\nNEXT\nGOSUB addone\nHIGH 1\n";
+  s += "done: GOTO done\naddone: sum = sum + 1\nRETURN\n";
+  return s;
+}
+
+TEST(Pic18Chips, SmokeProgramBuildsForEveryChip) {
+  std::vector<chips::Chip> all = Pic18Chips();
+  ASSERT_GT(all.size(), 200u);
+  std::vector<std::string> logs = chips::ForEachChip<std::string>(all, [](const chips::Chip& c) {
+    TempDir dir;
+    std::string sProgram = BankProgram(c);
+    bool bEeprom = ReadFile(chips::Runtime() + c.sName + ".INC").find("EEPROM_START") != std::string::npos;
+    if (bEeprom) sProgram += "EEPROM 3, [1, 2, 3]\n";
+    return chips::Build(c, sProgram, dir);
+  });
+  for (size_t i = 0; i < all.size(); i++) EXPECT_EQ(logs[i], "") << all[i].sName;
+}
+
+TEST(SimPic18, VariablesInTheAccessBankAndInEveryBank) {
+  for (const char* pszChip : {"18F452", "18F26K22"}) {
+    chips::Chip c = chips::ReadChip(pszChip);
+    SimRequest req;
+    req.sChip = pszChip;
+    req.sSource = BankProgram(c);
+    req.nCycles = 20000;
+    SimResult r = SimRun(req);
+    ASSERT_TRUE(r.bBuilt) << pszChip << r.sLog;
+    // The access RAM ends at $7F ($5F on the newer parts); every other bank
+    // holds its own variable; the array lies in bank 1 without crossing it.
+    std::smatch m;
+    std::string sBas = ReadFile(chips::Runtime() + c.sName + ".BAS");
+    ASSERT_TRUE(std::regex_search(sBas, m, std::regex(R"(\nBANKA\s+\$000, \$([0-9A-F]+))"))) << pszChip;
+    int nAccessEnd = std::stoi(m[1], nullptr, 16);
+    EXPECT_LE(r.syms["_va"], nAccessEnd) << pszChip;
+    EXPECT_EQ(r.Var("_va"), 17) << pszChip;
+    int nValue = 17;
+    for (auto [b, nEnd] : c.banks) {
+      std::string sName = "_b" + std::to_string(b);
+      EXPECT_EQ(r.syms[sName] >> 8, b) << pszChip << " " << sName;
+      EXPECT_EQ(r.Var(sName), ++nValue) << pszChip << " " << sName;
+    }
+    EXPECT_EQ(r.Var("_wl", true), nValue * 300) << pszChip;
+    EXPECT_EQ(r.syms["_wl"] >> 8, c.banks.back().first) << pszChip;
+    EXPECT_EQ(r.syms["_arr"] >> 8, 1) << pszChip;
+    EXPECT_EQ((r.syms["_arr"] + 19) >> 8, 1) << pszChip;
+    EXPECT_EQ(r.Var("_sum", true), 20 * 100 + 190 + 1) << pszChip << r.sLog;
+  }
+}
+
+// gpsim steps a PIC18 program built with -z line by line through its BASIC
+// source, an included file and a GOSUB among them.
+TEST(SimPic18, DebugFileStepsTheBasicLines) {
+  TempDir dir;
+  WriteFile(dir.File("blink.bas"),
+            "B0 VAR BYTE\n"
+            "W1 VAR WORD\n"
+            "loop: B0 = B0 + 1\n"
+            "W1 = W1 + B0 * 3\n"
+            "GOSUB sub1\n"
+            "GOTO loop\n"
+            "INCLUDE \"sub.bas\"\n");
+  WriteFile(dir.File("sub.bas"), "sub1: W1 = 0\nRETURN\n");
+  ProcessResult r = RunProcess({KZLW_PATH, "-p18F452", "-z", "blink.bas"}, dir.Path(), {chips::PathWithBuild()});
+  ASSERT_EQ(r.nExit, 0) << r.sOut << r.sErr;
+  EXPECT_EQ(r.sOut.find("Error processing COD file"), std::string::npos) << r.sOut;
+  std::string sSteps;
+  for (int i = 0; i < 300; i++) sSteps += "step\n";
+  WriteFile(dir.File("steps.gps"), sSteps + "quit\n");
+  r = RunProcess({"gpsim", "-i", "-s", "blink.COD", "-c", "steps.gps"}, dir.Path());
+  std::istringstream in(r.sOut);
+  std::string sLine, sShown;
+  while (std::getline(in, sLine)) {
+    size_t nColon = sLine.find(": ");
+    if (nColon == 0 || nColon == std::string::npos) continue;
+    if (sLine.find_first_not_of("0123456789") != nColon) continue;
+    sShown += sLine + "\n";
+  }
+  const std::string sFirstRound =
+      "3: loop: B0 = B0 + 1\n"
+      "4: W1 = W1 + B0 * 3\n"
+      "5: GOSUB sub1\n"
+      "1: sub1: W1 = 0\n"
+      "2: RETURN\n"
+      "6: GOTO loop\n"
+      "3: loop: B0 = B0 + 1\n";
+  EXPECT_EQ(sShown.substr(0, sFirstRound.size()), sFirstRound) << r.sOut.substr(0, 2000);
+}
+
+}  // namespace
