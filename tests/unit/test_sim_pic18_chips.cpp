@@ -92,6 +92,44 @@ TEST(SimPic18, VariablesInTheAccessBankAndInEveryBank) {
   }
 }
 
+// Code past 64K bytes on a 128K part (gpsim 0.31 models none, so the
+// program is checked in its listing): GOTO reaches a label beyond $10000 and
+// a GOSUB from there comes back down, each a two-word goto or call whose
+// 20-bit word address is the label's.
+TEST(Pic18Chips, CodeBeyond64KBytes) {
+  TempDir dir;
+  chips::Chip c = chips::ReadChip("18F8722");
+  std::string sLog = chips::Build(c,
+                                  "s VAR WORD\ns = 1\nGOTO far\nback:\ns = s + 100\ndone: GOTO done\n"
+                                  "addone:\ns = s + 1\nRETURN\n"
+                                  "ASM\n\tfill 0, 0x10400\nENDASM\n"
+                                  "far:\nGOSUB addone\ns = s * 3\nGOTO back\n",
+                                  dir);
+  ASSERT_EQ(sLog, "");
+  std::string sLst = ReadFile(dir.File("prog.LST"));
+  auto Label = [&](const std::string& sName) {
+    std::smatch m;
+    if (!std::regex_search(sLst, m, std::regex("\n([0-9A-F]{6}) +M? *" + sName + "\n"))) return -1;
+    return std::stoi(m[1], nullptr, 16);
+  };
+  // The two words of the goto or call to sName, as the listing shows them.
+  auto Jump = [&](const std::string& sOp, const std::string& sName) {
+    std::smatch m;
+    if (!std::regex_search(sLst, m, std::regex("\n[0-9A-F]{6} ([0-9A-F]{4}) ([0-9A-F]{4}) +M? +" + sOp + " +" +
+                                                sName + "\n")))
+      return std::make_pair(-1, -1);
+    return std::make_pair(std::stoi(m[1], nullptr, 16), std::stoi(m[2], nullptr, 16));
+  };
+  int nFar = Label("_far"), nAddOne = Label("_addone");
+  ASSERT_GT(nFar, 0x10000);
+  ASSERT_GE(nAddOne, 0);
+  ASSERT_LT(nAddOne, 0x10000);
+  auto Words = [](int op, int nByteAddr) { return std::make_pair(op | ((nByteAddr >> 1) & 0xFF), 0xF000 | (nByteAddr >> 9)); };
+  EXPECT_EQ(Jump("goto", "_far"), Words(0xEF00, nFar));
+  EXPECT_EQ(Jump("call", "_addone"), Words(0xEC00, nAddOne));
+  EXPECT_NE(ReadFile(dir.File("prog.HEX")).find(":020000040001F9"), std::string::npos);
+}
+
 // gpsim steps a PIC18 program built with -z line by line through its BASIC
 // source, an included file and a GOSUB among them.
 TEST(SimPic18, DebugFileStepsTheBasicLines) {
