@@ -246,6 +246,20 @@ int VarAllocator::NeedsRealign(const SymbolRecord* pVar, int nAddr, int nSize, i
   return 0;
 }
 
+// Under a variable that does not fit: what it needs and what is left. The
+// largest free block is what one array can have, as an array never spans
+// two banks.
+void VarAllocator::NoteFreeRam(int nSize) const {
+  int nFree = 0, nLargest = 0, nRun = 0;
+  for (uint32_t nCell : pwRamMap) {
+    nRun = nCell == 0 ? nRun + 1 : 0;
+    if (nCell == 0) nFree++;
+    nLargest = std::max(nLargest, nRun);
+  }
+  Note("It needs %d byte%s in one bank; %d bytes of RAM are free, the largest free block in a bank has %d.", nSize,
+       nSize == 1 ? "" : "s", nFree, nLargest);
+}
+
 void VarAllocator::PlaceVars() {
   for (size_t nIndex = 0; nIndex < ppVars.size(); nIndex++) {
     SymbolRecord* pVar = ppVars[nIndex];
@@ -274,6 +288,7 @@ void VarAllocator::PlaceVars() {
       if (nAddr < 0) nAddr = SearchFree(nFrom, nRamEnd, nSize);
       if (nAddr < 0) {
         Error("Unable to fit variable %s", pVar->pszName);
+        NoteFreeRam(nSize);
         break;
       }
       // A realignment searches all of RAM again, also after a bank search.

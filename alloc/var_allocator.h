@@ -44,6 +44,7 @@ class VarAllocator {
   int SearchFree(int nFrom, int nLast, int nSize) const;
   int NeedsRealign(const SymbolRecord* pVar, int nAddr, int nSize, int* pnRestart) const;
   int CrossesBank(int nAddr, int nSize, int* pnRestart) const;
+  void NoteFreeRam(int nSize) const;
 
   int nTemps = 0;
   int nRamStart = -1;

@@ -300,6 +300,15 @@ int CodFile::SetNotice(const std::string& szText) {
   return SetDirText(aDir, COD_DIR_NOTICE, 64, szText);
 }
 
+std::string CodFile::Processor() const {
+  std::string szText;
+  return GetText(&aDir[COD_DIR_PROCESSOR], 8, szText) ? szText : std::string();
+}
+
+int CodFile::SetProcessor(const std::string& szText) {
+  return SetDirText(aDir, COD_DIR_PROCESSOR, 8, szText);
+}
+
 std::string CodFile::StoredFileName(const std::string& szName) const {
   const size_t nMax = COD_FILE_FIELD - 1;
   if (szName.size() <= nMax) return szName;

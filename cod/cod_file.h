@@ -34,6 +34,7 @@ enum {
   COD_DIR_LSTTAB = 434,     // line records
   COD_DIR_MEMMAP = 443,
   COD_DIR_LOCALVAR = 447,
+  COD_DIR_PROCESSOR = 453,  // 8
   COD_DIR_LSYMTAB = 462,    // long symbols
   COD_DIR_MESSTAB = 466,    // debug messages (never carried over)
 };
@@ -95,6 +96,8 @@ class CodFile {
   int SetVersion(const std::string& szText);
   int SetCompilerName(const std::string& szText);
   int SetNotice(const std::string& szText);
+  std::string Processor() const;
+  int SetProcessor(const std::string& szText);
   // 0, or -4 when the file cannot be created or written.
   int Save();
   // The name a file record gets: the name itself when it fits its field,

@@ -266,6 +266,9 @@ int CodPass(const CompilerSettings& settings) {
       cod.SetCompilerName(szName.substr(0, 11));
       cod.SetVersion(std::string(KZL_PRODUCT_VERSION).substr(0, 19));
       cod.SetNotice(std::string(KZL_NOTICE).substr(0, 63));
+      // gpsim models the 16F84 but not the 16F84A, whose core and memory
+      // are the same: the debug file names the model it can load.
+      if (cod.Processor() == "16f84a") cod.SetProcessor("16f84");
       if (cod.Save() != 0) nResult = -1;
     }
   } catch (const std::bad_alloc&) {

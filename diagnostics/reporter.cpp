@@ -1,4 +1,4 @@
-// The message reporter. Every report starts with a newline and one of nine
+// The message reporter. Every report starts with a newline and one of its
 // prefixes; errors are counted against the limit, fatal errors leave the
 // passes by throwing CompileAbort back to the compile entry.
 #include "diagnostics/reporter.h"
@@ -108,6 +108,7 @@ int Console(const char* fmt, ...) {
 // One report: newline, prefix, message. The file and line parts of the
 // prefix are filled in by the caller's format.
 static void Report(const char* prefix, const char* fmt, va_list ap) {
+  Reporter.nLastErrorLine = 0;
   FILE* fp = ErrStream();
   fputc('\n', fp);
   fputs(prefix, fp);
@@ -175,6 +176,46 @@ int WarningFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
   return 0;
 }
 
+int Note(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Report("NOTE: ", fmt, ap);
+  va_end(ap);
+  return 0;
+}
+
+static void RememberError(const char* pszFile, int nLine) {
+  Reporter.sLastErrorFile = pszFile ? pszFile : "";
+  Reporter.nLastErrorLine = nLine;
+}
+
+// Shows the waiting note under an error just reported at its file and
+// line; false when there is none for that line.
+static bool ShowNoteFor(const char* pszFile, int nLine) {
+  if (Reporter.sNoteText.empty() || nLine != Reporter.nNoteLine) return false;
+  std::string sFile = pszFile ? pszFile : "";
+  if (sFile != Reporter.sNoteFile) return false;
+  std::string sPrefix = FileLinePrefix(pszFile, "NOTE", nLine);
+  if (Reporter.shownNotes.insert(sPrefix + Reporter.sNoteText).second) {
+    FILE* fp = ErrStream();
+    fprintf(fp, "\n%s%s", sPrefix.c_str(), Reporter.sNoteText.c_str());
+    fflush(fp);
+  }
+  Reporter.sNoteText.clear();
+  Reporter.nLastErrorLine = 0;
+  return true;
+}
+
+void NoteForLine(const char* pszFile, int nLine, const std::string& sText) {
+  std::string sFile = pszFile ? pszFile : "";
+  bool bSameLine = nLine == Reporter.nNoteLine && sFile == Reporter.sNoteFile;
+  if (bSameLine && !Reporter.sNoteText.empty() && !sText.empty()) return;
+  Reporter.sNoteFile = sFile;
+  Reporter.nNoteLine = nLine;
+  Reporter.sNoteText = sText;
+  if (nLine > 0 && nLine == Reporter.nLastErrorLine && sFile == Reporter.sLastErrorFile) ShowNoteFor(pszFile, nLine);
+}
+
 int Error(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -198,6 +239,8 @@ int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
   va_start(ap, fmt);
   Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
   va_end(ap);
+  // One note at most under an error.
+  if (!ShowNoteFor(pszFile, nLine)) RememberError(pszFile, nLine);
   CountError();
   return -1;
 }
@@ -208,6 +251,8 @@ int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, 
   va_start(ap, fmt);
   Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
   va_end(ap);
+  // One note at most under an error.
+  if (!ShowNoteFor(pszFile, nLine)) RememberError(pszFile, nLine);
   CountError();
   if (Job.wFlags & CF_VERBOSE) EchoSourceLine(fpSource, nLine);
   return -1;
@@ -268,6 +313,7 @@ static const SourceLines& LinesOf(FILE* fp) {
     lines.lineStarts.push_back(at);
     if (lines.sText.find('\n', at) == std::string::npos) break;
   }
+<<<<<<< HEAD
   return lines;
 }
 
@@ -280,6 +326,11 @@ static std::string ReadSourceLine(FILE* fp, int nLine) {
   size_t at = lines.lineStarts[(size_t)nLine - 1];
   size_t end = lines.sText.find('\n', at);
   return lines.sText.substr(at, (end == std::string::npos ? lines.sText.size() : end) - at);
+=======
+  // The byte-order mark the scanner skips is no part of the first line.
+  if (nLine == 1 && sLine.compare(0, 3, "\xEF\xBB\xBF") == 0) sLine.erase(0, 3);
+  return sLine;
+>>>>>>> 581b9eb (Messages that point at the cause: a note under a syntax error names a reserved word used as a name, a name not declared, or a statement of other BASICs; an unused label like a statement word is warned; a constant index outside its array is warned; a UTF-8 byte-order mark is skipped; RAM and program-memory overflows give the bytes and words needed and free; -p in any letter case, -p? lists the chips; the 16F84A's debug file opens on gpsim's 16F84; user guide)
 }
 
 void ListSourceLine(FILE* fpSource, int nLine, const char* pszName) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ struct ReporterState {
   // The line indexes of the sources read for comments and echoes, by the
   // open file they belong to (every source stays open until the compile ends).
   std::map<const FILE*, SourceLines> sourceLines;
+  // A note waiting for the first error reported at its file and line, and
+  // the notes shown so far (each is shown once, whichever pass reports).
+  std::string sNoteFile;
+  int nNoteLine = 0;
+  std::string sNoteText;
+  std::set<std::string> shownNotes;
+  // The file and line of the error reported last, while nothing else has
+  // been reported after it: a note for that line found only afterwards
+  // (the parser may report before it reads the token that tells the
+  // cause) is still shown under it.
+  std::string sLastErrorFile;
+  int nLastErrorLine = 0;
 };
 
 extern ReporterState Reporter;
@@ -65,6 +78,13 @@ int ErrorLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
 int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(3, 4);
 int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...)
     KZL_PRINTF(4, 5);
+// Notes: one more line about the cause of an error, not counted as an
+// error or warning. NoteForLine keeps the note until an error is reported
+// at that file and line and shows it right under that error. A note for
+// another line replaces it; a second note for the same line does not (the
+// first cause found on a line is named). An empty text drops the note.
+int Note(const char* fmt, ...) KZL_PRINTF(1, 2);
+void NoteForLine(const char* pszFile, int nLine, const std::string& sText);
 [[noreturn]] void Fatal(const char* fmt, ...) KZL_PRINTF(1, 2);
 [[noreturn]] void FatalLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
 [[noreturn]] void FatalFileLine(int nLine, const char* pszFile, const char* fmt, ...)

@@ -14,6 +14,7 @@
 #include "driver/platform.h"
 #include "expr/parse_node.h"
 #include "libpass/libpass.h"
+#include "parser/hints.h"
 #include "parser/parse_actions.h"
 #include "parser/parser.h"
 #include "parser/symbols.h"
@@ -57,14 +58,20 @@ static int SplitIncludeDirs(CompileJob* pJob) {
 
 // Looks for the chip file and prepares the INCLUDE line that feeds it ahead
 // of the program in both passes; the line is prepared even when the file is
-// missing.
+// missing. The chip's name takes the letter case of the file found
+// (-p16f877a finds 16F877A.BAS), so that the .INC the assembly file names
+// is found on a case-sensitive file system as well.
 static int PrepareProcessorInclude(CompileJob* pJob) {
   SplitIncludeDirs(pJob);
   int nResult = 0;
   std::string sName = pJob->pszProcessor;
   if (FindSourceFile(sName, *pJob) != 0) {
     Error("Unable to find -p<pic> processor file %s.BAS", pJob->pszProcessor.c_str());
+    Console("\nThe chip names are those of the NAME.BAS files with a NAME.INC beside them; "
+            "%s -p? lists them.", bReducedBuild ? "kzl" : "kzlw");
     nResult = KZL_NOFILE;
+  } else if (SplitPath(pJob->pszProcessor).sDir.empty() && FileExists(sName)) {
+    pJob->pszProcessor = SplitPath(sName).sBase;
   }
   pJob->szAutoInclude = "INCLUDE\t\"" + pJob->pszProcessor + ".BAS\"\t'Automaticly included by KZL.\n";
   return nResult;
@@ -165,6 +172,8 @@ static int RunPasses(CompileJob* pJob) {
   if (pJob->wFlags & CF_VERBOSE) Console("\nPass %d: ", pJob->nPass + 1);
   pJob->bFeedAutoInclude = 1;
   ParseFile(pJob);
+  // A program with errors gets its errors only.
+  if (Reporter.nErrors == 0) WarnUnusedLabels();
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");

@@ -5,7 +5,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "driver/build_variant.h"
@@ -141,6 +144,31 @@ static void SetLibrary(CompilerSettings& settings, const std::string& sName) {
   settings.szMacroLibrary = sStem + ".MAC";
 }
 
+// -p?: the chips found in the include search list, one line each. A chip
+// is a NAME.BAS with a NAME.INC beside it; the library's own files (KZL...)
+// are left out.
+static void ListChips(const CompilerSettings& settings) {
+  std::set<std::string> names;
+  const std::string& sList = settings.szIncludePaths;
+  for (size_t i = 0; i <= sList.size();) {
+    size_t j = std::min(sList.find(';', i), sList.size());
+    std::error_code ec;
+    std::filesystem::path dir(sList.substr(i, j - i));
+    i = j + 1;
+    if (dir.empty()) continue;
+    // The error-code forms throw nothing: an unreadable directory is skipped.
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::filesystem::path file = it->path();
+      std::string sStem = file.stem().string();
+      if (file.extension() != ".BAS" || sStem.rfind("KZL", 0) == 0) continue;
+      if (std::filesystem::exists(dir / (sStem + ".INC"), ec)) names.insert(sStem);
+    }
+  }
+  fputs("Chips (-p<name>, any letter case):\n", stdout);
+  for (const std::string& sName : names) printf("  %s\n", sName.c_str());
+  fflush(stdout);
+}
+
 static void BadParameter(const std::string& sArg) { printf("ERROR: Bad command parameter. %s\n", sArg.c_str()); }
 
 int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
@@ -207,6 +235,10 @@ int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
         if (settings.apszAsmParams.size() < MAX_ASM_PARAMS) settings.apszAsmParams.push_back("/" + sRest);
         break;
       case 'P':
+        if (sRest == "?") {
+          ListChips(settings);
+          return PCL_USAGE_SHOWN;
+        }
         settings.szProcessor = sRest;
         break;
       case 'S':

@@ -76,6 +76,10 @@ int PlacementBank(SymbolRecord* pBank) {
 
 ParseNode* LabelDefinition(SymbolRecord* pSym) {
   pSym->nKind = LABELNAME;
+  // Where the label stands, for the warning about a label never used.
+  pSym->nLine = CurLine();
+  pSym->pSrcFile = Job.fpSource;
+  pSym->pszFile = CurFile();
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(LABELDEF);
   pn->pSym = pSym;

@@ -42,6 +42,7 @@ struct KzlValue {
 #include <string>
 
 #include "codegen/builders.h"
+#include "parser/hints.h"
 #include "parser/parse_actions.h"
 #include "parser/parser.h"
 #include "scanner/scanner.h"
@@ -57,7 +58,7 @@ static int nSyntaxErrorLine = 0;
 
 static void yyerror(const char*) {
   // The driver's own messages are silent: the visible syntax messages come
-  // from the error productions.
+  // from the error productions, and a note on the cause may follow them.
   nSyntaxErrorLine = CurLine();
 }
 
@@ -1034,6 +1035,7 @@ struct ParseScope {
   int nOuterErrors = nErrorsSeen;
   int nOuterStatements = nStatementsDone;
   int nOuterSpoken = nStatementSpoken;
+  TokenWindow outerTokens = Tokens;
   yypstate* ps = nullptr;
   ~ParseScope() {
     if (ps) yypstate_delete(ps);
@@ -1041,6 +1043,7 @@ struct ParseScope {
     nErrorsSeen = nOuterErrors;
     nStatementsDone = nOuterStatements;
     nStatementSpoken = nOuterSpoken;
+    Tokens = outerTokens;
   }
 };
 
@@ -1058,10 +1061,13 @@ int Parse(TokenScanner* pScanner) {
   } else if (!scope.pOuter) {
     Job.wFlags = (uint16_t)((Job.wFlags & ~CF_SOURCECOMMENTS) | wInitialListing);
   }
+  // A note left by the other pass is dropped.
+  if (!scope.pOuter) NoteForLine(nullptr, 0, "");
   pCurScanner = pScanner;
   nErrorsSeen = 0;
   nStatementsDone = 0;
   nStatementSpoken = -1;
+  Tokens = TokenWindow();
   scope.ps = yypstate_new();
   if (!scope.ps) Fatal("Not enough space for parser stacks.");
   int nStatus;
@@ -1074,6 +1080,7 @@ int Parse(TokenScanner* pScanner) {
       break;
     }
     if (nTok < 0) nTok = 0;
+    SeeToken(nTok, pScanner->Text());
     nStatus = yypush_parse(scope.ps, nTok, &value);
   } while (nStatus == YYPUSH_MORE);
   switch (nStatus) {

@@ -8,6 +8,7 @@
 
 #include "codegen/builders.h"
 #include "codegen/macro_use.h"
+#include "parser/hints.h"
 #include "parser/parse_actions.h"
 #include "parser/parser.h"
 #include "scanner/scanner.h"
@@ -223,11 +224,15 @@ ParseNode* VarRef(SymbolRecord* pSym) {
 
 // An element: a constant index of a variable that is not a bit variable is
 // folded into the leaf, anything else reads the element through AOUT.
+// A constant index outside an array would reach the variable placed next to
+// it: that is warned about (the element is still accessed as written).
 static ParseNode* Element(SymbolRecord* pSym, ParseNode* pnIndex, bool bAlwaysAout) {
-  if (!bAlwaysAout && pnIndex && IsConstExpr(pnIndex) == 0 &&
-      (pSym->nFlags & VF_TYPEMASK) != VF_BIT) {
+  if (!bAlwaysAout && pnIndex && IsConstExpr(pnIndex) == 0) {
     int nIndex = (int)(int16_t)(Eval(pnIndex) & 0xFFFF);
-    return Src(NewSymLeaf(VARNAME, pSym, nIndex));
+    if ((pSym->nFlags & VF_ARRAY) && (nIndex < 0 || nIndex >= pSym->nCount))
+      WarningFileLine(CurLine(), CurFile(), "Index %d is outside the array %s (elements 0 to %d).", nIndex,
+                      pSym->pszName, pSym->nCount - 1);
+    if ((pSym->nFlags & VF_TYPEMASK) != VF_BIT) return Src(NewSymLeaf(VARNAME, pSym, nIndex));
   }
   return Node(AOUT, Src(NewSymLeaf(VARNAME, pSym, 0)), pnIndex);
 }
@@ -353,6 +358,7 @@ ParseNode* CaseStatement(ParseNode* pnList) {
 
 ParseNode* LabelLeaf(SymbolRecord* pSym) {
   if (!Pass2() || !pSym) return nullptr;
+  MarkLabelUsed(pSym);
   return Src(NewSymLeaf(LABELNAME, pSym, 0));
 }
 
@@ -436,6 +442,7 @@ ParseNode* AsmBlock() {
   ParseNode* pn = Node(ASM);
   pn->nLine = nLine;
   pn->pszText = NodeText(sText.c_str());
+  MarkLabelsInAsm(pn->pszText);
   nPendingAsmLine = nLine;
   return pn;
 }
@@ -446,6 +453,7 @@ ParseNode* AtLine() {
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(ASM);
   pn->pszText = NodeText(sText.c_str());
+  MarkLabelsInAsm(pn->pszText);
   return pn;
 }
 

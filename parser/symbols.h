@@ -43,6 +43,7 @@ struct SymbolRecord {
   int nLine;            // line of the declaration
   FILE* pSrcFile;       // open source file of the declaration
   const char* pszFile;  // name of that file
+  bool bLabelUsed;      // labels: named by a jump or an ASM block
 };
 
 typedef int (*SymbolWalkFn)(SymbolRecord* pSym, void* pData);

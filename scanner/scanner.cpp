@@ -455,11 +455,32 @@ int SourceScanner::ReadChar() {
     if (nStringPos == nStringLen) nLine--;
     return c;
   }
-  int c = fpIn ? getc(fpIn) : EOF;
+  if (bAtFileStart) SkipByteOrderMark();
+  int c;
+  if (nPendingPos < sPending.size()) {
+    c = (unsigned char)sPending[nPendingPos++];
+  } else {
+    c = fpIn ? getc(fpIn) : EOF;
+  }
   if (c != EOF) return c;
   if (bEofSeen) return -1;
   bEofSeen = 1;  // a last line without a line end still ends with a newline
   return '\n';
+}
+
+// Editors may start a UTF-8 file with a byte-order mark (EF BB BF); it is
+// no part of the program. The bytes read to test for it that are not a
+// mark are handed out first.
+void SourceScanner::SkipByteOrderMark() {
+  bAtFileStart = false;
+  static const char szMark[] = "\xEF\xBB\xBF";
+  while (sPending.size() < 3) {
+    int c = fpIn ? getc(fpIn) : EOF;
+    if (c == EOF) break;
+    sPending.push_back((char)c);
+    if (sPending.back() != szMark[sPending.size() - 1]) break;
+  }
+  if (sPending == szMark) sPending.clear();
 }
 
 void SourceScanner::ScanError(const char*, ...) {}

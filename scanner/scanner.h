@@ -105,8 +105,13 @@ class SourceScanner : public TokenScanner {
   void ScanError(const char* fmt, ...) override;
 
  private:
+  void SkipByteOrderMark();
+
   const char* pszString = nullptr;
   int bEofSeen = 0;
+  bool bAtFileStart = true;  // the file's first bytes are still to be read
+  std::string sPending;      // bytes read ahead at the start of the file
+  size_t nPendingPos = 0;
   int nStringPos = 0;
   int nStringLen = 0;
 };

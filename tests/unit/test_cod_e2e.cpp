@@ -74,6 +74,23 @@ TEST(CodEndToEnd, SimulatorStepsTheBasicLines) {
   EXPECT_EQ(sShown.substr(0, sFirstRound.size()), sFirstRound) << r.sOut.substr(0, 2000);
 }
 
+TEST(CodEndToEnd, SixteenF84AOpensOnTheModelGpsimHas) {
+  // gpsim has no 16F84A; the rewritten debug file names its 16F84, so the
+  // file opens as it is and shows the BASIC lines.
+  TempDir dir;
+  WriteFile(dir.File("prog.bas"), "B0 VAR BYTE\nloop: B0 = B0 + 1\nGOTO loop\n");
+  const char* pszPath = getenv("PATH");
+  std::string sPath = std::string("PATH=") + KZL_BUILD_DIR + ":" + (pszPath ? pszPath : "/usr/bin:/bin");
+  ProcessResult r = RunProcess({KZLW_PATH, "-p16F84A", "-z", "prog.bas"}, dir.Path(), {sPath});
+  ASSERT_EQ(r.nExit, 0) << r.sOut << r.sErr;
+  std::string sSteps;
+  for (int i = 0; i < 300; i++) sSteps += "step\n";
+  WriteFile(dir.File("steps.gps"), sSteps + "quit\n");
+  r = RunProcess({"gpsim", "-i", "-s", "prog.COD", "-c", "steps.gps"}, dir.Path());
+  EXPECT_NE(r.sOut.find(" p16f84 "), std::string::npos) << r.sOut.substr(0, 2000);
+  EXPECT_NE(r.sOut.find("\n2: loop: B0 = B0 + 1\n"), std::string::npos) << r.sOut.substr(0, 2000);
+}
+
 TEST(CodEndToEnd, DeepDirectoryKeepsTheDebugFileUsable) {
   // File names in the debug file hold 63 characters: a program in a deep
   // directory must still be found again by the pass.

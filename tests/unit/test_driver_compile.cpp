@@ -91,6 +91,10 @@ class ConsoleCompile : public ::testing::Test {
   TempDir dir;
 };
 
+// The line after the message for a chip that is not found.
+const std::string sChipHint =
+    "\nThe chip names are those of the NAME.BAS files with a NAME.INC beside them; kzlw -p? lists them.";
+
 TEST_F(ConsoleCompile, MissingProcessorFileStopsBeforeTheSource) {
   WriteFile(WorkDir() + "/prog.bas", "x = 1\n");
   struct Case {
@@ -105,7 +109,8 @@ TEST_F(ConsoleCompile, MissingProcessorFileStopsBeforeTheSource) {
   for (const Case& c : cases) {
     ProcessResult r = Run(c.args);
     EXPECT_EQ(r.nExit, 1) << c.sName;
-    EXPECT_EQ(r.sOut, "\nERROR: Unable to find -p<pic> processor file " + c.sName + ".BAS\n") << c.sName;
+    EXPECT_EQ(r.sOut, "\nERROR: Unable to find -p<pic> processor file " + c.sName + ".BAS" + sChipHint + "\n")
+        << c.sName;
     EXPECT_FALSE(FileExists(WorkDir() + "/prog.ASM"));
     EXPECT_FALSE(FileExists(WorkDir() + "/prog.MAC"));
   }

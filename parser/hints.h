@@ -1,0 +1,38 @@
+// Hints that point at the cause of a mistake: a note under a syntax error
+// that names a reserved word used as a name or a name never declared, and
+// the warning for a label that is never jumped to but reads like a
+// misspelt statement word.
+#pragma once
+
+#include <string>
+
+struct SymbolRecord;
+
+// The last two tokens the parser driver handed to the parser. A nested
+// INCLUDE parse keeps the outer file's window aside and puts it back.
+struct TokenWindow {
+  int nPrev = 10;            // the token before the current one (a line end at first)
+  std::string sPrevText;
+  bool bPrevStarts = false;  // it began a statement
+  int nCur = 10;
+  std::string sCurText;
+  bool bCurStarts = true;
+};
+extern TokenWindow Tokens;
+
+// Called for every token before the parser sees it: a token that makes a
+// likely cause of a syntax error leaves a note for its line, which is shown
+// under the first error reported there.
+void SeeToken(int nTok, const char* pszText);
+
+// Distance of two words without regard to letter case: letters inserted,
+// removed, replaced, or two neighbours swapped, each counting one.
+int WordDistance(const std::string& sA, const std::string& sB);
+// The statement word a label's name is a likely misspelling of, or "".
+std::string LikelyStatementWord(const char* pszName);
+
+// Jumps and ASM text mark the labels they name; after pass 2 every label
+// that nothing marked and that reads like a statement word is warned about.
+void MarkLabelUsed(SymbolRecord* pSym);
+void MarkLabelsInAsm(const char* pszText);
+void WarnUnusedLabels();
