@@ -192,9 +192,9 @@ static void RememberError(const char* pszFile, int nLine) {
 // Shows the waiting note under an error just reported at its file and
 // line; false when there is none for that line.
 static bool ShowNoteFor(const char* pszFile, int nLine) {
-  if (Reporter.sNoteText.empty() || nLine != Reporter.nNoteLine) return false;
+  if (Reporter.sNoteText.empty() || nLine != Reporter.nNoteLine || nLine != Reporter.nSyntaxLine) return false;
   std::string sFile = pszFile ? pszFile : "";
-  if (sFile != Reporter.sNoteFile) return false;
+  if (sFile != Reporter.sNoteFile || sFile != Reporter.sSyntaxFile) return false;
   std::string sPrefix = FileLinePrefix(pszFile, "NOTE", nLine);
   if (Reporter.shownNotes.insert(sPrefix + Reporter.sNoteText).second) {
     FILE* fp = ErrStream();
@@ -204,6 +204,11 @@ static bool ShowNoteFor(const char* pszFile, int nLine) {
   Reporter.sNoteText.clear();
   Reporter.nLastErrorLine = 0;
   return true;
+}
+
+void MarkSyntaxErrorLine(const char* pszFile, int nLine) {
+  Reporter.sSyntaxFile = pszFile ? pszFile : "";
+  Reporter.nSyntaxLine = nLine;
 }
 
 void NoteForLine(const char* pszFile, int nLine, const std::string& sText) {

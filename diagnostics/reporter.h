@@ -42,6 +42,10 @@ struct ReporterState {
   // cause) is still shown under it.
   std::string sLastErrorFile;
   int nLastErrorLine = 0;
+  // The line where the parser last met a syntax error: notes are shown
+  // only under errors of such a line, not under errors of meaning.
+  std::string sSyntaxFile;
+  int nSyntaxLine = 0;
 };
 
 extern ReporterState Reporter;
@@ -85,6 +89,7 @@ int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, 
 // first cause found on a line is named). An empty text drops the note.
 int Note(const char* fmt, ...) KZL_PRINTF(1, 2);
 void NoteForLine(const char* pszFile, int nLine, const std::string& sText);
+void MarkSyntaxErrorLine(const char* pszFile, int nLine);
 [[noreturn]] void Fatal(const char* fmt, ...) KZL_PRINTF(1, 2);
 [[noreturn]] void FatalLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
 [[noreturn]] void FatalFileLine(int nLine, const char* pszFile, const char* fmt, ...)

@@ -60,6 +60,7 @@ static void yyerror(const char*) {
   // The driver's own messages are silent: the visible syntax messages come
   // from the error productions, and a note on the cause may follow them.
   nSyntaxErrorLine = CurLine();
+  MarkSyntaxErrorLine(CurFile(), CurLine());
 }
 
 #define P2 (Pass2())
@@ -78,6 +79,7 @@ static bool FirstForError(int nErrors) {
   if (nErrors == nErrorsSeen && nStatementsDone == nStatementSpoken) return false;
   nErrorsSeen = nErrors;
   nStatementSpoken = nStatementsDone;
+  MarkSyntaxErrorLine(CurFile(), CurLine());
   return true;
 }
 #define FIRST (FirstForError(yynerrs))

@@ -251,7 +251,11 @@ TEST_F(AllocTest, PlacementProblems) {
        {{"Z1", {VF_ARRAY | VF_WORD, 0x30, -1, -1}}, {"Z2", {VF_ARRAY | VF_BYTE, 0x20, -1, -1}},
         {"Z3", {VF_WORD, 1, -1, -1}}, {"Z4", {VF_BYTE, 1, -1, -1}}},
        "\n_Z1              \t\tEQU\tRAM_START + 000h\n_Z2              \t\tEQU\tRAM_START + 080h",
-       "\nERROR: Unable to fit variable Z3\nERROR: Unable to fit variable Z4"},
+       // 96 + 32 bytes fill both banks: nothing is left for the others.
+       "\nERROR: Unable to fit variable Z3"
+       "\nNOTE: It needs 2 bytes in one bank; 0 bytes of RAM are free, the largest free block in a bank has 0."
+       "\nERROR: Unable to fit variable Z4"
+       "\nNOTE: It needs 1 byte in one bank; 0 bytes of RAM are free, the largest free block in a bank has 0."},
   };
   for (const Case& c : aCases) {
     Fresh();

@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         // above it meets the SYMBOL name (in pass 1 S is not known there yet)
         MessageCase{"X = S[1]\nSYMBOL S = 3\n",
                     "\nT.BAS\tERROR Line 10: Bad expression."
+                    "\nT.BAS\tNOTE Line 10: S has not been declared (with VAR, CON or SYMBOL) before this line."
                     "\nT.BAS\tERROR Line 10: SYMBOL S is not a variable."}));
 
 TEST_F(ParserTest, ModifierMakesOneImplicitAlias) {
