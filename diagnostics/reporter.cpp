@@ -318,24 +318,20 @@ static const SourceLines& LinesOf(FILE* fp) {
     lines.lineStarts.push_back(at);
     if (lines.sText.find('\n', at) == std::string::npos) break;
   }
-<<<<<<< HEAD
   return lines;
 }
 
 // Line nLine (counted from 1) of an open file, however long; an empty text
-// when the file ends first.
+// when the file ends first. The byte-order mark the scanner skips is no part
+// of the first line.
 static std::string ReadSourceLine(FILE* fp, int nLine) {
   if (!fp || nLine <= 0) return std::string();
   const SourceLines& lines = LinesOf(fp);
   if ((size_t)nLine > lines.lineStarts.size()) return std::string();
   size_t at = lines.lineStarts[(size_t)nLine - 1];
   size_t end = lines.sText.find('\n', at);
+  if (nLine == 1 && lines.sText.compare(0, 3, "\xEF\xBB\xBF") == 0) at = std::min(at + 3, end);
   return lines.sText.substr(at, (end == std::string::npos ? lines.sText.size() : end) - at);
-=======
-  // The byte-order mark the scanner skips is no part of the first line.
-  if (nLine == 1 && sLine.compare(0, 3, "\xEF\xBB\xBF") == 0) sLine.erase(0, 3);
-  return sLine;
->>>>>>> 581b9eb (Messages that point at the cause: a note under a syntax error names a reserved word used as a name, a name not declared, or a statement of other BASICs; an unused label like a statement word is warned; a constant index outside its array is warned; a UTF-8 byte-order mark is skipped; RAM and program-memory overflows give the bytes and words needed and free; -p in any letter case, -p? lists the chips; the 16F84A's debug file opens on gpsim's 16F84; user guide)
 }
 
 void ListSourceLine(FILE* fpSource, int nLine, const char* pszName) {
