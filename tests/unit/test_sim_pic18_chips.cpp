@@ -53,7 +53,8 @@ TEST(Pic18Chips, SmokeProgramBuildsForEveryChip) {
   ASSERT_GT(all.size(), 200u);
   std::vector<std::string> logs = chips::ForEachChip<std::string>(all, [](const chips::Chip& c) {
     TempDir dir;
-    std::string sProgram = BankProgram(c);
+    // DEFINE OSC 20: the chip's CONFIG setting named OSC must not take the clock's value.
+    std::string sProgram = "DEFINE OSC 20\n" + BankProgram(c);
     bool bEeprom = ReadFile(chips::Runtime() + c.sName + ".INC").find("EEPROM_START") != std::string::npos;
     if (bEeprom) sProgram += "EEPROM 3, [1, 2, 3]\n";
     return chips::Build(c, sProgram, dir);
