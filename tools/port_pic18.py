@@ -19,6 +19,7 @@ same run-time meaning.
 Run from the repository root (tools/gen_macros.py runs it too):
 tools/port_pic18.py [output directory]
 """
+import glob
 import os
 import re
 import sys
@@ -31,7 +32,9 @@ import macros_timing  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNTIME = os.path.join(HERE, "..", "runtime")
-PARTS = os.path.join(HERE, "pic18_parts.asm")
+# The PIC18 pieces: tools/pic18_parts.asm and one file per I/O family
+# (tools/pic18_parts_<family>.asm), read in name order.
+PARTS = sorted(glob.glob(os.path.join(HERE, "pic18_parts*.asm")))
 
 
 class PortError(Exception):
@@ -126,16 +129,21 @@ def TranslateAll(lines, local, where):
     return [Translate(line, local, "%s line %d" % (where, k + 1)) for k, line in enumerate(lines)]
 
 
-def ReadParts(path):
-    """The ";@ kind name" blocks of the parts file: {(kind, name): lines}."""
-    parts, key = {}, None
-    for line in open(path).read().split("\n"):
-        m = re.match(r"^;@\s+(\w+)(?:\s+(.+?))?\s*$", line)
-        if m:
-            key = (m.group(1), m.group(2) or "")
-            parts[key] = []
-        elif key:
-            parts[key].append(line)
+def ReadParts(paths):
+    """The ";@ kind name" blocks of the parts files: {(kind, name): lines}.
+    A block given twice (in one file or in two) is an error."""
+    parts = {}
+    for path in paths:
+        key = None
+        for line in open(path).read().split("\n"):
+            m = re.match(r"^;@\s+(\w+)(?:\s+(.+?))?\s*$", line)
+            if m:
+                key = (m.group(1), m.group(2) or "")
+                if key in parts:
+                    raise PortError("%s: a second piece for %s %s" % (os.path.basename(path), *key))
+                parts[key] = []
+            elif key:
+                parts[key].append(line)
     for key in parts:
         while parts[key] and not parts[key][-1].strip():
             parts[key].pop()
