@@ -2,8 +2,8 @@
 // exact flag value, and the two class orders.
 #pragma once
 
-#include "parser/symbols.h"
-#include "scanner/tokens.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
 
 // Bytes of one element of a type code: bit 1, byte 1, word 2.
 inline int AllocTypeSize(int nFlags) { return (nFlags & VF_TYPEMASK) == VF_WORD ? 2 : 1; }

@@ -7,8 +7,8 @@
 
 #include "alloc/alloc_internal.h"
 #include "alloc/var_allocator.h"
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
 
 /* ---- ordering ---- */
 

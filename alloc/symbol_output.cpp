@@ -5,8 +5,8 @@
 
 #include "alloc/alloc_internal.h"
 #include "alloc/var_allocator.h"
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
 
 // Modifier aliases carry a "." in their names (W.LOWBYTE); the assembler
 // gets "_" in its place.

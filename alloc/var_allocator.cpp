@@ -5,8 +5,8 @@
 
 #include <new>
 
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
 
 VarAllocator::VarAllocator(SymbolTable* pTab) : pSymTab(pTab) {
   // The copy of the bank table is all zero until SetBanks fills it.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "alloc/ram_model.h"
-#include "parser/symbols.h"
+#include "base/ram_model.h"
+#include "syntax/symbols.h"
 
 class VarAllocator {
  public:

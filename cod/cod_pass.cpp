@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/reporter.h"
+#include "base/settings.h"
 #include "cod/cod_file.h"
-#include "diagnostics/reporter.h"
-#include "driver/settings.h"
 #include "version.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "diagnostics/reporter.h"
+#include "base/compile_job.h"
+#include "base/platform.h"
+#include "base/reporter.h"
 #include "driver/build_variant.h"
-#include "driver/compile_job.h"
 #include "driver/console.h"
-#include "driver/platform.h"
 
 int RunAssembler(CompilerSettings& settings) {
   // The short form has no blanks, so the name goes as one argument.

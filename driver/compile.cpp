@@ -6,20 +6,21 @@
 #include <cstdlib>
 #include <new>
 
-#include "alloc/ram_model.h"
-#include "codegen/codegen.h"
-#include "diagnostics/reporter.h"
+#include "base/file_search.h"
+#include "base/platform.h"
+#include "base/ram_model.h"
+#include "base/reporter.h"
 #include "driver/build_variant.h"
 #include "driver/console.h"
-#include "driver/platform.h"
-#include "expr/parse_node.h"
-#include "libpass/libpass.h"
-#include "parser/hints.h"
-#include "parser/parse_actions.h"
-#include "parser/parser.h"
-#include "parser/symbols.h"
-#include "scanner/scanner.h"
-#include "scanner/source.h"
+#include "gen/codegen.h"
+#include "lex/scanner.h"
+#include "link/libpass.h"
+#include "parse/include.h"
+#include "parse/hints.h"
+#include "parse/parse_actions.h"
+#include "parse/parser.h"
+#include "syntax/parse_node.h"
+#include "syntax/symbols.h"
 
 // Every per-compile table back to its start, so that a second compile in the
 // same process begins exactly like the first.
@@ -138,15 +139,6 @@ static int OpenJobFiles(CompileJob* pJob) {
   }
   pJob->nStatus = 0;
   return 0;
-}
-
-int ParseFile(CompileJob* pJob) {
-  SourceScanner scanner(pJob->fpSource, pJob->fpOutput, 256);
-  if (pJob->bFeedAutoInclude) {
-    scanner.SetString(pJob->szAutoInclude.c_str());
-    pJob->bFeedAutoInclude = 0;
-  }
-  return Parse(&scanner);
 }
 
 static int WriteEnd() {

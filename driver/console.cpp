@@ -11,9 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "base/compile_job.h"
+#include "base/platform.h"
 #include "driver/build_variant.h"
-#include "driver/compile_job.h"
-#include "driver/platform.h"
 
 // The usage text, one entry per line; the first names this program. The
 // reduced build has no -z line.

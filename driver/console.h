@@ -2,7 +2,7 @@
 // command line, and the hand-over to the compile entry and the assembler.
 #pragma once
 
-#include "driver/settings.h"
+#include "base/settings.h"
 
 // Result of ParseCommandLine after -h or -?: the usage text was shown and
 // the program ends with status 0.

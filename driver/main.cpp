@@ -11,8 +11,8 @@
 #ifndef KZL_REDUCED
 #include "cod/cod_pass.h"
 #endif
-#include "diagnostics/reporter.h"
-#include "driver/platform.h"
+#include "base/platform.h"
+#include "base/reporter.h"
 
 int main(int argc, char** argv) {
   // From here on the program's own full path stands in for argv[0].

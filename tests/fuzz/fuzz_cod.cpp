@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/reporter.h"
+#include "base/settings.h"
 #include "cod/cod_pass.h"
-#include "diagnostics/reporter.h"
-#include "driver/settings.h"
 
 namespace fs = std::filesystem;
 

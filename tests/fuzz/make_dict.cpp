@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "scanner/keywords.h"
+#include "syntax/keywords.h"
 
 namespace {
 

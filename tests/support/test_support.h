@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform.h"  // FileExists, shared with the compiler
+#include "base/platform.h"  // FileExists, shared with the compiler
 
 struct ProcessResult {
   int nExit = -1;      // exit status; -1 when the process did not exit normally

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "expr/parse_node.h"
-#include "parser/symbols.h"
-#include "scanner/tokens.h"
+#include "syntax/parse_node.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
 
 std::string KindName(int nKind) {
   static const std::map<int, const char*> names = {

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <string>
 
-#include "codegen/codegen.h"
-#include "codegen/macro_use.h"
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
-#include "expr/expr_code.h"
-#include "expr/parse_node.h"
-#include "parser/symbols.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
+#include "gen/codegen.h"
+#include "gen/expr_code.h"
 #include "support/test_support.h"
+#include "syntax/macro_use.h"
+#include "syntax/parse_node.h"
+#include "syntax/symbols.h"
 
 class CodeGenTest : public ::testing::Test {
  protected:

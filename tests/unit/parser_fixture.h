@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <string>
 
-#include "alloc/ram_model.h"
-#include "codegen/data_tables.h"
-#include "codegen/macro_use.h"
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
-#include "expr/parse_node.h"
-#include "parser/parser.h"
-#include "parser/symbols.h"
-#include "scanner/scanner.h"
+#include "base/compile_job.h"
+#include "base/ram_model.h"
+#include "base/reporter.h"
+#include "lex/scanner.h"
+#include "lower/data_tables.h"
+#include "parse/parser.h"
 #include "support/tree_printer.h"
+#include "syntax/macro_use.h"
+#include "syntax/parse_node.h"
+#include "syntax/symbols.h"
 
 extern int nPendingAsmLine;
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "alloc/ram_model.h"
 #include "alloc/var_allocator.h"
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
-#include "parser/symbols.h"
-#include "scanner/tokens.h"
+#include "base/compile_job.h"
+#include "base/ram_model.h"
+#include "base/reporter.h"
 #include "support/test_support.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
 
 namespace {
 

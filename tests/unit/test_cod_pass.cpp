@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "cod/cod_file.h"
 #include "cod/cod_pass.h"
-#include "driver/settings.h"
 #include "support/test_support.h"
 #include "version.h"
 

@@ -1,8 +1,8 @@
 // Control blocks on hand-built statement sequences.
 #include <string>
 
-#include "codegen/control.h"
 #include "codegen_fixture.h"
+#include "gen/control.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The EEPROM/DATA and DEFINE sections.
 #include <string>
 
-#include "codegen/data_tables.h"
 #include "codegen_fixture.h"
+#include "gen/data_output.h"
+#include "lower/data_tables.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Expression code, operand texts and the command writer on hand-built trees.
 #include <string>
 
-#include "codegen/commands_gen.h"
-#include "codegen/emit.h"
 #include "codegen_fixture.h"
+#include "gen/commands_gen.h"
+#include "gen/emit.h"
 
 namespace {
 

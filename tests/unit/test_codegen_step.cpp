@@ -2,9 +2,9 @@
 // library INCLUDE lines and the open-block check, on a hand-built program.
 #include <string>
 
-#include "alloc/ram_model.h"
-#include "codegen/data_tables.h"
+#include "base/ram_model.h"
 #include "codegen_fixture.h"
+#include "lower/data_tables.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
-#include "expr/parse_node.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
+#include "syntax/parse_node.h"
 
 namespace {
 
@@ -239,7 +239,6 @@ TEST_F(TreeTest, ArenaHoldsManyNodesAndResets) {
     if (pn->pRight->nValue != (i & 0xFFFF)) nBad++;
   EXPECT_EQ(i, 0);
   EXPECT_EQ(nBad, 0);
-  FreeTree(pnList);
   ResetNodeArena();
   EXPECT_EQ(ProgramList, nullptr);
 }

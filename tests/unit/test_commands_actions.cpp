@@ -2,8 +2,8 @@
 // LOOKDOWN2, and '#' items of expression lists.
 #include "parser_fixture.h"
 
-#include "codegen/codegen.h"
-#include "expr/expr_code.h"
+#include "gen/codegen.h"
+#include "gen/expr_code.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The special command builders: the macro lines written for their trees,
 // and their messages.
-#include "codegen/cmd_builders.h"
+#include "lower/cmd_builders.h"
 
-#include "codegen/builders.h"
+#include "parse/builders.h"
 
 #include "commands_fixture.h"
 

@@ -1,9 +1,9 @@
 // The formatted I/O builders: routine names and numbers, setup lines, the
 // count/value/routine lines of each item kind, and their messages.
-#include "codegen/serial_builders.h"
+#include "lower/serial_builders.h"
 
-#include "codegen/cmd_builders.h"
 #include "commands_fixture.h"
+#include "lower/cmd_builders.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
+#include "base/compile_job.h"
+#include "base/platform.h"
+#include "base/reporter.h"
 #include "driver/console.h"
-#include "driver/platform.h"
 #include "support/test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/reporter.h"
+#include "base/reporter.h"
 #include "driver/compile.h"
 #include "support/test_support.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/compile_job.h"
+#include "base/compile_job.h"
+#include "base/platform.h"
 #include "driver/console.h"
-#include "driver/platform.h"
 #include "support/test_support.h"
 #include "version.h"
 

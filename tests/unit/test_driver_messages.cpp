@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "parser/hints.h"
-#include "scanner/keywords.h"
+#include "parse/hints.h"
+#include "syntax/keywords.h"
 #include "support/test_support.h"
 
 namespace {

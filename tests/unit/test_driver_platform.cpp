@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/platform.h"
+#include "base/platform.h"
 #include "support/test_support.h"
 
 namespace {

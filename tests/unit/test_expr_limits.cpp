@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "expr/parse_node.h"
 #include "support/test_support.h"
+#include "syntax/parse_node.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "codegen/macro_use.h"
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
-#include "libpass/libpass.h"
-#include "parser/symbols.h"
-#include "scanner/tokens.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
+#include "link/libpass.h"
 #include "support/test_support.h"
+#include "syntax/macro_use.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
 
 namespace {
 

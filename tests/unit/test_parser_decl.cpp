@@ -1,6 +1,7 @@
 // Declarations: the kinds and fields they give names in pass 1, the work
 // they do in pass 2 (aliases, data, ranges, DEFINE texts, library names) and
 // their messages, each reported once.
+#include "gen/data_output.h"
 #include "parser_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
-#include "parser/symbols.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
 #include "support/test_support.h"
+#include "syntax/symbols.h"
 
 namespace {
 
@@ -87,10 +87,6 @@ TEST_F(ReporterTest, HexValuesAndLabels) {
   NewLines(2);
   Tabs(1);
   EXPECT_EQ(StreamText(fpOut), "0FFh, 00100h, 0FFFFh, 000h\tLABEL?L\tL00012|L00012\n\tX1\n; c\n\n\t");
-  SymbolRecord* pSym = MainSymbols.Lookup("LABEL?L");
-  ASSERT_NE(pSym, nullptr);
-  EXPECT_EQ(pSym->nKind, 503);
-  EXPECT_EQ(pSym->nUseCount, 1);
   MainSymbols.Clear();
 }
 

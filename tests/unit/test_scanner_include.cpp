@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <string>
 
-#include "diagnostics/reporter.h"
-#include "driver/compile.h"
-#include "driver/compile_job.h"
-#include "expr/parse_node.h"
-#include "parser/symbols.h"
-#include "scanner/scanner.h"
-#include "scanner/source.h"
-#include "scanner/tokens.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
+#include "lex/scanner.h"
+#include "parse/include.h"
+#include "parse/parser.h"
 #include "support/test_support.h"
+#include "syntax/parse_node.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
 
 // A fatal error leaves the nested parse by an exception, and the parser does
 // not release its state on that way; this test program checks the job and

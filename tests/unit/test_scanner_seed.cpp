@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "parser/symbols.h"
-#include "scanner/tokens.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
 
 namespace {
 

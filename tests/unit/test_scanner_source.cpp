@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
-#include "driver/platform.h"
-#include "parser/symbols.h"
-#include "scanner/scanner.h"
-#include "scanner/source.h"
-#include "scanner/tokens.h"
+#include "base/compile_job.h"
+#include "base/file_search.h"
+#include "base/platform.h"
+#include "base/reporter.h"
+#include "lex/raw_text.h"
+#include "lex/scanner.h"
 #include "support/test_support.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
 
 namespace {
 

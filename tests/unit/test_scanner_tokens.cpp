@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/reporter.h"
-#include "driver/compile_job.h"
-#include "parser/symbols.h"
-#include "scanner/scanner.h"
-#include "scanner/tokens.h"
+#include "base/compile_job.h"
+#include "base/reporter.h"
+#include "lex/scanner.h"
 #include "support/test_support.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/symbols.h"
+#include "syntax/symbols.h"
 
 namespace {
 

@@ -1,0 +1,74 @@
+// The code-generation step: everything of the assembly file between the
+// header and END, in a fixed order.
+#include "gen/codegen.h"
+#include "gen/commands_gen.h"
+
+#include <string>
+
+#include "alloc/var_allocator.h"
+#include "base/compile_job.h"
+#include "base/platform.h"
+#include "base/ram_model.h"
+#include "base/reporter.h"
+#include "gen/control.h"
+#include "gen/data_output.h"
+#include "gen/emit.h"
+#include "gen/expr_code.h"
+#include "lower/data_tables.h"
+#include "syntax/parse_node.h"
+
+// Name and extension of a path, without drive or directory.
+static std::string FileNameOnly(const std::string& sPath) {
+  SplitName parts = SplitPath(sPath);
+  return parts.sBase + parts.sExt;
+}
+
+// The library file as the assembly includes it: with the compiler's own
+// directory in front when another assembler was named.
+static std::string LibraryIncludeName() {
+  SplitName lib = SplitPath(Job.szLibrary);
+  SplitName path;
+  if (Job.wFlags & CF_ALTASSEMBLER) {
+    SplitName module = SplitPath(Job.pszModulePath);
+    path.sDrive = module.sDrive;
+    path.sDir = module.sDir;
+  }
+  path.sBase = lib.sBase;
+  path.sExt = lib.sExt;
+  return ShortPath(PlatformFileCase(JoinPath(path)));
+}
+
+int CodeGen(ParseNode* pnProgram) {
+  if (!pnProgram) return -1;
+  ResetCommandNames();
+
+  nCurTemp = 0;
+  AllocTemps(pnProgram, 0);
+
+  WriteDefines();
+
+  {
+    VarAllocator allocator(&MainSymbols);
+    allocator.SetTempCount(nMaxTemp);
+    allocator.SetBanks(aBanks);
+    allocator.SetEeprom(nEepromStart, nEepromEnd);
+    allocator.Allocate();
+  }
+
+  WriteEepromData();
+
+  if (Job.szLibrary.empty()) {
+    Error("No LIBRARY statement or LIBRARY parameter.");
+    Job.szLibrary = "KZLLIB.INC";
+  }
+  if (Job.szMacroLibrary.empty()) {
+    Error("No LIBRARY statement or MACRO parameter.");
+    Job.szMacroLibrary = "KZLMAC.INC";
+  }
+  WriteIndented("INCLUDE\t\"%s\"", FileNameOnly(Job.pszMacFile).c_str());
+  WriteIndented("INCLUDE\t\"%s\"", LibraryIncludeName().c_str());
+  Write("\n");
+
+  GenNode(pnProgram);
+  return CheckOpenBlocks();
+}

@@ -1,0 +1,123 @@
+// The DEFINE section before the variables and the EEPROM section after
+// them, written from the tables the parser filled.
+#include "gen/data_output.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/compile_job.h"
+#include "base/file_search.h"
+#include "base/reporter.h"
+#include "gen/emit.h"
+#include "gen/expr_code.h"
+#include "lower/data_tables.h"
+#include "syntax/parse_node.h"
+
+void WriteDefines() {
+  if (DefineItems().empty()) return;
+  Write("\n");
+  WriteComment("Define statements.");
+  for (const ParseNode* pn : DefineItems()) {
+    if (Job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+    // The library tests its names in upper case; the language ignores case.
+    std::string sName = UpperAscii(pn->pSym ? pn->pSym->pszName : "");
+    Write("\n#define\t\t%s\t\t%s", sName.c_str(), pn->pszText ? pn->pszText : "");
+  }
+  Write("\n");
+}
+
+// The value of a NUMBER child of a DATA item (its address, count or value).
+static unsigned ItemValue(const ParseNode* pn) {
+  return pn ? static_cast<unsigned>(pn->nValue) & 0xFFFF : 0;
+}
+
+// The address of a start entry: an EEORG item over a NUMBER, or a NUMBER
+// node that was retagged as the start address.
+static unsigned StartAddress(const ParseNode* pn) {
+  return pn->pLeft ? ItemValue(pn->pLeft) : static_cast<unsigned>(pn->nValue) & 0xFFFF;
+}
+
+static std::string Hex4(const char* pszPrefix, unsigned wValue) {
+  char sz[48];
+  snprintf(sz, sizeof sz, "%s0%04Xh", pszPrefix, wValue);
+  return sz;
+}
+
+// The slots of one list item, in source order. A list is written whole, so
+// it takes as many items as it has (no stack limit here).
+static void CollectItem(ParseNode* pn, std::vector<ArgSlot>& aSlots) {
+  ArgSlot slot;
+  switch (pn->nOp) {
+    case EEORG:
+      slot.sText = Hex4("\tORG EEPROM_START + ", StartAddress(pn));
+      aSlots.push_back(slot);
+      break;
+    case EEREPEAT: {
+      slot.sText = Hex4("", ItemValue(pn->pLeft));
+      slot.cType = 'C';
+      slot.cExtra = static_cast<char>(pn->nModifier & 0xFF);
+      for (int n = static_cast<int>(ItemValue(pn->pRight)); n > 0; n--) aSlots.push_back(slot);
+      break;
+    }
+    case EESKIP:
+      slot.sText = Hex4("\tORG $ + ", ItemValue(pn->pLeft) * CGTypeSize(pn->nModifier));
+      aSlots.push_back(slot);
+      break;
+    default:
+      aSlots.push_back(MakeArgSlot(pn));
+      break;
+  }
+}
+
+static void WriteDataList(ParseNode* pnList) {
+  std::vector<ParseNode*> apItems;  // last item first
+  ParseNode* p = pnList;
+  for (; p && p->nOp == ','; p = p->pLeft)
+    if (p->pRight) apItems.push_back(p->pRight);
+  if (p) apItems.push_back(p);
+  std::vector<ArgSlot> aSlots;
+  for (auto it = apItems.rbegin(); it != apItems.rend(); ++it) CollectItem(*it, aSlots);
+  for (const ArgSlot& slot : aSlots) {
+    if (slot.cType == 0) {
+      Write("\n%s", slot.sText.c_str());
+    } else if (slot.cExtra == 4) {
+      WriteIndented("DE LOW\t%s", slot.sText.c_str());
+      WriteIndented("DE HIGH\t%s", slot.sText.c_str());
+    } else {
+      WriteIndented("DE\t%s", slot.sText.c_str());
+    }
+  }
+}
+
+void WriteEepromData() {
+  if (EepromItems().empty()) return;
+  Write("\n");
+  WriteComment("EEPROM data.");
+  WriteIndented("ORG EEPROM_START");
+  Write("\n");
+  for (ParseNode* pn : EepromItems()) {
+    if (pn->nOp == EEORG) {
+      WriteIndented("ORG EEPROM_START + ");
+      WriteHexValue(StartAddress(pn));
+      continue;
+    }
+    if (pn->nOp == EELABEL) {
+      Write("\n_%s\tEQU\t$", pn->pSym ? pn->pSym->pszName : "");
+      continue;
+    }
+    if (Job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+    if (pn->nOp == EEREPEAT) {
+      for (int n = static_cast<int>(ItemValue(pn->pRight)); n > 0; n--) {
+        WriteIndented("DE\t");
+        WriteHexValue(ItemValue(pn->pLeft));
+      }
+    } else if (pn->nOp == EESKIP) {
+      WriteIndented("ORG $ + ");
+      WriteHexValue(ItemValue(pn->pLeft) * CGTypeSize(pn->nModifier));
+    } else {
+      WriteDataList(pn);
+    }
+  }
+  Write("\n");
+}

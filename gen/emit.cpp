@@ -1,0 +1,142 @@
+// Macro-call emission: every operation becomes one macro call whose name is
+// the operation, "?" and one type letter per operand; operands are spelled
+// as the assembler reads them. All text goes through the reporter's writers.
+#include "gen/emit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/reporter.h"
+#include "gen/expr_code.h"
+#include "syntax/macro_use.h"
+#include "syntax/parse_node.h"
+
+char CGTypeLetter(const ParseNode* pn) {
+  if (IsBoolOp(pn)) return 'B';  // comparison and logical-not results are bytes
+  if (pn->nTemp) {
+    if ((pn->nOp == AIN || pn->nOp == AOUT) && pn->pLeft && pn->pLeft->nOp == VARNAME &&
+        pn->pLeft->pSym && (pn->pLeft->pSym->nFlags & VF_TYPEMASK) == VF_BYTE)
+      return 'B';
+    return 'W';
+  }
+  switch (pn->nOp) {
+    case IS: case NUMBER: case CONNAME: case DATANAME:
+      return 'C';
+    case LABELNAME:
+      return 'L';
+    default:
+      break;
+  }
+  switch (pn->nType & VF_TYPEMASK) {
+    case VF_BIT: return 'T';
+    case VF_BYTE: return 'B';
+    case VF_WORD: return 'W';
+    default: Fatal("Bad variable type (%d)\n", pn->nType);
+  }
+}
+
+int CGTypeSize(int nType) {
+  switch (nType & VF_TYPEMASK) {
+    case VF_BIT: case VF_BYTE: return 1;
+    case VF_WORD: return 2;
+    default: Fatal("CGTypeSize: Bad type (%d)", nType);
+  }
+}
+
+// A constant: the leading 0 keeps the value from starting with a letter.
+static std::string HexConst(unsigned wValue) {
+  char sz[16];
+  wValue &= 0xFFFF;
+  snprintf(sz, sizeof sz, wValue <= 255 ? "0%02Xh" : "0%04Xh", wValue);
+  return sz;
+}
+
+// Generated labels are named L and five digits; from L10000 on they no
+// longer begin with "L0", so a name of L and digits only whose number the
+// counter has already handed out counts as generated too.
+static bool IsGeneratedLabelName(const char* pszName) {
+  if (pszName[0] != 'L') return false;
+  if (pszName[1] == '0') return true;
+  size_t nDigits = strspn(pszName + 1, "0123456789");
+  if (nDigits < 5 || pszName[1 + nDigits] != '\0') return false;
+  return atol(pszName + 1) <= LastLabel();
+}
+
+std::string OperandText(const ParseNode* pn) {
+  if (pn->nTemp) return "T" + std::to_string(pn->nTemp);
+  const SymbolRecord* pSym = pn->pSym;
+  switch (pn->nOp) {
+    case IS:
+      ErrorPass2(pn->pSrcFile, pn->nLine, pn->pszFile,
+                 "IS keyword only valid in a CASE statement expression.");
+      return HexConst(0);
+    case TEMPVAR:
+      return "T1";
+    case NUMBER:
+      return HexConst(static_cast<unsigned>(pn->nValue));
+    case VARNAME: {
+      std::string sText = pSym->pszName;
+      if (pn->nValue != 0) {
+        char sz[32];
+        snprintf(sz, sizeof sz, " + 0%04Xh",
+                 static_cast<unsigned>(pn->nValue * CGTypeSize(pSym->nFlags)));
+        sText += sz;
+      }
+      for (char& c : sText)
+        if (c == '.') c = '_';
+      return (pSym->nFlags & VF_SYSTEM) ? sText : "_" + sText;
+    }
+    case LABELNAME:
+      return IsGeneratedLabelName(pSym->pszName) ? std::string(pSym->pszName)
+                                                 : "_" + std::string(pSym->pszName);
+    case CONNAME:
+      return (pSym->nFlags & (VF_ALIAS | VF_SYSTEM)) ? std::string(pSym->pszName)
+                                                     : "_" + std::string(pSym->pszName);
+    case DATANAME:
+      return (pSym->nFlags & VF_SYSTEM) ? std::string(pSym->pszName)
+                                        : "_" + std::string(pSym->pszName);
+    default:
+      Fatal("Bad val op = %d", pn->nOp);
+  }
+}
+
+void WriteMacroCall(const std::string& sName, const std::string& sOperands, int bRecord) {
+  if (bRecord) MarkMacroUsed(sName.c_str());
+  WriteIndented("%s\t", sName.c_str());
+  WriteText(sOperands.c_str());
+}
+
+void DefineLabel(int nLabel) {
+  Write("\n");
+  MarkMacroUsed("LABEL?L");
+  WriteLabel(nLabel, 1);
+  Write("\t");
+}
+
+void JumpTo(int nLabel) { WriteMacroCall("GOTO?L", LabelName(nLabel)); }
+
+void GenLabelDef(const ParseNode* pn) {
+  const char* pszName = pn->pSym ? pn->pSym->pszName : "";
+  Write("\n");
+  MarkMacroUsed("LABEL?L");
+  WriteIndented("LABEL?L\t%s%s\t", (pn->nType & VF_SYSTEM) ? "" : "_", pszName);
+}
+
+void GenAsm(const ParseNode* pn) {
+  Write("\n");
+  MarkMacroUsed("ASM?");
+  WriteIndented("ASM?");
+  Write("\n");
+  WriteText(pn->pszText ? pn->pszText : "");
+  Write("\n");
+  MarkMacroUsed("ENDASM?");
+  WriteIndented("ENDASM?");
+  Write("\n");
+}
+
+void GenSrcLine(ParseNode* pn) {
+  if (pn->pLeft && pn->pLeft->nOp != EMPTY) Write("\n");
+  ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+  GenNode(pn->pLeft);
+}

@@ -1,0 +1,30 @@
+// Macro-call emission: type letters, operand texts and the line forms that
+// code generation writes.
+#pragma once
+
+#include <string>
+
+#include "syntax/macro_use.h"
+
+struct ParseNode;
+struct SymbolRecord;
+
+// B byte, W word, T bit, C constant, L label.
+char CGTypeLetter(const ParseNode* pn);
+// Bytes of one element of a type word: 1 for a bit or byte, 2 for a word.
+int CGTypeSize(int nType);
+// The operand text of a node ("_count", "T1", "00Ah", "_buf + 00004h").
+std::string OperandText(const ParseNode* pn);
+
+// A macro call: new line, tab, the name, a tab and the operands joined by
+// ", ". The name is recorded as used unless bRecord is 0.
+void WriteMacroCall(const std::string& sName, const std::string& sOperands, int bRecord = 1);
+
+// A control block's label definition and jump.
+void DefineLabel(int nLabel);
+void JumpTo(int nLabel);
+
+// The statement kinds written directly.
+void GenLabelDef(const ParseNode* pn);
+void GenAsm(const ParseNode* pn);
+void GenSrcLine(ParseNode* pn);

@@ -1,0 +1,389 @@
+// Special command builders. Each turns the operands the parser found into a
+// chain of primitive COMMANDX statements, one macro call each; the chain is
+// a left-nested ',' list so that a read into an array element (a command
+// writing a temporary, then AIN storing it) shares one temporary sequence.
+#include "lower/cmd_builders.h"
+
+#include <cstdio>
+
+#include "base/compile_job.h"
+#include "base/reporter.h"
+#include "syntax/macro_use.h"
+#include "syntax/parse_node.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
+
+bool BuildPass() { return Job.nPass >= 1; }
+
+std::vector<ParseNode*> ListItems(ParseNode* pnList) {
+  std::vector<ParseNode*> apn;
+  // Walk down the left spine collecting the last items, then reverse:
+  // long lists need no recursion.
+  ParseNode* pn = pnList;
+  while (pn && pn->nOp == ',') {
+    if (pn->pRight) apn.push_back(pn->pRight);
+    pn = pn->pLeft;
+  }
+  if (pn) apn.push_back(pn);
+  return std::vector<ParseNode*>(apn.rbegin(), apn.rend());
+}
+
+static void CopyWhere(ParseNode* pn, const ParseNode* pnFrom) {
+  if (!pnFrom) return;
+  pn->nLine = pnFrom->nLine;
+  pn->pSrcFile = pnFrom->pSrcFile;
+  pn->pszFile = pnFrom->pszFile;
+}
+
+// The operands that are present, first innermost.
+template <typename Range>
+static ParseNode* OperandList(const Range& apnOperands) {
+  ParseNode* pnArgs = nullptr;
+  for (ParseNode* pn : apnOperands) {
+    if (!pn) continue;
+    pnArgs = pnArgs ? NewNode(',', pnArgs, pn, nullptr) : pn;
+  }
+  return pnArgs;
+}
+
+ParseNode* PrimCommand(int nCmd, std::initializer_list<ParseNode*> apnOperands) {
+  return NewNode(COMMANDX, NewNode(nCmd, OperandList(apnOperands), nullptr, nullptr), nullptr,
+                 nullptr);
+}
+
+ParseNode* GeneratedLabelDef(int nLabel) {
+  ParseNode* pn = NewNode(LABELDEF, nullptr, nullptr, nullptr);
+  pn->pSym = GeneratedLabel(nLabel);
+  pn->nType = VF_SYSTEM;  // generated labels carry no '_' prefix
+  return pn;
+}
+
+ParseNode* EmptyStatement() { return NewNode(EMPTY, nullptr, nullptr, nullptr); }
+
+void CommandSeq::Add(ParseNode* pn) {
+  if (!pn) return;
+  pnList = pnList ? NewNode(',', pnList, pn, nullptr) : pn;
+}
+
+ParseNode* CommandSeq::Call(int nCmd, std::initializer_list<ParseNode*> apnOperands) {
+  ParseNode* pnStmt = PrimCommand(nCmd, apnOperands);
+  CopyWhere(pnStmt, pnWhere);
+  CopyWhere(pnStmt->pLeft, pnWhere);
+  Add(pnStmt);
+  return pnStmt->pLeft;
+}
+
+static bool IsLeafKind(const ParseNode* pn) {
+  switch (pn->nOp) {
+    case NUMBER: case VARNAME: case CONNAME: case DATANAME: case IS: case CASEVALUE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IndexNeedsOneTemp(const ParseNode* pn) {
+  if (!pn || IsLeafKind(pn)) return true;
+  return pn->pLeft && pn->pRight && IsLeafKind(pn->pLeft) && IsLeafKind(pn->pRight);
+}
+
+ParseNode* CommandSeq::CallRead(int nCmd, std::vector<ParseNode*> apnOperands, size_t iOut,
+                                int nTempType) {
+  ParseNode* pnOut = apnOperands[iOut];
+  bool bElement = pnOut && pnOut->nOp == AOUT;
+  if (bElement) {
+    ParseNode* pnTemp = NewNode(TEMPVAR, nullptr, nullptr, nullptr);
+    pnTemp->nType = nTempType;
+    apnOperands[iOut] = pnTemp;
+  }
+  ParseNode* pnCmd = NewNode(nCmd, OperandList(apnOperands), nullptr, nullptr);
+  ParseNode* pnStmt = NewNode(COMMANDX, pnCmd, nullptr, nullptr);
+  CopyWhere(pnStmt, pnWhere);
+  CopyWhere(pnCmd, pnWhere);
+  Add(pnStmt);
+  if (bElement) {
+    // An AIN without a value stores the temporary allocated just before its
+    // own. That holds while nothing after the command's temporary needs one
+    // but the index, and the index needs one at most; otherwise another
+    // temporary would take the place, so the AIN names the read temporary.
+    bool bShortForm = IndexNeedsOneTemp(pnOut->pRight);
+    for (size_t i = iOut + 1; i < apnOperands.size(); i++)
+      if (apnOperands[i] && !IsLeafKind(apnOperands[i]) && apnOperands[i]->nOp != LABELNAME)
+        bShortForm = false;
+    ParseNode* pnStore = NewNode(AIN, pnOut->pLeft, pnOut->pRight, nullptr);
+    if (!bShortForm) pnStore->pTarget = apnOperands[iOut];
+    Add(pnStore);
+  }
+  return pnCmd;
+}
+
+// Type code of the array an element operand reads.
+static int ElementType(const ParseNode* pnElement) {
+  const ParseNode* pnArray = pnElement->pLeft;
+  return pnArray && pnArray->pSym ? (pnArray->pSym->nFlags & VF_TYPEMASK) : 0;
+}
+
+static int SymbolType(const ParseNode* pn) {
+  return pn && pn->pSym ? (pn->pSym->nFlags & VF_TYPEMASK) : 0;
+}
+
+static const char* SourceName() { return Job.pszSourceName.c_str(); }
+
+ParseNode* BuildI2C(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
+                    ParseNode* pnAddress, ParseNode* pnItems, ParseNode* pnLabel) {
+  if (!BuildPass()) return nullptr;
+  bool bRead = nCmd == I2CREAD;
+  int nLine = pnData ? pnData->nLine : 0;
+  CommandSeq seq;
+  seq.pnWhere = pnData;
+  seq.Call(I2CDATA, {pnData});
+  seq.Call(I2CCLOCK, {pnClock});
+  seq.Call(I2CWRITE, {pnControl, pnLabel});  // the control byte is always written
+  for (ParseNode* pn : ListItems(pnAddress)) seq.Call(I2CWRITE, {pn, pnLabel});
+
+  ParseNode* pnLast = nullptr;
+  bool bLastCounted = false;
+  for (ParseNode* pn : ListItems(pnItems)) {
+    bool bStr = pn->nModifier == STR;
+    bLastCounted = false;
+    if (bRead && pn->nOp == AOUT) {
+      if (bStr)
+        ErrorFileLine(nLine, SourceName(),
+                      "\"STR\" modifier can not be used with an array offset expression.");
+      pn->pTarget = nullptr;
+      int nTemp = ElementType(pn) == VF_BYTE ? VF_BYTE : VF_WORD;
+      pnLast = seq.CallRead(I2CREAD, {pn, pnLabel}, 0, nTemp);
+      continue;
+    }
+    if (!bStr) {
+      pnLast = seq.Call(bRead ? I2CREAD : I2CWRITE, {pn, pnLabel});
+      continue;
+    }
+    if (pn->nOp != VARNAME) {
+      ErrorFileLine(nLine, SourceName(), "\"STR\" modifier can only be used with a variable.");
+    } else {
+      int nType = SymbolType(pn);
+      if (nType != VF_BYTE && nType != VF_WORD)
+        ErrorFileLine(nLine, SourceName(),
+                      "\"STR\" modifier can only be used with a BYTE or WORD variable.");
+    }
+    if (pn->pTarget) {
+      seq.Call(I2CCOUNT, {pn->pTarget});
+      bLastCounted = true;
+    }
+    pn->pTarget = pn->pExtra;
+    pnLast = seq.Call(bRead ? I2CREADSTR : I2CWRITESTR, {pn, pnLabel});
+  }
+
+  // The last data item is sent with the variant that ends the transfer.
+  if (pnLast) {
+    switch (pnLast->nOp) {
+      case I2CREAD: pnLast->nOp = I2CREADS; break;
+      case I2CWRITE: pnLast->nOp = I2CWRITES; break;
+      case I2CREADSTR: if (bLastCounted) pnLast->nOp = I2CREADSTRS; break;
+      case I2CWRITESTR: if (bLastCounted) pnLast->nOp = I2CWRITESTRS; break;
+      default: break;
+    }
+  }
+  return seq.pnList;
+}
+
+ParseNode* BuildButton(int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
+                       ParseNode* pnRate, ParseNode* pnVar, ParseNode* pnState,
+                       ParseNode* pnLabel) {
+  if (!BuildPass()) return nullptr;
+  CommandSeq seq;
+  seq.pnWhere = pnPin;
+  seq.Call(BUTTONPIN, {pnPin});
+  seq.Call(BUTTONDS, {pnDown});
+  seq.Call(BUTTONDEL, {pnDelay});
+  seq.Call(BUTTONRATE, {pnRate});
+  seq.Call(BUTTONTS, {pnState});
+  seq.Call(BUTTON, {pnVar, pnLabel});
+  return seq.pnList;
+}
+
+ParseNode* BuildFreqout(int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
+                        ParseNode* pnFreq2) {
+  if (!BuildPass()) return nullptr;
+  CommandSeq seq;
+  seq.pnWhere = pnPin;
+  seq.Call(FREQOUTPIN, {pnPin});
+  seq.Call(FREQOUTTIME, {pnTime});
+  seq.Call(FREQOUT, {pnFreq1, pnFreq2});
+  return seq.pnList;
+}
+
+ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
+                      ParseNode* pnItems) {
+  if (!BuildPass()) return nullptr;
+  CommandSeq seq;
+  seq.pnWhere = pnData;
+  seq.Call(SHIFTDATA, {pnData});
+  seq.Call(SHIFTCLOCK, {pnClock});
+  seq.Call(SHIFTMODE, {pnMode});
+  for (ParseNode* pn : ListItems(pnItems)) {
+    ParseNode* pnBits = pn->pTarget ? pn->pTarget : NewLeaf(NUMBER, 8);
+    pn->pTarget = nullptr;
+    if (nCmd == SHIFTIN)
+      seq.CallRead(SHIFTIN, {pn, pnBits}, 0, VF_WORD);
+    else
+      seq.Call(SHIFTOUT, {pn, pnBits});
+  }
+  return seq.pnList;
+}
+
+ParseNode* BuildDtmfout(int, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
+                        ParseNode* pnTones) {
+  if (!BuildPass()) return nullptr;
+  CommandSeq seq;
+  seq.pnWhere = pnPin;
+  seq.Call(DTMFPIN, {pnPin});
+  seq.Call(DTMFONTIME, {pnOnTime ? pnOnTime : NewLeaf(NUMBER, 200)});
+  seq.Call(DTMFOFFTIME, {pnOffTime ? pnOffTime : NewLeaf(NUMBER, 50)});
+  for (ParseNode* pn : ListItems(pnTones)) seq.Call(DTMFOUT, {pn});
+  return seq.pnList;
+}
+
+ParseNode* BuildSound(int, ParseNode* pnPin, ParseNode* pnItems) {
+  if (!BuildPass()) return nullptr;
+  CommandSeq seq;
+  seq.pnWhere = pnPin;
+  seq.Call(SOUNDPIN, {pnPin});
+  std::vector<ParseNode*> apn = ListItems(pnItems);
+  // Notes and durations in pairs; a note left over plays for 1.
+  for (size_t i = 0; i < apn.size(); i += 2)
+    seq.Call(SOUND, {apn[i], i + 1 < apn.size() ? apn[i + 1] : NewLeaf(NUMBER, 1)});
+  return seq.pnList;
+}
+
+ParseNode* BuildBranch(int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
+  if (!BuildPass()) return nullptr;
+  std::vector<ParseNode*> apn = ListItems(pnLabels);
+  int nLabel = NewLabel();
+  CommandSeq seq;
+  seq.pnWhere = pnIndex;
+  seq.Call(nCmd, {pnIndex, NewLeaf(NUMBER, (int)apn.size()), LabelNode(nLabel)});
+  int nGoto = nCmd == BRANCHL ? BRLGOTO : BRGOTO;
+  for (ParseNode* pn : apn) seq.Call(nGoto, {pn});
+  seq.Add(GeneratedLabelDef(nLabel));
+  return seq.pnList;
+}
+
+ParseNode* BuildLookup(int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
+                       int nCompare, int nLine) {
+  enum { MAX_LOOKUP_ITEMS = 256 };
+  if (!BuildPass()) return nullptr;
+  if (!pnVar || pnVar->nOp != VARNAME) {
+    ErrorFileLine(nLine, SourceName(), "Output parameter must be a variable.");
+    return EmptyStatement();
+  }
+  std::vector<ParseNode*> apn = ListItems(pnList);
+  if (apn.size() > MAX_LOOKUP_ITEMS) {
+    ErrorFileLine(nLine, SourceName(), "Maximum (%d) parameters exceeded in LOOKUP / LOOKDOWN.",
+                  (int)MAX_LOOKUP_ITEMS);
+    return EmptyStatement();
+  }
+  int nLabel = NewLabel();
+  CommandSeq seq;
+  seq.pnWhere = pnIndex;
+  ParseNode* pnCount = NewLeaf(NUMBER, (int)apn.size());
+  if (nCmd == LOOKDOWN2)
+    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(nLabel), NewLeaf(NUMBER, nCompare),
+                    pnVar});
+  else
+    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(nLabel), pnVar});
+  int nRet = nCmd == LOOKUP ? LURET : nCmd == LOOKDOWN ? LDRET : nCmd == LOOKUP2 ? LU2RET : LD2RET;
+  for (ParseNode* pn : apn) seq.Call(nRet, {pn});
+  seq.Add(GeneratedLabelDef(nLabel));
+  return seq.pnList;
+}
+
+ParseNode* BuildCommandList(int nCmd, ParseNode* pnAddress, ParseNode* pnVars) {
+  if (!BuildPass()) return nullptr;
+  CommandSeq seq;
+  seq.pnWhere = pnAddress;
+  if (pnAddress)
+    seq.Call(LCDINA, {pnAddress});
+  else
+    seq.Add(EmptyStatement());
+  for (ParseNode* pn : ListItems(pnVars)) seq.CallRead(nCmd, {pn}, 0, VF_WORD);
+  return seq.pnList;
+}
+
+ParseNode* BuildPokecode(int nCmd, ParseNode* pnList, int nLine) {
+  if (!BuildPass()) return nullptr;
+  std::vector<ParseNode*> apn = ListItems(pnList);
+  if (apn.empty()) {
+    ErrorFileLine(nLine, SourceName(), "POKECODE Requires at least one parameter.");
+    return EmptyStatement();
+  }
+  CommandSeq seq;
+  seq.pnWhere = apn[0];
+  seq.Add(EmptyStatement());
+  for (ParseNode* pn : apn) seq.Call(nCmd, {pn});
+  return seq.pnList;
+}
+
+ParseNode* BuildUsb(int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
+                    ParseNode* pnLabel, FILE* fpSource, int nLine) {
+  if (!BuildPass()) return nullptr;
+  bool bFailed = false;
+  if (!pnBuffer || pnBuffer->nOp != VARNAME || SymbolType(pnBuffer) != VF_BYTE) {
+    ErrorFileLine(nLine, SourceName(), "Parameter #%d must be a byte variable or byte array.", 2);
+    bFailed = true;
+  }
+  if (nCmd == USBIN && !IsVariableNode(pnCount)) {
+    ErrorFileLine(nLine, SourceName(), "Parameter #%d must be a variable.", 3);
+    bFailed = true;
+  }
+  if (bFailed) {
+    if (Job.wFlags & CF_VERBOSE) EchoSourceLine(fpSource, nLine);
+    return EmptyStatement();
+  }
+  CommandSeq seq;
+  seq.pnWhere = pnOp1;
+  seq.Call(nCmd, {pnOp1, pnBuffer, pnCount, pnLabel});
+  return seq.pnList;
+}
+
+ParseNode* BuildXout(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems) {
+  if (!BuildPass()) return nullptr;
+  CommandSeq seq;
+  seq.pnWhere = pnData;
+  seq.Call(XDPIN, {pnData});
+  seq.Call(XZPIN, {pnZero});
+  for (ParseNode* pnHouse : ListItems(pnItems)) {
+    ParseNode* pnKey = pnHouse->pTarget;
+    ParseNode* pnRepeat = pnKey ? pnKey->pTarget : nullptr;
+    pnHouse->pTarget = nullptr;
+    if (pnKey) pnKey->pTarget = nullptr;
+    seq.Call(XOUTHOUSE, {pnHouse});
+    seq.Call(XOUTKEY, {pnKey ? pnKey : NewLeaf(NUMBER, 0)});
+    seq.Call(XOUT, {pnRepeat ? pnRepeat : NewLeaf(NUMBER, 2)});
+  }
+  return seq.pnList;
+}
+
+ParseNode* BuildXin(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
+                    ParseNode* pnVars) {
+  if (!BuildPass()) return nullptr;
+  // The timeout part is ','(timeout, label); after an undefined label the
+  // parser passes the label alone.
+  ParseNode* pnTime = pnTimeout;
+  ParseNode* pnLabel = nullptr;
+  if (pnTimeout && pnTimeout->nOp == ',') {
+    pnTime = pnTimeout->pLeft;
+    pnLabel = pnTimeout->pRight;
+  } else if (pnTimeout && pnTimeout->nOp == LABELNAME) {
+    pnTime = nullptr;
+    pnLabel = pnTimeout;
+  }
+  CommandSeq seq;
+  seq.pnWhere = pnData;
+  seq.Call(XDPIN, {pnData});
+  seq.Call(XZPIN, {pnZero});
+  if (pnTime) seq.Call(XINTIME, {pnTime});
+  for (ParseNode* pn : ListItems(pnVars)) seq.CallRead(XIN, {pn, pnLabel}, 0, VF_WORD);
+  return seq.pnList;
+}

@@ -1,0 +1,272 @@
+// Command actions: the parameter checks of the device and I/O commands, the
+// items of their parameter lists (with their modifiers), and the hand-over
+// of the operands, in a fixed order, to the command builders.
+#include <cstring>
+
+#include "lower/cmd_builders.h"
+#include "lower/serial_builders.h"
+#include "parse/builders.h"
+#include "parse/parse_actions.h"
+
+/* ---- list items ---- */
+
+ParseNode* ConstListJoin(ParseNode* pnList, ParseNode* pnItem) {
+  if (!Pass2()) return nullptr;
+  if (!pnList || !pnItem) Err2Quiet("Missing constant in list after comma.");
+  return BuildArgList(pnList, pnItem);
+}
+
+ParseNode* LabelListJoin(ParseNode* pnList, ParseNode* pnItem, bool bFirst) {
+  if (!Pass2()) return nullptr;
+  // The first item alone may be missing only when no comma follows; that
+  // case reaches the builder as an empty list.
+  if (!bFirst && (!pnList || !pnItem)) Err2Quiet("Missing label in list after comma.");
+  return BuildArgList(pnList, pnItem);
+}
+
+// The FORMATMOD leaf of a modifier keyword, found by its token.
+// Token 0 stands for the DEC of a '#' item, found by its name.
+static ParseNode* FormatLeaf(int nTok, SymbolRecord* pMod) {
+  if (!pMod) pMod = nTok == 0 ? MainSymbols.Lookup("DEC") : MainSymbols.Locate(nTok);
+  ParseNode* pn = Node(FORMATMOD);
+  pn->pSym = pMod;
+  return pn;
+}
+
+ParseNode* WithFormat(ParseNode* pnItem, int nTok, SymbolRecord* pMod, ParseNode* pnExtra) {
+  if (!Pass2() || !pnItem) return nullptr;
+  pnItem->pTarget = FormatLeaf(nTok, pMod);
+  if (pnExtra) pnItem->pExtra = pnExtra;
+  return pnItem;
+}
+
+// '#' before an output item: decimal, with the DEC modifier attached.
+ParseNode* HashItem(ParseNode* pnExpr) {
+  if (!Pass2() || !pnExpr) return nullptr;
+  WithFormat(pnExpr, 0, nullptr, nullptr);
+  pnExpr->nModifier = 1;
+  return pnExpr;
+}
+
+// '#' in expression lists and SERIN items only marks the item: a modifier
+// leaf in pTarget would become the destination of an expression item.
+ParseNode* DecimalItem(ParseNode* pnExpr) {
+  if (!Pass2() || !pnExpr) return nullptr;
+  pnExpr->nModifier = 1;
+  return pnExpr;
+}
+
+ParseNode* WaitItems(ParseNode* pnList) {
+  if (!Pass2()) return nullptr;
+  ParseNode* pnOut = nullptr;
+  for (ParseNode* pnItem : ListItems(pnList)) {
+    WithFormat(pnItem, WAIT, nullptr, nullptr);
+    pnOut = BuildArgList(pnOut, pnItem);
+  }
+  // An EMPTY item ends the WAIT sequence.
+  return BuildArgList(pnOut, Node(EMPTY));
+}
+
+// A plain array name: a VARNAME node, not an element with a computed index.
+static bool IsPlainName(const ParseNode* pn) { return pn && pn->nOp == VARNAME; }
+
+ParseNode* InputStr(ParseNode* pnVar, ParseNode* pnCount, ParseNode* pnTerm, bool bHasCount) {
+  if (!Pass2() || !pnVar) return nullptr;
+  if (!bHasCount) {
+    Err2("\"STR\" variable requires a \\count.");
+    ParseNode* pnZero = LeafNumber(0);
+    pnZero->nType = VF_BYTE;
+    return WithFormat(pnVar, STR, nullptr, pnZero);
+  }
+  if (!IsPlainName(pnVar)) Err2("STR only supports an array name as a parameter.");
+  if (pnTerm) return WithFormat(pnVar, STRC, nullptr, Node(',', pnCount, pnTerm));
+  return WithFormat(pnVar, STR, nullptr, pnCount);
+}
+
+ParseNode* InputWaitStr(ParseNode* pnVar, ParseNode* pnCount) {
+  if (!Pass2() || !pnVar) return nullptr;
+  if (!IsPlainName(pnVar)) Err2("WAITSTR only supports an array name as a parameter.");
+  return WithFormat(pnVar, pnCount ? WAITSTRN : WAITSTR, nullptr, pnCount);
+}
+
+ParseNode* InputUnknownModifier(SymbolRecord* pSym, ParseNode* pnVar) {
+  if (!Pass2()) return nullptr;
+  Err2("Unknown modifier %s", pSym->pszName);
+  return pnVar;
+}
+
+ParseNode* I2cReadStr(ParseNode* pnVar, ParseNode* pnCount, bool bHasCount) {
+  if (!Pass2() || !pnVar) return nullptr;
+  if (!bHasCount) {
+    Err2Quiet("\"STR\" variable requires a \\count.");
+    pnCount = LeafNumber(0);
+    pnCount->nType = VF_BYTE;
+  }
+  // The type of the array itself, also for an element with a computed index.
+  const ParseNode* pnName = pnVar->nOp == AOUT ? pnVar->pLeft : pnVar;
+  int nType = pnName && pnName->pSym ? pnName->pSym->nFlags & VF_TYPEMASK : 0;
+  if (nType != VF_BYTE && nType != VF_WORD)
+    Err2Quiet("\"STR\" variable requires a BYTE or WORD array type.");
+  pnVar->nModifier = STR;
+  pnVar->pTarget = pnCount;
+  return pnVar;
+}
+
+ParseNode* I2cWriteStr(ParseNode* pnVar, ParseNode* pnCount) {
+  if (!Pass2() || !pnVar) return nullptr;
+  pnVar->nModifier = STR;
+  if (pnCount) pnVar->pTarget = pnCount;
+  return pnVar;
+}
+
+ParseNode* Backslash(ParseNode* pnFirst, ParseNode* pnSecond, ParseNode* pnThird) {
+  if (!Pass2() || !pnFirst) return nullptr;
+  if (pnSecond) {
+    pnFirst->pTarget = pnSecond;
+    if (pnThird) pnSecond->pTarget = pnThird;
+  }
+  return pnFirst;
+}
+
+ParseNode* CmdXinTimeout(ParseNode* pnTimeout, ParseNode* pnLabel) {
+  if (!Pass2()) return nullptr;
+  return Node(',', pnTimeout, pnLabel);
+}
+
+/* ---- commands ---- */
+
+// The element store after a command that read into a temporary stores the
+// temporary allocated just before its own; an index that needs temporaries
+// of its own would take that place, so then the store names the temporary.
+static ParseNode* NameReadTemporary(ParseNode* pn) {
+  if (!pn || pn->nOp != ',' || !pn->pRight || pn->pRight->nOp != AIN || pn->pRight->pTarget)
+    return pn;
+  ParseNode* pnStore = pn->pRight;
+  if (IndexNeedsOneTemp(pnStore->pRight)) return pn;
+  ParseNode* pnCmd = pn->pLeft && pn->pLeft->nOp == COMMANDX ? pn->pLeft->pLeft : nullptr;
+  for (ParseNode* pnArg : ListItems(pnCmd ? pnCmd->pLeft : nullptr))
+    if (pnArg->nOp == TEMPVAR) pnStore->pTarget = pnArg;
+  return pn;
+}
+
+ParseNode* CmdOutVar(int nCmd, ParseNode* pnOut, ParseNode* a, ParseNode* b, ParseNode* c) {
+  if (!Pass2()) return nullptr;
+  return NameReadTemporary(BuildCommandOutVar(pnOut, CurLine(), nCmd, a, b, c));
+}
+
+// A plain variable: a VARNAME operand.
+static bool SimpleVariable(int nParam, ParseNode* pn) {
+  if (pn && pn->nOp == VARNAME) return true;
+  Err2("Parameter #%d must be a simple (non-array) variable.", nParam);
+  return false;
+}
+
+ParseNode* CmdSwap(ParseNode* a, ParseNode* b) {
+  if (!Pass2()) return nullptr;
+  if (!CheckVarParam(CurLine(), 1, a) || !CheckVarParam(CurLine(), 2, b)) return EmptyStmt();
+  if (!SimpleVariable(1, a) || !SimpleVariable(2, b)) return EmptyStmt();
+  return BuildCommand(SWAP, a, b);
+}
+
+ParseNode* CmdRandom(ParseNode* a) {
+  if (!Pass2()) return nullptr;
+  if (!CheckVarParam(CurLine(), 1, a) || !SimpleVariable(1, a)) return EmptyStmt();
+  return BuildCommand(RANDOM, a);
+}
+
+ParseNode* CmdButton(ParseNode* pin, ParseNode* down, ParseNode* delay, ParseNode* rate,
+                     ParseNode* var, ParseNode* state, ParseNode* label) {
+  if (!Pass2()) return nullptr;
+  if (!CheckVarParam(CurLine(), 5, var)) return EmptyStmt();
+  if (!SimpleVariable(5, var)) return EmptyStmt();
+  int nType = var->nType & VF_TYPEMASK;
+  if (nType != VF_BYTE && nType != VF_WORD) {
+    Err2("Parameter #%d must be a word variable.", 5);
+    return EmptyStmt();
+  }
+  return BuildButton(BUTTON, pin, down, delay, rate, var, state, label);
+}
+
+ParseNode* CmdFreqout(ParseNode* pin, ParseNode* time, ParseNode* f1, ParseNode* f2) {
+  return Pass2() ? BuildFreqout(FREQOUT, pin, time, f1, f2) : nullptr;
+}
+
+ParseNode* CmdSound(ParseNode* pin, ParseNode* list) {
+  return Pass2() ? BuildSound(SOUND, pin, list) : nullptr;
+}
+
+ParseNode* CmdDtmfout(ParseNode* pin, ParseNode* on, ParseNode* off, ParseNode* tones) {
+  return Pass2() ? BuildDtmfout(DTMFOUT, pin, on, off, tones) : nullptr;
+}
+
+ParseNode* CmdShift(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* mode,
+                    ParseNode* items) {
+  return Pass2() ? BuildShift(nCmd, data, clock, mode, items) : nullptr;
+}
+
+ParseNode* CmdXout(ParseNode* data, ParseNode* zero, ParseNode* items) {
+  return Pass2() ? BuildXout(XOUT, data, zero, items) : nullptr;
+}
+
+ParseNode* CmdXin(ParseNode* data, ParseNode* zero, ParseNode* timeout, ParseNode* vars) {
+  return Pass2() ? BuildXin(XIN, data, zero, timeout, vars) : nullptr;
+}
+
+ParseNode* CmdLcdin(ParseNode* address, ParseNode* vars) {
+  return Pass2() ? BuildCommandList(LCDIN, address, vars) : nullptr;
+}
+
+ParseNode* CmdUsb(int nCmd, ParseNode* a, ParseNode* buffer, ParseNode* count, ParseNode* label) {
+  return Pass2() ? BuildUsb(nCmd, a, buffer, count, label, Job.fpSource, CurLine()) : nullptr;
+}
+
+ParseNode* CmdPokecode(ParseNode* list) {
+  return Pass2() ? BuildPokecode(POKECODE, list, CurLine()) : nullptr;
+}
+
+ParseNode* CmdBranch(int nCmd, ParseNode* index, ParseNode* labels) {
+  return Pass2() ? BuildBranch(nCmd, index, labels) : nullptr;
+}
+
+ParseNode* CmdLookup(int nCmd, ParseNode* index, ParseNode* list, ParseNode* var, int nCompare) {
+  return Pass2() ? BuildLookup(nCmd, index, list, var, nCompare, CurLine()) : nullptr;
+}
+
+ParseNode* CmdI2C(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* control,
+                  ParseNode* address, ParseNode* items, ParseNode* label) {
+  return Pass2() ? BuildI2C(nCmd, data, clock, control, address, items, label) : nullptr;
+}
+
+ParseNode* CmdSerial(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* timeout,
+                     ParseNode* label, ParseNode* qualifiers, ParseNode* items) {
+  return Pass2() ? BuildSerial(nCmd, pin, mode, timeout, label, qualifiers, items) : nullptr;
+}
+
+ParseNode* CmdSerial2(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* label,
+                      ParseNode* timeout, ParseNode* items) {
+  return Pass2() ? BuildSerial2(nCmd, pin, mode, label, timeout, items) : nullptr;
+}
+
+ParseNode* CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, ParseNode* timeout,
+                      ParseNode* items) {
+  if (!Pass2()) return nullptr;
+  if (timeout && (!pin || !pin->pTarget)) {
+    Err2("\\FPin must be specified for timeout use.");
+    return EmptyStmt();
+  }
+  // A timeout needs the label it goes to.
+  if (timeout && !timeout->pRight) {
+    Err2("Timeout requires a label.");
+    return EmptyStmt();
+  }
+  return BuildSerial2(SEROUT2, pin, mode, pace, timeout, items);
+}
+
+ParseNode* CmdDebugin(ParseNode* parity, ParseNode* timeout, ParseNode* items) {
+  if (!Pass2()) return nullptr;
+  if (parity) {
+    Err2("Parity not supported with DEBUGIN.");
+    return EmptyStmt();
+  }
+  return BuildSerial2(DEBUGIN, nullptr, nullptr, nullptr, timeout, items);
+}

@@ -1,0 +1,407 @@
+// Declarations: labels, VAR, CON, SYMBOL, DATA, EEPROM, BANK, DEFINE,
+// LIBRARY and LIST. Pass 1 gives new names their kinds and fields; pass 2
+// meets every name with its declared kind and does the work that needs the
+// whole program (aliases, data, bank ranges, DEFINE texts, library names).
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/define_names.h"
+#include "base/ram_model.h"
+#include "lex/raw_text.h"
+#include "lex/scanner.h"
+#include "lower/data_tables.h"
+#include "parse/builders.h"
+#include "parse/parse_actions.h"
+
+/* ---- constant expressions ---- */
+
+// Pass 1 evaluates without reporting: the same expression is evaluated again
+// in pass 2, where its division by zero is reported once.
+static uint32_t EvalQuiet(const ParseNode* pn) {
+  if (!pn) return 0;
+  uint32_t r = EvalQuiet(pn->pRight);
+  uint32_t l = EvalQuiet(pn->pLeft);
+  switch (pn->nOp) {
+    case NUMBER: return (uint32_t)(pn->nValue & 0xFFFF);
+    case CONNAME: return pn->pSym ? pn->pSym->nValue : 0;
+    case '+': return l + r;
+    case '-': return l - r;
+    case '*': return l * r;
+    case '/': return r ? l / r : 0;
+    case AND: return l & r;
+    case OR: return l | r;
+    case XOR: return l ^ r;
+    case SHIFTL: return l << (r % 32);
+    case SHIFTR: return l >> (r % 32);
+    default: return 0;
+  }
+}
+
+// The tree of a constant expression becomes one NUMBER leaf with its 16-bit
+// value; a tree that is not constant counts as 0.
+ParseNode* ConstExpression(ParseNode* pn) {
+  int nValue = 0;
+  if (pn && IsConstExpr(pn) == 0) {
+    nValue = (int)((Pass2() ? Eval(pn) : EvalQuiet(pn)) & 0xFFFF);
+  } else if (!IsTooDeep(pn)) {  // a refused expression has been reported
+    Err2("Not a constant expression.");
+  }
+  return LeafNumber(nValue);
+}
+
+int ConstValue(ParseNode* pn) { return pn ? (pn->nValue & 0xFFFF) : 0; }
+
+/* ---- placements ---- */
+
+int PlacementConst(ParseNode* pn) {
+  int nValue = ConstValue(pn);
+  if (nValue > 3) return nValue;
+  Err2("Bad Variable request address %d.", nValue);
+  return -1;
+}
+
+int PlacementBank(SymbolRecord* pBank) {
+  const char* pszNumber = pBank->pszName + 4;  // the text after "BANK"
+  if (*pszNumber == 'A' || *pszNumber == 'a') {
+    Job.bAccessBank = 1;
+    return 0x4000 + BANKA_INDEX;
+  }
+  return 0x4000 + atoi(pszNumber);
+}
+
+/* ---- labels ---- */
+
+ParseNode* LabelDefinition(SymbolRecord* pSym) {
+  pSym->nKind = LABELNAME;
+  // Where the label stands, for the warning about a label never used.
+  pSym->nLine = CurLine();
+  pSym->pSrcFile = Job.fpSource;
+  pSym->pszFile = CurFile();
+  if (!Pass2()) return nullptr;
+  ParseNode* pn = Node(LABELDEF);
+  pn->pSym = pSym;
+  return pn;
+}
+
+ParseNode* LabelPlacement(SymbolRecord* pSym) {
+  if (!Pass2()) {
+    Err1("Redefiniton of LABEL %s.", pSym->pszName);
+    return nullptr;
+  }
+  ParseNode* pn = Node(LABELDEF);
+  pn->pSym = pSym;
+  return pn;
+}
+
+/* ---- VAR ---- */
+
+static void DeclaredHere(SymbolRecord* pSym) {
+  pSym->nKind = VARNAME;
+  pSym->nLine = CurLine();
+  pSym->pSrcFile = Job.fpSource;
+  pSym->pszFile = CurFile();
+}
+
+ParseNode* VarNew(SymbolRecord* pSym, int nType, int nDim, int nPlace, int nSystem) {
+  if (Pass2()) return EmptyStmt();
+  DeclaredHere(pSym);
+  if (nPlace != -1 && (nPlace & 0x4000)) {
+    pSym->nBank = nPlace & ~0x4000;
+    pSym->nPosition = -1;
+  } else {
+    pSym->nBank = -1;
+    pSym->nPosition = nPlace;
+  }
+  pSym->nFlags = nType | nSystem;
+  if (nDim < 1) {
+    Err1("Array dimension must be greater than 0.");
+    nDim = 1;
+  }
+  pSym->nCount = nDim;
+  if (nDim > 1) pSym->nFlags |= VF_ARRAY;
+  return nullptr;
+}
+
+ParseNode* VarExt(SymbolRecord* pSym, int nType) {
+  if (Pass2()) return EmptyStmt();
+  DeclaredHere(pSym);
+  pSym->nFlags = nType | VF_ALIAS | VF_SYSTEM;
+  pSym->nCount = nType == VF_WORD ? 2 : 1;
+  pSym->pAlias = pSym;
+  pSym->nBank = -1;
+  pSym->nPosition = -1;
+  return nullptr;
+}
+
+ParseNode* VarRedefined() {
+  if (Pass2()) return EmptyStmt();
+  Err1("Redefinition of VAR.");
+  return nullptr;
+}
+
+ParseNode* VarAliasNew(SymbolRecord* pSym) {
+  if (Pass2()) return EmptyStmt();
+  DeclaredHere(pSym);
+  return nullptr;
+}
+
+// The symbol an alias declaration names (its own name or its target).
+static SymbolRecord* RefSymbol(ParseNode* pn) {
+  if (!pn) return nullptr;
+  if (pn->nOp == AOUT) pn = pn->pLeft;
+  return pn && pn->nOp == VARNAME ? pn->pSym : nullptr;
+}
+
+// Pass 2 of VAR and SYMBOL aliases: the alias takes the target's fields.
+static void ResolveAlias(ParseNode* pnAlias, ParseNode* pnTarget, bool bCopyModifierFlag,
+                         int nSystem) {
+  SymbolRecord* pAlias = RefSymbol(pnAlias);
+  SymbolRecord* pTarget = RefSymbol(pnTarget);
+  if (!pAlias || !pTarget) return;
+  int nExtraBits = 0;
+  int nElement = pnTarget->nOp == VARNAME ? pnTarget->nValue : 0;
+  if (pnTarget->nOp == AOUT) {
+    // A computed index, or any element of a bit array.
+    if (IsConstExpr(pnTarget->pRight) != 0)
+      Err2("Variable offset not a constant.");
+    else
+      nExtraBits = (int)Eval(pnTarget->pRight);
+    Err2("Bit array alias of a bit array not supported.");
+  }
+  if (nSystem) Err2("Alias variable can not be SYSTEM.");
+  pAlias->nKind = VARNAME;
+  pAlias->nFlags = (pTarget->nFlags | VF_ALIAS) & ~VF_SYSTEM;
+  pAlias->nCount = pTarget->nCount;
+  pAlias->nByteOffset = pTarget->nByteOffset;
+  pAlias->nBitOffset = pTarget->nBitOffset + nExtraBits;
+  if (bCopyModifierFlag) pAlias->bModifierAlias = pTarget->bModifierAlias;
+  pAlias->pAlias = pTarget;
+  pAlias->nBank = -1;
+  pAlias->nPosition = -1;
+  if (!pTarget->bModifierAlias) pAlias->nByteOffset = nElement;
+}
+
+ParseNode* VarAlias(ParseNode* pnAlias, ParseNode* pnTarget, int nSystem) {
+  if (!Pass2()) return nullptr;
+  ResolveAlias(pnAlias, pnTarget, false, nSystem);
+  return EmptyStmt();
+}
+
+/* ---- CON and SYMBOL ---- */
+
+ParseNode* ConDeclare(SymbolRecord* pSym, bool bExisting, ParseNode* pnValue, int nSuffix) {
+  if (bExisting) {
+    Err1("Redefinition of CON %s.", pSym->pszName);
+  } else if (Pass2()) {
+    return EmptyStmt();
+  }
+  pSym->nKind = CONNAME;
+  pSym->nFlags = VF_CONST | VF_WORD | nSuffix;
+  pSym->nValue = (uint16_t)ConstValue(pnValue);
+  return Pass2() ? EmptyStmt() : nullptr;
+}
+
+ParseNode* ConExtDeclare(SymbolRecord* pSym, bool bExisting) {
+  if (bExisting) {
+    Err1("Redefinition of CON %s.", pSym->pszName);
+  } else if (Pass2()) {
+    return EmptyStmt();
+  }
+  pSym->nKind = CONNAME;
+  pSym->nFlags = VF_CONST | VF_SYSTEM | VF_ALIAS | VF_WORD;
+  pSym->nValue = 0;
+  return Pass2() ? EmptyStmt() : nullptr;
+}
+
+ParseNode* SymbolConstNew(SymbolRecord* pSym, ParseNode* pnValue) {
+  if (Pass2()) return EmptyStmt();
+  pSym->nKind = SYMBOLNAME;
+  pSym->nFlags = VF_CONST | VF_WORD;
+  pSym->nValue = (uint16_t)ConstValue(pnValue);
+  return nullptr;
+}
+
+ParseNode* SymbolConstExisting(SymbolRecord* pSym, ParseNode* pnValue) {
+  if (!Pass2()) {
+    Err1("Redefinition of SYMBOL %s.", pSym->pszName);
+    return nullptr;
+  }
+  // From this line on pass 2 sees the name as a constant.
+  pSym->nKind = CONNAME;
+  pSym->nFlags = VF_CONST | VF_WORD;
+  pSym->nValue = (uint16_t)ConstValue(pnValue);
+  return EmptyStmt();
+}
+
+ParseNode* SymbolAliasNew(SymbolRecord* pSym) {
+  if (Pass2()) return EmptyStmt();
+  pSym->nKind = VARNAME;
+  return nullptr;
+}
+
+ParseNode* SymbolAlias(ParseNode* pnAlias, ParseNode* pnTarget) {
+  if (!Pass2()) return nullptr;
+  ResolveAlias(pnAlias, pnTarget, true, 0);
+  return EmptyStmt();
+}
+
+/* ---- DATA ---- */
+
+static ParseNode* Sized(ParseNode* pn, int nSize) {
+  if (pn) pn->nModifier = nSize;
+  return pn;
+}
+
+// BYTE and WORD are the sizes of DATA items; anything else is reported.
+static int DataSize(int nType, const char* pszMessage) {
+  if (nType == VF_BYTE || nType == VF_WORD) return nType;
+  Err2("%s", pszMessage);
+  return VF_BYTE;
+}
+
+ParseNode* DataStatement(SymbolRecord* pLabel, bool bNewLabel, ParseNode* pnList) {
+  if (!Pass2()) {
+    if (pLabel && bNewLabel) pLabel->nKind = DATANAME;
+    if (pLabel && !bNewLabel) Err1("Redefinition of DATA %s", pLabel->pszName);
+    return nullptr;
+  }
+  ParseNode* pnStart = nullptr;
+  ParseNode* pnLabelItem = nullptr;
+  if (pLabel) {
+    pnLabelItem = Node(EELABEL);
+    pnLabelItem->pSym = pLabel;
+    ParseNode* pnFirst = pnList;
+    while (pnFirst && pnFirst->nOp == ',') pnFirst = pnFirst->pLeft;
+    if (pnFirst && pnFirst->nOp == EEORG) pnStart = pnFirst;
+  }
+  AddEepromItem(pnStart, pnList, pnLabelItem, CurLine(), Job.fpSource, CurFile());
+  return EmptyStmt();
+}
+
+ParseNode* DataListJoin(ParseNode* pnList, ParseNode* pnItem) {
+  if (!Pass2()) return nullptr;
+  if (!pnList || !pnItem) Err2Quiet("Missing constant in list after comma.");
+  return BuildArgList(pnList, pnItem);
+}
+
+ParseNode* DataItemValue(ParseNode* pnValue) { return Sized(pnValue, VF_BYTE); }
+
+ParseNode* DataItemTyped(int nType, ParseNode* pnValue) {
+  if (!Pass2()) return nullptr;
+  return Sized(pnValue, DataSize(nType, "Bad DATA size modifier."));
+}
+
+ParseNode* DataItemTypedName(int nType, SymbolRecord* pSym) {
+  if (!Pass2()) return nullptr;
+  return Sized(LeafSym(DATANAME, pSym), DataSize(nType, "Bad DATA size override."));
+}
+
+ParseNode* DataItemSkip(int nType, int cOpen, ParseNode* pnCount, int cClose) {
+  if (!Pass2()) return nullptr;
+  CheckBrackets(cOpen, cClose, false);
+  return Sized(Node(EESKIP, pnCount), DataSize(nType, "Bad DATA size modifier."));
+}
+
+ParseNode* DataItemRepeat(ParseNode* pnValue, int cOpen, ParseNode* pnCount, int cClose) {
+  if (!Pass2()) return nullptr;
+  CheckBrackets(cOpen, cClose, false);
+  return Sized(Node(EEREPEAT, pnValue, pnCount), VF_BYTE);
+}
+
+ParseNode* DataItemOrg(ParseNode* pnAddress) {
+  if (!Pass2()) return nullptr;
+  return Sized(Node(EEORG, pnAddress), VF_BYTE);
+}
+
+ParseNode* DataItemName(SymbolRecord* pSym) {
+  if (!Pass2()) return nullptr;
+  return Sized(LeafSym(DATANAME, pSym), VF_BYTE);
+}
+
+/* ---- EEPROM and BANK ---- */
+
+ParseNode* EepromRange(ParseNode* pnStart, ParseNode* pnEnd) {
+  if (!Pass2()) return nullptr;
+  int nStart = ConstValue(pnStart);
+  int nEnd = ConstValue(pnEnd);
+  if (nStart >= nEnd) Err2("EEPROM start (%d) <= EEPROM end (%d).", nStart, nEnd);
+  nEepromStart = nStart;
+  nEepromEnd = nEnd;
+  return EmptyStmt();
+}
+
+ParseNode* EepromData(ParseNode* pnAddress, ParseNode* pnList) {
+  if (!Pass2()) return nullptr;
+  ParseNode* pnStart = pnAddress ? Node(EEORG, pnAddress) : nullptr;
+  AddEepromItem(pnStart, pnList, nullptr, CurLine(), Job.fpSource, CurFile());
+  return EmptyStmt();
+}
+
+ParseNode* BankStatement(int nPlace, ParseNode* pnStart, ParseNode* pnEnd) {
+  if (!Pass2()) return nullptr;
+  int nBank = nPlace == -1 ? -1 : (nPlace & ~0x4000);
+  int nStart = ConstValue(pnStart);
+  int nEnd = ConstValue(pnEnd);
+  if (nPlace == -1 || nStart >= nEnd) {
+    Err2("BANK%d End (%d) < Start (%d).", nBank, nEnd, nStart);
+  } else if (nBank >= BANK_COUNT) {
+    // A constant in place of the bank keyword names a bank the table lacks.
+    Err2("Bad BANK number.");
+  } else {
+    aBanks[nBank].nStart = nStart;
+    aBanks[nBank].nEnd = nEnd;
+  }
+  return EmptyStmt();
+}
+
+/* ---- DEFINE, LIBRARY, LIST ---- */
+
+ParseNode* DefineStatement(SymbolRecord* pSym, bool bExisting) {
+  // The rest of the line up to a comment is the DEFINE's text.
+  std::string sText;
+  ReadUntilChars("'\n", sText, 2048, *pCurScanner, "DEFINE");
+  if (!Pass2()) {
+    if (!bExisting) pSym->nKind = DEFINENAME;
+    return nullptr;
+  }
+  if (!bExisting) return EmptyStmt();
+  LoadDefineNames(Job, Job.defineNames);
+  CheckDefine(Job.defineNames, pSym->pszName, sText, CurLine(), CurFile());
+  ParseNode* pn = Node(DEFINE);
+  pn->pSym = pSym;
+  pn->pszText = NodeText(sText.c_str());
+  AddDefine(pn, CurLine(), Job.fpSource, CurFile());
+  return EmptyStmt();
+}
+
+ParseNode* LibraryStatement(const char* pszName) {
+  if (!Pass2()) return nullptr;
+  if (!Job.szLibrary.empty()) {
+    WarningFileLine(CurLine(), CurFile(), "LIBRARY: Command line overrides statement.");
+    return EmptyStmt();
+  }
+  // Only the base name and the extension are kept; drive and directory go.
+  std::string sName = pszName ? pszName : "";
+  size_t nCut = sName.find_last_of("\\/:");
+  if (nCut != std::string::npos) sName.erase(0, nCut + 1);
+  std::string sExt;
+  size_t nDot = sName.find_last_of('.');
+  if (nDot != std::string::npos) {
+    sExt = sName.substr(nDot);
+    sName.erase(nDot);
+  }
+  if (sExt.empty()) sExt = ".LIB";
+  Job.szLibrary = sName + sExt;
+  Job.szMacroLibrary = sName + ".MAC";
+  return EmptyStmt();
+}
+
+ParseNode* ListStatement(bool bOn) {
+  if (bOn)
+    Job.wFlags |= CF_SOURCECOMMENTS;
+  else
+    Job.wFlags &= (uint16_t)~CF_SOURCECOMMENTS;
+  return nullptr;
+}

@@ -1,0 +1,239 @@
+// Hints that point at the cause of a mistake. The notes under syntax errors
+// look at the two tokens around the error; the unused-label warning compares
+// label names with the statement words.
+#include "parse/hints.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "base/reporter.h"
+#include "parse/parse_actions.h"
+#include "syntax/symbols.h"
+#include "syntax/keywords.h"
+#include "base/file_search.h"
+#include "syntax/tokens.h"
+
+TokenWindow Tokens;
+
+static bool EndsStatement(int nTok) { return nTok == NEWLINE || nTok == ':' || nTok == TOKEN_EOF; }
+
+/* ---- notes under syntax errors ---- */
+
+// A word of the language: a token spelt like a name that is none of the
+// kinds the program's own names have.
+static bool IsReservedWord(int nTok, const std::string& sText) {
+  if (sText.empty() || !(isalpha((unsigned char)sText[0]) || sText[0] == '_')) return false;
+  switch (nTok) {
+    case NEWNAME: case VARNAME: case LABELNAME: case SYMBOLNAME: case CONNAME:
+    case DATANAME: case DEFINENAME: case VARMOD: case NUMBER: case STRING:
+      return false;
+    default:
+      return true;
+  }
+}
+
+static bool IsIn(const KeywordEntry* pTable, int nCount, int nTok) {
+  return std::any_of(pTable, pTable + nCount, [nTok](const KeywordEntry& e) { return e.nKind == nTok; });
+}
+
+static bool IsCommandWord(int nTok) {
+  return IsIn(aCommandWords, nCommandWords, nTok) || IsIn(aIOWords, nIOWords, nTok) ||
+         IsIn(aFurtherIOWords, nFurtherIOWords, nTok);
+}
+
+// Reserved words that may stand where an operand is expected: functions,
+// NOT, the format and item words of the I/O lists, and the words a list
+// item or a CASE may begin with.
+static bool MayBeOperand(int nTok) {
+  switch (nTok) {
+    case LNOT: case FORMATMOD: case REP: case SKIP: case STR: case STRC: case STRN: case WAIT:
+    case WAITSTR: case WAITSTRN: case IS: case BYTE: case WORD: case BIT:
+      return true;
+    default:
+      return IsIn(aFunctionWords, nFunctionWords, nTok);
+  }
+}
+
+// Where an operand is expected: after an operator, an opening bracket, a
+// comma, or the word of a command.
+static bool ExpectsOperand(int nTok) {
+  if (nTok > 0 && nTok < 256) return nTok != ')' && nTok != ']' && !EndsStatement(nTok);
+  switch (nTok) {
+    case LAND: case LOR: case LNOT: case LXOR: case AND: case OR: case XOR: case NAND: case NOR:
+    case NXOR: case CMPEQ: case CMPNE: case CMPLE: case CMPGE: case CMPLT: case CMPGT: case MULHIGH:
+    case MULMID: case MOD: case SHIFTL: case SHIFTR: case MIN: case MAX: case DIG: case REV:
+    case LNAND: case LNOR: case LNXOR:
+      return true;
+    default:
+      return IsCommandWord(nTok);
+  }
+}
+
+// Statements of other BASICs that this language does not have, and what to
+// write instead. Such a word alone on a line becomes a label; with more on
+// its line it is a syntax error.
+struct MissingStatement {
+  const char* pszWord;
+  const char* pszInstead;
+};
+static const MissingStatement aMissingStatements[] = {
+    {"DO", "WHILE condition ... WEND, or a label and GOTO"},
+    {"LOOP", "WHILE condition ... WEND, or a label and GOTO"},
+    {"REPEAT", "a label and IF NOT (condition) THEN label"},
+    {"UNTIL", "a label and IF NOT (condition) THEN label"},
+    {"ELSEIF", "ELSE and a nested IF ... ENDIF, or SELECT CASE"},
+    {"EXIT", "GOTO a label after the loop"},
+};
+
+static const MissingStatement* FindMissingStatement(const std::string& sWord) {
+  std::string sUpper = UpperAscii(sWord);
+  for (const MissingStatement& m : aMissingStatements)
+    if (sUpper == m.pszWord) return &m;
+  return nullptr;
+}
+
+static std::string MissingNote(const MissingStatement& m) {
+  return std::string(m.pszWord) + " is no statement of this language; write " + m.pszInstead + ".";
+}
+
+static std::string ReservedNote(const std::string& sWord) {
+  return UpperAscii(sWord) + " is a reserved word and cannot be used as a name.";
+}
+
+static std::string UndeclaredNote(const std::string& sName) {
+  return sName + " has not been declared (with VAR, CON or SYMBOL) before this line.";
+}
+
+// The cause a syntax error on this line would have, judged from the last
+// two tokens: a word that is not a name of the program before VAR, CON,
+// '=' or '[' at the start of a statement, or a reserved word or a name
+// never declared where an operand belongs. A forward label in pass 1 looks
+// like a name never declared; its note stays unseen unless the line has an
+// error anyway.
+static std::string LikelyCause() {
+  const TokenWindow& t = Tokens;
+  if (t.bPrevStarts && (t.nPrev == NEWNAME || t.nPrev == LABELNAME) && !EndsStatement(t.nCur)) {
+    if (const MissingStatement* pMissing = FindMissingStatement(t.sPrevText)) return MissingNote(*pMissing);
+  }
+  if (t.bPrevStarts) {
+    bool bDeclares = t.nCur == VAR || t.nCur == CON;
+    bool bAssigns = t.nCur == '=' || t.nCur == '[';
+    if ((bDeclares || bAssigns) && IsReservedWord(t.nPrev, t.sPrevText)) return ReservedNote(t.sPrevText);
+    // Pass 1 takes an unknown name alone at the start of a statement for a
+    // label, so in pass 2 it is one.
+    if (bAssigns && (t.nPrev == NEWNAME || t.nPrev == LABELNAME)) return UndeclaredNote(t.sPrevText);
+  }
+  if (t.bCurStarts || !ExpectsOperand(t.nPrev)) return std::string();
+  if (IsReservedWord(t.nCur, t.sCurText) && !MayBeOperand(t.nCur)) return ReservedNote(t.sCurText);
+  if (t.nCur == NEWNAME) return UndeclaredNote(t.sCurText);
+  return std::string();
+}
+
+void SeeToken(int nTok, const char* pszText) {
+  Tokens.nPrev = Tokens.nCur;
+  Tokens.sPrevText.swap(Tokens.sCurText);
+  Tokens.bPrevStarts = Tokens.bCurStarts;
+  Tokens.nCur = nTok;
+  Tokens.sCurText = pszText ? pszText : "";
+  Tokens.bCurStarts = EndsStatement(Tokens.nPrev);
+  std::string sNote = LikelyCause();
+  if (!sNote.empty()) NoteForLine(CurFile(), CurLine(), sNote);
+}
+
+/* ---- labels that read like statement words ---- */
+
+int WordDistance(const std::string& sA, const std::string& sB) {
+  std::string a = UpperAscii(sA), b = UpperAscii(sB);
+  size_t n = a.size(), m = b.size();
+  // Three rows of the table: two rows back for a swap of neighbours.
+  std::vector<int> back2(m + 1), back(m + 1), row(m + 1);
+  for (size_t j = 0; j <= m; j++) back[j] = (int)j;
+  for (size_t i = 1; i <= n; i++) {
+    row[0] = (int)i;
+    for (size_t j = 1; j <= m; j++) {
+      int nCost = a[i - 1] == b[j - 1] ? 0 : 1;
+      row[j] = std::min({back[j] + 1, row[j - 1] + 1, back[j - 1] + nCost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        row[j] = std::min(row[j], back2[j - 2] + 1);
+    }
+    back2.swap(back);
+    back.swap(row);
+  }
+  return back[m];
+}
+
+// The words a statement begins with: the commands, the I/O commands and the
+// words of the control statements.
+static std::vector<const char*> StatementStartWords() {
+  std::vector<const char*> words;
+  for (const auto& table : {std::make_pair(aCommandWords, nCommandWords), std::make_pair(aIOWords, nIOWords),
+                            std::make_pair(aFurtherIOWords, nFurtherIOWords)})
+    for (int i = 0; i < table.second; i++) words.push_back(table.first[i].pszName);
+  static const int aControl[] = {CALL, DISABLE, ELSE, ENABLE, ENDIF, FOR, GOSUB, GOTO,
+                                 IF, NEXT, RESUME, SELECT, CASE, WEND, WHILE};
+  for (int i = 0; i < nStatementWords; i++)
+    if (std::find(std::begin(aControl), std::end(aControl), aStatementWords[i].nKind) != std::end(aControl))
+      words.push_back(aStatementWords[i].pszName);
+  return words;
+}
+
+std::string LikelyStatementWord(const char* pszName) {
+  std::string sName = pszName ? pszName : "";
+  if (sName.size() < 3) return std::string();
+  static const std::vector<const char*> words = StatementStartWords();
+  std::string sBest;
+  int nBest = 3;
+  for (const char* pszWord : words) {
+    std::string sWord = pszWord;
+    // One slip in a short word, two in a word of six letters or more.
+    int nAllowed = sWord.size() >= 6 ? 2 : 1;
+    int nDistance = WordDistance(sName, sWord);
+    if (nDistance <= nAllowed && nDistance < nBest) {
+      nBest = nDistance;
+      sBest = sWord;
+    }
+  }
+  return sBest;
+}
+
+void MarkLabelUsed(SymbolRecord* pSym) {
+  if (pSym) pSym->bLabelUsed = true;
+}
+
+// Program names reach the assembler as "_name": every such word of the
+// text marks the label of that name.
+void MarkLabelsInAsm(const char* pszText) {
+  if (!pszText) return;
+  const auto IsNameChar = [](char c) { return isalnum((unsigned char)c) || c == '_'; };
+  for (const char* p = pszText; *p;) {
+    if (*p != '_' || (p > pszText && IsNameChar(p[-1]))) {
+      p++;
+      continue;
+    }
+    const char* pEnd = p + 1;
+    while (IsNameChar(*pEnd)) pEnd++;
+    std::string sName(p + 1, pEnd);
+    if (SymbolRecord* pSym = sName.empty() ? nullptr : MainSymbols.Lookup(sName.c_str()))
+      if (pSym->nKind == LABELNAME) MarkLabelUsed(pSym);
+    p = pEnd;
+  }
+}
+
+// One label of the walk over the symbol table (oldest first, so the
+// warnings come in the order the labels were first written).
+static int WarnIfUnused(SymbolRecord* p, void*) {
+  if (p->nKind != LABELNAME || p->bLabelUsed || p->nLine <= 0 || !p->pszFile) return 0;
+  if (const MissingStatement* pMissing = FindMissingStatement(p->pszName)) {
+    WarningFileLine(p->nLine, p->pszFile, "%s is never used as a label; %s", p->pszName,
+                    MissingNote(*pMissing).c_str());
+    return 0;
+  }
+  std::string sWord = LikelyStatementWord(p->pszName);
+  if (!sWord.empty())
+    WarningFileLine(p->nLine, p->pszFile, "%s is never used as a label; did you mean %s?", p->pszName,
+                    sWord.c_str());
+  return 0;
+}
+
+void WarnUnusedLabels() { MainSymbols.WalkSymbols(WarnIfUnused, nullptr); }

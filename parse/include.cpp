@@ -1,0 +1,199 @@
+// The INCLUDE statement: a nested parse of another file in the same pass,
+// with the job switched to that file and restored afterwards.
+#include "parse/include.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/file_search.h"
+#include "base/platform.h"
+#include "base/reporter.h"
+#include "parse/parser.h"
+#include "syntax/parse_node.h"
+#include "syntax/tokens.h"
+
+// Every file INCLUDE reached in this compile, opened once and reused by
+// the second pass: the nodes and symbols built from it read its lines back
+// for the source comments, so it stays readable until the compile ends. A
+// regular file is read into memory and its system handle closed at once,
+// so that hundreds of included files need no handle each.
+namespace {
+struct IncludedSource {
+  std::string sPath;       // as opened (after the include search)
+  FileKey key;             // the system's identity of the file
+  bool bHaveKey = false;
+  std::string sText;       // the whole file, behind a memory stream
+  FILE* fp = nullptr;
+};
+}  // namespace
+static std::vector<std::unique_ptr<IncludedSource>> aIncludedFiles;
+
+// The files being parsed right now, outermost first, by the identity the
+// system gives an open file, so that a file reached again under another
+// spelling is still recognised.
+using FileId = FileKey;
+static std::vector<FileId> aIncludeChain;
+
+static bool IdOfOpenFile(FILE* fp, FileId* pId) { return fp && GetFileKey(fp, pId); }
+
+// Reads an open regular file whole; false on a read error.
+static bool ReadWhole(FILE* fp, std::string* psText) {
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, fp)) > 0) psText->append(buf, n);
+  return !ferror(fp);
+}
+
+// The stream of an included file: the one opened earlier in this compile
+// (it may still be being parsed: the caller rewinds it when it parses it),
+// or a new one; null when the file cannot be opened.
+static IncludedSource* OpenIncluded(const std::string& sPath) {
+  for (auto& pSource : aIncludedFiles) {
+    if (pSource->sPath == sPath) return pSource.get();
+  }
+  FILE* fp = OpenForReading(sPath);
+  if (!fp) return nullptr;
+  auto pSource = std::make_unique<IncludedSource>();
+  pSource->sPath = sPath;
+  pSource->bHaveKey = IdOfOpenFile(fp, &pSource->key);
+  pSource->fp = fp;
+  if (IsRegularFile(fp) && ReadWhole(fp, &pSource->sText)) {
+    if (FILE* fpMemory = OpenMemoryStream(pSource->sText)) {
+      fclose(fp);
+      pSource->fp = fpMemory;
+    }
+  }
+  aIncludedFiles.push_back(std::move(pSource));
+  return aIncludedFiles.back().get();
+}
+
+// A name the include directories do not have (or, with a relative
+// directory part, the current directory) is looked for relative to the
+// directory of the file that includes it.
+static void FindBesideIncludingFile(std::string& sName, const CompileJob& job) {
+  std::string sWritten = sName;
+  if (FindSourceFile(sName, job) == 0 && FileExists(sName)) return;
+  SplitName parts = SplitPath(sWritten);
+  SplitName outer = SplitPath(job.pszSourceName);
+  bool bAbsolute = !parts.sDrive.empty() || (!parts.sDir.empty() && strchr(pszDirSeparators, parts.sDir[0]));
+  if (bAbsolute || outer.sDir.empty()) return;
+  if (parts.sExt.empty()) parts.sExt = ".BAS";
+  parts.sDrive = outer.sDrive;
+  parts.sDir = outer.sDir + parts.sDir;
+  std::string sPath = ResolveFileCase(FullPath(JoinPath(parts)));
+  if (FileExists(sPath)) sName = sPath;
+}
+
+static bool IsBeingParsed(const FileId& id) {
+  for (const FileId& other : aIncludeChain)
+    if (other == id) return true;
+  return false;
+}
+
+// Puts the job back as it was before the nested parse, except the parser
+// state that outlives an included file: the formatted-I/O numbering, the
+// interrupt and debug hooks, the access-bank flag, and the library names
+// that a LIBRARY statement of the included file chose (the chip file names
+// its library that way). So the outer file's source, name and flags
+// (LIST ON/OFF) are back.
+static void RestoreJob(CompileJob& job, const CompileJob& saved) {
+  int nNextFormatId = job.nNextFormatId;
+  int nIntState = job.nIntState;
+  const char* pszIntLabel = job.pszIntLabel;
+  int nDebugState = job.nDebugState;
+  const char* pszDebugLabel = job.pszDebugLabel;
+  int bAccessBank = job.bAccessBank;
+  std::string sLibrary = job.szLibrary, sMacroLibrary = job.szMacroLibrary;
+  // The outer scanner may still be reading the auto-include line: its text
+  // keeps its storage.
+  std::string sAutoInclude;
+  sAutoInclude.swap(job.szAutoInclude);
+  job = saved;
+  job.szAutoInclude.swap(sAutoInclude);
+  job.nNextFormatId = nNextFormatId;
+  job.nIntState = nIntState;
+  job.pszIntLabel = pszIntLabel;
+  job.nDebugState = nDebugState;
+  job.pszDebugLabel = pszDebugLabel;
+  job.bAccessBank = bAccessBank;
+  job.szLibrary = sLibrary;
+  job.szMacroLibrary = sMacroLibrary;
+}
+
+// Restores the job and the chain however the nested parse ends, a fatal
+// error included: the compile entry then closes the outer file, never an
+// included one twice.
+namespace {
+struct NestedParse {
+  CompileJob& job;
+  const CompileJob& saved;
+  size_t nChainDepth;
+  ~NestedParse() {
+    RestoreJob(job, saved);
+    aIncludeChain.resize(nChainDepth);
+  }
+};
+}  // namespace
+
+ParseNode* IncludeFile(CompileJob& job, TokenScanner& scanner, char* pszName) {
+  const CompileJob saved = job;
+  std::string sName = pszName ? pszName : "";
+  free(pszName);
+  // A name that is not found stays as written (and fails to open below).
+  FindBesideIncludingFile(sName, job);
+  sName = PlatformFileCase(sName);
+  const char* pszFile = PermanentFileName(sName);
+
+  size_t nChainDepth = aIncludeChain.size();
+  FileId outer;
+  if (aIncludeChain.empty() && IdOfOpenFile(job.fpSource, &outer)) aIncludeChain.push_back(outer);
+  bool bParsed = false;
+  IncludedSource* pSource = OpenIncluded(pszFile);
+  FILE* fp = pSource ? pSource->fp : nullptr;
+  bool bHaveId = pSource && pSource->bHaveKey;
+  FileId id = bHaveId ? pSource->key : FileId();
+  if (bHaveId && IsBeingParsed(id)) {
+    // Including a file that is still being parsed would never end.
+    aIncludeChain.resize(nChainDepth);
+    ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
+               "INCLUDE file %s is already being included.", pszFile);
+  } else if (fp) {
+    if (bHaveId) aIncludeChain.push_back(id);
+    NestedParse nested{job, saved, nChainDepth};
+    rewind(fp);
+    job.fpSource = fp;
+    job.pszSourceName = sName;
+    ProgramList = nullptr;
+    ParseFile(&job);
+    bParsed = true;
+  } else {
+    aIncludeChain.resize(nChainDepth);
+    ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(), "Unable to open INCLUDE file %s.",
+               pszFile);
+  }
+
+  if (job.nPass < 1) return nullptr;
+  // The included statements stand where the INCLUDE statement stood.
+  ParseNode* pnResult = NewNode(EMPTY, nullptr, nullptr, nullptr);
+  if (bParsed && ProgramList) *pnResult = *ProgramList;
+  return pnResult;
+}
+
+int ParseFile(CompileJob* pJob) {
+  SourceScanner scanner(pJob->fpSource, pJob->fpOutput, 256);
+  if (pJob->bFeedAutoInclude) {
+    scanner.SetString(pJob->szAutoInclude.c_str());
+    pJob->bFeedAutoInclude = 0;
+  }
+  return Parse(&scanner);
+}
+
+void CloseIncludedFiles() {
+  for (auto& pSource : aIncludedFiles) fclose(pSource->fp);
+  aIncludedFiles.clear();
+  aIncludeChain.clear();
+}

@@ -1,0 +1,484 @@
+// Statement and operand actions: the statement sequence and its wrappers,
+// expressions with folding, variable references, control statements, jumps,
+// the interrupt and debug hooks and the statements that read raw text.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/file_search.h"
+#include "lex/raw_text.h"
+#include "lex/scanner.h"
+#include "parse/builders.h"
+#include "parse/include.h"
+#include "parse/hints.h"
+#include "parse/parse_actions.h"
+#include "parse/parser.h"
+#include "syntax/macro_use.h"
+
+int nPendingAsmLine = 0;
+
+/* ---- source position and messages ---- */
+
+int CurLine() { return pCurScanner ? pCurScanner->nLine : 0; }
+
+const char* CurFile() {
+  // Nodes and symbols keep the pointer after the job's own string has
+  // changed (INCLUDE swaps it), so they get a permanent copy.
+  return PermanentFileName(Job.pszSourceName);
+}
+
+ParseNode* MarkParseSource(ParseNode* pn) {
+  if (!pn) return pn;
+  pn->nLine = CurLine();
+  pn->pSrcFile = Job.fpSource;
+  pn->pszFile = CurFile();
+  return pn;
+}
+
+ParseNode* Src(ParseNode* pn) { return MarkParseSource(pn); }
+
+ParseNode* Node(int nOp, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget) {
+  return Src(NewNode(nOp, pLeft, pRight, pTarget));
+}
+
+ParseNode* EmptyStmt() { return Node(EMPTY); }
+
+static std::string Format(const char* fmt, va_list ap) {
+  va_list ap2;
+  va_copy(ap2, ap);
+  int n = vsnprintf(nullptr, 0, fmt, ap2);
+  va_end(ap2);
+  std::string s(n > 0 ? n : 0, '\0');
+  if (n > 0) vsnprintf(s.data(), s.size() + 1, fmt, ap);
+  return s;
+}
+
+void Err2(const char* fmt, ...) {
+  if (!Pass2()) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::string s = Format(fmt, ap);
+  va_end(ap);
+  ErrorPass2(Job.fpSource, CurLine(), CurFile(), "%s", s.c_str());
+}
+
+void Err2Quiet(const char* fmt, ...) {
+  if (!Pass2()) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::string s = Format(fmt, ap);
+  va_end(ap);
+  ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
+}
+
+static void ErrNow(const char* fmt, va_list ap) {
+  std::string s = Format(fmt, ap);
+  ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
+  if (Job.wFlags & CF_VERBOSE) EchoSourceLine(Job.fpSource, CurLine());
+}
+
+void Err1(const char* fmt, ...) {
+  if (Pass2()) return;
+  va_list ap;
+  va_start(ap, fmt);
+  ErrNow(fmt, ap);
+  va_end(ap);
+}
+
+void ErrBoth(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  ErrNow(fmt, ap);
+  va_end(ap);
+}
+
+/* ---- statement sequence and wrappers ---- */
+
+static ParseNode* HookCall(int nCmd, const char* pszLabel) {
+  SymbolRecord* pSym = MainSymbols.Lookup(pszLabel);
+  return BuildCommand(nCmd, pSym ? Src(NewSymLeaf(LABELNAME, pSym, 0)) : nullptr);
+}
+
+ParseNode* WrapStatement(ParseNode* pn, int nGroup) {
+  if (!Pass2() || nGroup == STMT_C) return pn;
+  if (nGroup == STMT_A && pn) {
+    if (Job.nDebugState != 0 && Job.pszDebugLabel)
+      pn = Node(';', HookCall(DCALL, Job.pszDebugLabel), pn);
+    if (Job.nIntState != 0 && Job.pszIntLabel) pn = Node(';', HookCall(ICALL, Job.pszIntLabel), pn);
+  }
+  if (Job.wFlags & CF_SOURCECOMMENTS) {
+    ParseNode* pnLine = Node(SRCLINE, pn);
+    if (nPendingAsmLine) pnLine->nLine = nPendingAsmLine;
+    pn = pnLine;
+  }
+  nPendingAsmLine = 0;
+  return pn;
+}
+
+ParseNode* JoinSeq(ParseNode* pnFirst, ParseNode* pnNext) {
+  if (!pnNext) return pnFirst;
+  if (!pnFirst) return pnNext;
+  return Node(';', pnFirst, pnNext);
+}
+
+ParseNode* AppendStatement(ParseNode* pnList, ParseNode* pnStmt) { return JoinSeq(pnList, pnStmt); }
+
+/* ---- expressions ---- */
+
+ParseNode* LeafNumber(int nValue) { return Src(NewLeaf(NUMBER, nValue & 0xFFFF)); }
+
+ParseNode* LeafSym(int nKind, SymbolRecord* pSym) { return Src(NewSymLeaf(nKind, pSym, 0)); }
+
+ParseNode* LeafIs() {
+  ParseNode* pn = Src(NewLeaf(IS, 0));
+  pn->nType = VF_WORD;
+  return pn;
+}
+
+ParseNode* BadExpression(bool bReport) {
+  if (bReport) Err1("Bad expression.");
+  return LeafNumber(0);
+}
+
+// An expression too deep for the tree walkers is reported once and goes on
+// as one leaf.
+static ParseNode* Bounded(ParseNode* pn) {
+  bool bNewlyTooDeep = false;
+  pn = LimitDepth(pn, bNewlyTooDeep);
+  if (bNewlyTooDeep) Err2("Expression too complex.");
+  return pn;
+}
+
+ParseNode* ExprBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
+  if (!Pass2() || !pnLeft || !pnRight) return nullptr;
+  ParseNode* pn = Bounded(Node(nOp, pnLeft, pnRight));
+  if ((Job.wFlags & CF_FOLDCONSTANTS) && IsConstExpr(pn) == 0) {
+    pn = LeafNumber((int)(Eval(pn) & 0xFFFF));
+  }
+  return pn;
+}
+
+ParseNode* ExprUnary(int nOp, ParseNode* pnOperand) {
+  if (!Pass2() || !pnOperand) return nullptr;
+  return Bounded(Src(NewUnary(nOp, pnOperand)));
+}
+
+ParseNode* ConstBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
+  if (!pnLeft || !pnRight) return nullptr;
+  return Bounded(Node(nOp, pnLeft, pnRight));
+}
+
+ParseNode* SymbolRef(SymbolRecord* pSym) {
+  if (pSym->nFlags & VF_CONST) return LeafNumber(pSym->nValue);
+  if (!Pass2()) return nullptr;
+  return Src(NewSymLeaf(VARNAME, pSym->pAlias ? pSym->pAlias : pSym, 0));
+}
+
+ParseNode* SymbolRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose) {
+  // Never a constant: in pass 1 an EMPTY node keeps a constant expression
+  // from using it.
+  if (!Pass2()) return Node(EMPTY);
+  CheckBrackets(cOpen, cClose, false);
+  if (pSym->nFlags & VF_CONST) {
+    Err2("SYMBOL %s is not a variable.", pSym->pszName);
+    return EmptyStmt();
+  }
+  int nIndex = pnIndex ? pnIndex->nValue : 0;
+  return Src(NewSymLeaf(VARNAME, pSym->pAlias ? pSym->pAlias : pSym, nIndex));
+}
+
+/* ---- variable references ---- */
+
+void CheckBrackets(int cOpen, int cClose, bool bBothPasses) {
+  bool bMatch = (cOpen == '[' && cClose == ']') || (cOpen == '(' && cClose == ')');
+  if (bMatch) return;
+  if (bBothPasses)
+    ErrBoth("Mismatched array delimeters %c %c", cOpen, cClose);
+  else
+    Err2("Mismatched array delimeters %c %c", cOpen, cClose);
+}
+
+SymbolRecord* ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod) {
+  std::string sName = std::string(pVar->pszName) + pMod->pszName;
+  SymbolRecord* pAlias = MainSymbols.Lookup(sName.c_str());
+  if (pAlias) return pAlias;
+  pAlias = MainSymbols.LookupOrAdd(sName.c_str(), VARNAME);
+  if (!pAlias) OutOfMemoryLine(CurLine());
+  pAlias->nKind = VARNAME;
+  pAlias->nFlags = (pMod->nFlags & VF_TYPEMASK) | VF_ALIAS;
+  pAlias->nByteOffset = pMod->nByteOffset;
+  pAlias->nBitOffset = pMod->nBitOffset;
+  pAlias->bModifierAlias = 1;
+  pAlias->pAlias = pVar;
+  pAlias->nBank = -1;
+  pAlias->nPosition = -1;
+  pAlias->nCount = 0;
+  return pAlias;
+}
+
+ParseNode* VarRef(SymbolRecord* pSym) {
+  if (!Pass2()) return nullptr;
+  return Src(NewSymLeaf(VARNAME, pSym, 0));
+}
+
+// An element: a constant index of a variable that is not a bit variable is
+// folded into the leaf, anything else reads the element through AOUT.
+// A constant index outside an array would reach the variable placed next to
+// it: that is warned about (the element is still accessed as written).
+static ParseNode* Element(SymbolRecord* pSym, ParseNode* pnIndex, bool bAlwaysAout) {
+  if (!bAlwaysAout && pnIndex && IsConstExpr(pnIndex) == 0) {
+    int nIndex = (int)(int16_t)(Eval(pnIndex) & 0xFFFF);
+    if ((pSym->nFlags & VF_ARRAY) && (nIndex < 0 || nIndex >= pSym->nCount))
+      WarningFileLine(CurLine(), CurFile(), "Index %d is outside the array %s (elements 0 to %d).", nIndex,
+                      pSym->pszName, pSym->nCount - 1);
+    if ((pSym->nFlags & VF_TYPEMASK) != VF_BIT) return Src(NewSymLeaf(VARNAME, pSym, nIndex));
+  }
+  return Node(AOUT, Src(NewSymLeaf(VARNAME, pSym, 0)), pnIndex);
+}
+
+ParseNode* VarRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose) {
+  if (!Pass2()) return nullptr;
+  CheckBrackets(cOpen, cClose, false);
+  return Element(pSym, pnIndex, false);
+}
+
+// The variable a modifier reference stands for: the implicit alias, or the
+// variable itself when the modifier does not fit its size.
+static SymbolRecord* ModifiedVariable(SymbolRecord* pSym, SymbolRecord* pMod) {
+  if ((pSym->nFlags & VF_TYPEMASK) & pMod->nModMask) return ImplicitAlias(pSym, pMod);
+  Err2("Bad variable size modifier: %s.", pMod->pszName);
+  return pSym;
+}
+
+ParseNode* VarRefMod(SymbolRecord* pSym, SymbolRecord* pMod) {
+  if (!Pass2()) return nullptr;
+  return Src(NewSymLeaf(VARNAME, ModifiedVariable(pSym, pMod), 0));
+}
+
+ParseNode* VarRefModIndex(SymbolRecord* pSym, SymbolRecord* pMod, int cOpen, ParseNode* pnIndex,
+                          int cClose) {
+  if (!Pass2()) return nullptr;
+  SymbolRecord* pVar = ModifiedVariable(pSym, pMod);
+  CheckBrackets(cOpen, cClose, false);
+  return Element(pVar, pnIndex, true);
+}
+
+ParseNode* VarRefIndexMod(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose,
+                          SymbolRecord* pMod) {
+  if (!Pass2()) return nullptr;
+  Err2("This style array syntax not supported,\nmove the () offset to the end.");
+  return VarRefModIndex(pSym, pMod, cOpen, pnIndex, cClose);
+}
+
+ParseNode* VarRefIndexModIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose,
+                               SymbolRecord* pMod, int, ParseNode*, int) {
+  if (!Pass2()) return nullptr;
+  Err2("Unsupported array syntax.");
+  return VarRefModIndex(pSym, pMod, cOpen, pnIndex, cClose);
+}
+
+ParseNode* VarRefBadIndex(SymbolRecord* pSym, bool bReport) {
+  if (!Pass2()) return nullptr;
+  if (bReport) Err2("Bad array expression.");
+  return Src(NewSymLeaf(VARNAME, pSym, 0));
+}
+
+/* ---- strings and lists ---- */
+
+ParseNode* StringItem(const char* pszText) {
+  if (!Pass2()) return nullptr;
+  ParseNode* pnList = nullptr;
+  size_t nLen = pszText ? strlen(pszText) : 0;
+  if (nLen == 0) {
+    Err2("Empty string not allowed.");
+    ParseNode* pn = LeafNumber(0);
+    pn->nType = VF_BYTE;
+    return pn;
+  }
+  for (size_t i = 0; i < nLen; i++) {
+    ParseNode* pn = LeafNumber((unsigned char)pszText[i]);
+    pn->nType = VF_BYTE;
+    pnList = pnList ? Node(',', pnList, pn) : pn;
+  }
+  return pnList;
+}
+
+ParseNode* ListAppend(ParseNode* pnList, ParseNode* pnItem) {
+  if (!Pass2()) return nullptr;
+  return BuildArgList(pnList, pnItem);
+}
+
+/* ---- assignments and control statements ---- */
+
+ParseNode* AssignVar(ParseNode* pnVar, ParseNode* pnValue) {
+  if (!Pass2()) return nullptr;
+  return Node('=', pnVar, pnValue);
+}
+
+ParseNode* AssignConst(SymbolRecord*) {
+  if (!Pass2()) return nullptr;
+  Err2("Non-variable on left side of '='.");
+  return EmptyStmt();
+}
+
+ParseNode* IfInline(ParseNode* pnCond, ParseNode* pnStmts) {
+  if (!Pass2()) return nullptr;
+  ParseNode* pnIf = BuildCondStatement(IF, pnCond);
+  if (!pnStmts) return pnIf;
+  return Node(';', Node(';', pnIf, pnStmts), Node(ENDIF));
+}
+
+ParseNode* IfNoThen(ParseNode*) {
+  if (!Pass2()) return nullptr;
+  Err2("Bad expression or missing THEN.");
+  return BuildCondStatement(IF, LeafNumber(0));
+}
+
+ParseNode* IfLabel(ParseNode* pnCond, SymbolRecord* pLabel) {
+  if (!Pass2()) return nullptr;
+  return Node(IF, pnCond, LabelLeaf(pLabel));
+}
+
+ParseNode* ForStatement(ParseNode* pnAssign, ParseNode* pnLimit, ParseNode* pnStep, int nSign) {
+  if (!Pass2()) return nullptr;
+  return BuildFor(FOR, pnAssign, pnLimit, pnStep, nSign);
+}
+
+ParseNode* CaseStatement(ParseNode* pnList) {
+  if (!Pass2()) return nullptr;
+  if (!pnList) {
+    Err2("CASE without an expression.");
+    pnList = LeafNumber(0);
+  }
+  return Node(CASE, pnList);
+}
+
+/* ---- labels and jumps ---- */
+
+ParseNode* LabelLeaf(SymbolRecord* pSym) {
+  if (!Pass2() || !pSym) return nullptr;
+  MarkLabelUsed(pSym);
+  return Src(NewSymLeaf(LABELNAME, pSym, 0));
+}
+
+ParseNode* NotALabel(SymbolRecord* pSym) {
+  if (!Pass2()) return nullptr;
+  Err2("ID %s is not a LABEL.", pSym ? pSym->pszName : "");
+  return EmptyStmt();
+}
+
+ParseNode* LabelOperandNew(SymbolRecord* pSym) {
+  if (!Pass2()) return nullptr;
+  Err2("ID %s is not a label.", pSym->pszName);
+  return LabelLeaf(pSym);
+}
+
+ParseNode* UndefinedLabel(SymbolRecord* pSym, bool bEcho) {
+  if (!Pass2()) return nullptr;
+  if (bEcho)
+    Err2("Undefined LABEL %s", pSym->pszName);
+  else
+    Err2Quiet("Undefined LABEL %s", pSym->pszName);
+  return LabelLeaf(pSym);
+}
+
+ParseNode* Jump(int nCmd, SymbolRecord* pLabel) {
+  if (!Pass2()) return nullptr;
+  return BuildCommand(nCmd, LabelLeaf(pLabel));
+}
+
+ParseNode* CallNew(SymbolRecord* pSym) {
+  if (!Pass2()) return nullptr;
+  // A routine written in assembler: the name becomes a label.
+  pSym->nKind = LABELNAME;
+  return BuildCommand(CALL, LabelLeaf(pSym));
+}
+
+/* ---- interrupt and debug hooks ---- */
+
+ParseNode* OnInterrupt(SymbolRecord* pLabel) {
+  if (!Pass2()) return nullptr;
+  char szName[16];
+  snprintf(szName, sizeof szName, "L%05d", NewLabel());
+  SymbolRecord* pCheck = MainSymbols.LookupOrAdd(szName, LABELNAME);
+  if (!pCheck) OutOfMemoryLine(CurLine());
+  Job.pszIntLabel = pCheck->pszName;
+  Job.nIntState = 1;
+  return BuildCommand(ONINT, LabelLeaf(pLabel), LabelLeaf(pCheck));
+}
+
+ParseNode* OnDebug(SymbolRecord* pLabel) {
+  if (!Pass2()) return nullptr;
+  Job.pszDebugLabel = pLabel->pszName;
+  Job.nDebugState = 1;
+  return BuildCommand(ONDEBUG, LabelLeaf(pLabel));
+}
+
+ParseNode* EnableDisable(int nWhich, int nWhat) {
+  int nCmd = nWhich;
+  if (nWhich == ENABLE) {
+    if (nWhat != DEBUG && Job.pszIntLabel) Job.nIntState = 1;
+    if (nWhat != INTERRUPT && Job.pszDebugLabel) Job.nDebugState = 1;
+    if (nWhat == INTERRUPT) nCmd = IENABLE;
+    if (nWhat == DEBUG) nCmd = DENABLE;
+  } else {
+    if (nWhat != DEBUG && Job.nIntState == 1) Job.nIntState = 0;
+    if (nWhat == 0 && Job.pszDebugLabel) Job.nDebugState = 0;
+    if (nWhat == DEBUG && Job.nDebugState == 1) Job.nDebugState = 0;
+    if (nWhat == INTERRUPT) nCmd = IDISABLE;
+    if (nWhat == DEBUG) nCmd = DDISABLE;
+  }
+  return BuildCommand(nCmd);
+}
+
+/* ---- raw-text statements ---- */
+
+ParseNode* AsmBlock() {
+  int nLine = CurLine();
+  std::string sText;
+  ReadBlockUntil("ENDASM", sText, 8192, *pCurScanner);
+  if (!Pass2()) return nullptr;
+  ParseNode* pn = Node(ASM);
+  pn->nLine = nLine;
+  pn->pszText = NodeText(sText.c_str());
+  MarkLabelsInAsm(pn->pszText);
+  nPendingAsmLine = nLine;
+  return pn;
+}
+
+ParseNode* AtLine() {
+  std::string sText;
+  ReadUntilChars("'\n", sText, 1024, *pCurScanner, "@");
+  if (!Pass2()) return nullptr;
+  ParseNode* pn = Node(ASM);
+  pn->pszText = NodeText(sText.c_str());
+  MarkLabelsInAsm(pn->pszText);
+  return pn;
+}
+
+ParseNode* EndAsm() {
+  if (!Pass2()) return nullptr;
+  WarningLine(CurLine(), "ENDASM with no Preceeding ASM statement.");
+  return EmptyStmt();
+}
+
+ParseNode* RemStatement() {
+  // The rest of the line is skipped; its line end still ends the statement.
+  pCurScanner->SkipPast("\n");
+  pCurScanner->Unput('\n');
+  return Pass2() ? EmptyStmt() : nullptr;
+}
+
+ParseNode* UnsupportedCommand(int nTok) {
+  if (!Pass2()) return nullptr;
+  SymbolRecord* pSym = MainSymbols.Locate(nTok);
+  Err2("Command %s is not supported.", pSym ? pSym->pszName : "");
+  return EmptyStmt();
+}
+
+ParseNode* IncludeStatement(const char* pszName) {
+  // The include takes a heap copy of the name and releases it.
+  ParseNode* pn = IncludeFile(Job, *pCurScanner, strdup(pszName ? pszName : ""));
+  return Pass2() ? pn : nullptr;
+}

@@ -1,0 +1,37 @@
+// Generated labels and the used-macro record.
+#include "syntax/macro_use.h"
+
+#include <cstdio>
+
+#include "base/reporter.h"
+#include "syntax/parse_node.h"
+#include "syntax/symbols.h"
+#include "syntax/tokens.h"
+
+static int nLastLabel = 0;
+
+int NewLabel() { return ++nLastLabel; }
+
+void ResetLabels() { nLastLabel = 0; }
+
+int LastLabel() { return nLastLabel; }
+
+void MarkMacroUsed(const char* pszName) {
+  SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, MACRONAME);
+  if (!pSym) OutOfMemory();
+  pSym->nUseCount++;
+}
+
+std::string LabelName(int nLabel) {
+  char sz[24];
+  snprintf(sz, sizeof sz, "L%05d", nLabel);
+  return sz;
+}
+
+SymbolRecord* GeneratedLabel(int nLabel) {
+  SymbolRecord* pSym = MainSymbols.LookupOrAdd(LabelName(nLabel).c_str(), LABELNAME);
+  if (!pSym) OutOfMemory();
+  return pSym;
+}
+
+ParseNode* LabelNode(int nLabel) { return NewSymLeaf(LABELNAME, GeneratedLabel(nLabel), 0); }

@@ -1,0 +1,330 @@
+// Parse trees: the node arena, constructors, the predicates the code
+// generator classifies nodes with, the operator-name table, deep copy and
+// constant folding.
+#include "syntax/parse_node.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "base/reporter.h"
+
+ParseNode* ProgramList = nullptr;
+
+/* ---- the node arena ---- */
+
+// Nodes are handed out from blocks that grow geometrically; every node and
+// text of a compile goes back at once in ResetNodeArena, so discarding a
+// subtree never frees anything and no node can be freed twice.
+enum { FIRST_BLOCK_NODES = 256, LARGEST_BLOCK_NODES = 65536 };
+
+struct NodeArena {
+  std::vector<std::unique_ptr<ParseNode[]>> apBlocks;
+  std::vector<std::unique_ptr<char[]>> apTexts;
+  int nBlockSize = 0;  // nodes in the newest block
+  int nUsed = 0;       // nodes handed out of the newest block
+};
+
+static NodeArena Arena;
+
+static ParseNode* AllocNode() {
+  try {
+    if (Arena.apBlocks.empty() || Arena.nUsed == Arena.nBlockSize) {
+      int nSize = Arena.nBlockSize ? Arena.nBlockSize * 2 : FIRST_BLOCK_NODES;
+      if (nSize > LARGEST_BLOCK_NODES) nSize = LARGEST_BLOCK_NODES;
+      Arena.apBlocks.emplace_back(new ParseNode[nSize]);
+      Arena.nBlockSize = nSize;
+      Arena.nUsed = 0;
+    }
+  } catch (const std::bad_alloc&) {
+    OutOfMemory();
+  }
+  return &Arena.apBlocks.back()[Arena.nUsed++];
+}
+
+const char* NodeText(const char* pszText) {
+  if (!pszText) return nullptr;
+  size_t nLen = strlen(pszText);
+  try {
+    Arena.apTexts.emplace_back(new char[nLen + 1]);
+  } catch (const std::bad_alloc&) {
+    OutOfMemory();
+  }
+  char* psz = Arena.apTexts.back().get();
+  memcpy(psz, pszText, nLen + 1);
+  return psz;
+}
+
+void ResetNodeArena() {
+  Arena = NodeArena();
+  ProgramList = nullptr;
+}
+
+/* ---- constructors ---- */
+
+ParseNode* NewLeaf(int nKind, int wValue) {
+  ParseNode* pn = AllocNode();
+  pn->nOp = nKind;
+  pn->nValue = wValue & 0xFFFF;
+  pn->nType = VF_WORD;
+  return pn;
+}
+
+ParseNode* NewSymLeaf(int nKind, SymbolRecord* pSym, int nIndex) {
+  ParseNode* pn = AllocNode();
+  pn->nOp = nKind;
+  pn->pSym = pSym;
+  pn->nValue = static_cast<int16_t>(nIndex);  // a signed 16-bit element index
+  pn->nType = pSym ? pSym->nFlags : 0;
+  return pn;
+}
+
+static int Depth(const ParseNode* pn) { return pn ? pn->nDepth : 0; }
+
+ParseNode* NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget) {
+  ParseNode* pn = AllocNode();
+  pn->nOp = nKind;
+  pn->pLeft = pLeft;
+  pn->pRight = pRight;
+  pn->pTarget = pTarget;
+  bool bSpine = nKind == ';' || nKind == ',';
+  pn->nDepth = std::max({Depth(pLeft) + (bSpine ? 0 : 1), Depth(pRight) + 1, Depth(pTarget) + 1});
+  pn->nNonConstOperands = IsConstExpr(pLeft) + IsConstExpr(pRight);
+  return pn;
+}
+
+// A unary operator keeps its operand on the right; the left slot holds a
+// NUMBER 0 so that every operator node has both children.
+ParseNode* NewUnary(int nKind, ParseNode* pOperand) {
+  return NewNode(nKind, NewLeaf(NUMBER, 0), pOperand, nullptr);
+}
+
+/* ---- predicates ---- */
+
+static bool IsOperandKind(int nOp) {
+  switch (nOp) {
+    case IS: case CASEVALUE: case NUMBER: case VARNAME: case CONNAME: case DATANAME:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsSimpleOperand(const ParseNode* pn) {
+  if (!pn) return false;
+  if (IsOperandKind(pn->nOp)) return true;
+  return pn->nOp == LNOT && pn->pRight && IsOperandKind(pn->pRight->nOp);
+}
+
+bool IsSimpleBinary(const ParseNode* pn) {
+  if (!pn) return false;
+  int n = pn->nOp;
+  bool bBinary = n == '*' || n == '+' || n == '-' || n == '/' || n == LAND || n == LOR ||
+                 (n >= LXOR && n <= CMPGT) || n == LNAND || n == LNOR || n == LNXOR;
+  return bBinary && pn->pLeft && pn->pRight && IsOperandKind(pn->pLeft->nOp) &&
+         IsOperandKind(pn->pRight->nOp);
+}
+
+bool IsLeafOp(const ParseNode* pn) { return IsSimpleBinary(pn) || IsSimpleOperand(pn); }
+
+bool IsBoolOp(const ParseNode* pn) {
+  if (!pn) return false;
+  switch (pn->nOp) {
+    case LNOT: case CMPEQ: case CMPNE: case CMPLE: case CMPGE: case CMPLT: case CMPGT:
+    case CMPT: case CMPF:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsVariableNode(const ParseNode* pn) {
+  return pn && (pn->nOp == VARNAME || pn->nOp == AIN || pn->nOp == AOUT);
+}
+
+int NegateCompare(int nKind) {
+  switch (nKind) {
+    case CMPEQ: return CMPNE;
+    case CMPNE: return CMPEQ;
+    case CMPLE: return CMPGT;
+    case CMPGE: return CMPLT;
+    case CMPLT: return CMPGE;
+    case CMPGT: return CMPLE;
+    case CMPT: return CMPF;
+    case CMPF: return CMPT;
+    default: return 0;
+  }
+}
+
+int NodeType(const ParseNode* pn) {
+  if (pn->nType) return pn->nType;
+  if (pn->nOp == VARNAME) Fatal("Variable '%s' undeclared", pn->pSym ? pn->pSym->pszName : "");
+  Fatal("Untyped node!");
+}
+
+const char* OpName(int nKind) {
+  switch (nKind) {
+    case '*': return "MUL";
+    case '+': return "ADD";
+    case '-': return "SUB";
+    case '/': return "DIV";
+    case LAND: return "LAND";
+    case LOR: return "LOR";
+    case LXOR: return "LXOR";
+    case AND: return "AND";
+    case OR: return "OR";
+    case XOR: return "XOR";
+    case NAND: return "NAND";
+    case NOR: return "NOR";
+    case NXOR: return "NXOR";
+    case CMPEQ: return "CMPEQ";
+    case CMPNE: return "CMPNE";
+    case CMPLE: return "CMPLE";
+    case CMPGE: return "CMPGE";
+    case MULHIGH: return "MULHIGH";
+    case MULMID: return "MULMID";
+    case MOD: return "MOD";
+    case SHIFTL: return "SHIFTL";
+    case SHIFTR: return "SHIFTR";
+    case MIN: return "MIN";
+    case MAX: return "MAX";
+    case DIG: return "DIG";
+    case REV: return "REV";
+    case CMPLT: return "CMPLT";
+    case CMPGT: return "CMPGT";
+    case LNAND: return "LNAND";
+    case LNOR: return "LNOR";
+    case LNXOR: return "LNXOR";
+    case AOUT: return "AOUT";
+    case NEXTM: return "NEXTM";
+    case NEXTX: return "NEXT";
+    case '~': return "NOT";
+    case ABS: return "ABS";
+    case COS: return "COS";
+    case DCD: return "DCD";
+    case NCD: return "NCD";
+    case SIN: return "SIN";
+    case SQR: return "SQR";
+    case UMINUS: return "UMINUS";
+    case DIV32: return "DIV32";
+    case LNOT: return "LNOT";
+    case CMPT: return "CMPT";
+    case CMPF: return "CMPF";
+    case AIN: return "AIN";
+    default: Fatal("Bad op (%d)", nKind);
+  }
+}
+
+/* ---- expression depth ---- */
+
+static void CopySource(ParseNode* pnTo, const ParseNode* pnFrom) {
+  pnTo->nLine = pnFrom->nLine;
+  pnTo->pSrcFile = pnFrom->pSrcFile;
+  pnTo->pszFile = pnFrom->pszFile;
+}
+
+bool IsTooDeep(const ParseNode* pn) { return pn && pn->nDepth > MAX_EXPR_DEPTH; }
+
+ParseNode* LimitDepth(ParseNode* pn, bool& bNewlyTooDeep) {
+  bNewlyTooDeep = false;
+  if (!IsTooDeep(pn)) return pn;
+  bNewlyTooDeep = !IsTooDeep(pn->pLeft) && !IsTooDeep(pn->pRight) && !IsTooDeep(pn->pTarget);
+  ParseNode* pnLeaf = NewLeaf(NUMBER, 0);
+  CopySource(pnLeaf, pn);
+  pnLeaf->nDepth = MAX_EXPR_DEPTH + 1;
+  return pnLeaf;
+}
+
+/* ---- tree services ---- */
+
+ParseNode* CopyTree(const ParseNode* pn) {
+  if (!pn) return nullptr;
+  ParseNode* pnCopy;
+  switch (pn->nOp) {
+    case IS:
+      pnCopy = NewLeaf(IS, 0);
+      break;
+    case CASEVALUE:
+      pnCopy = NewLeaf(CASEVALUE, 0);
+      pnCopy->nType = pn->nType;
+      pnCopy->nTemp = pn->nTemp;
+      break;
+    case NUMBER:
+      pnCopy = NewLeaf(NUMBER, pn->nValue);
+      break;
+    case VARNAME: case CONNAME: case DATANAME:
+      pnCopy = NewSymLeaf(pn->nOp, pn->pSym, pn->nValue);
+      break;
+    default:
+      // Inner nodes: same kind, fresh scalar fields, copied children. The
+      // leaf payload (a label's symbol, a text) travels with the node.
+      pnCopy = NewNode(pn->nOp, CopyTree(pn->pLeft), CopyTree(pn->pRight), CopyTree(pn->pTarget));
+      pnCopy->pSym = pn->pSym;
+      pnCopy->nValue = pn->nValue;
+      pnCopy->pszText = pn->pszText;
+      return pnCopy;
+  }
+  CopySource(pnCopy, pn);
+  return pnCopy;
+}
+
+
+int IsConstExpr(const ParseNode* pn) {
+  if (!pn) return 1;
+  switch (pn->nOp) {
+    case NUMBER:
+      return IsTooDeep(pn) ? 1 : 0;  // the stand-in for a refused expression
+    case CONNAME:
+      // An external constant's value is unknown until the assembler runs.
+      return pn->pSym && !(pn->pSym->nFlags & VF_ALIAS) ? 0 : 1;
+    case '*': case '+': case '-': case '/': case AND: case OR: case XOR: case SHIFTL:
+    case SHIFTR:
+      return pn->nNonConstOperands;
+    default:
+      return 1;
+  }
+}
+
+// Folding keeps 32 bits throughout; the caller cuts the result to 16.
+uint32_t Eval(const ParseNode* pn) {
+  if (!pn) {
+    Error("Not a constant expression.");
+    return 0;
+  }
+  switch (pn->nOp) {
+    case NUMBER:
+      return static_cast<uint16_t>(pn->nValue);
+    case CONNAME:
+      if (pn->pSym) return pn->pSym->nValue;
+      break;
+    case '*': case '+': case '-': case '/': case AND: case OR: case XOR: case SHIFTL:
+    case SHIFTR: {
+      uint32_t nRight = Eval(pn->pRight);  // the right operand first
+      uint32_t nLeft = Eval(pn->pLeft);
+      switch (pn->nOp) {
+        case '*': return nLeft * nRight;
+        case '+': return nLeft + nRight;
+        case '-': return nLeft - nRight;
+        case '/':
+          if (nRight == 0) {
+            const ParseNode* pnAt = pn->pLeft ? pn->pLeft : pn;
+            ErrorPass2(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
+                       "Eval: Divide by Zero while constant folding.");
+            return 0;
+          }
+          return nLeft / nRight;
+        case AND: return nLeft & nRight;
+        case OR: return nLeft | nRight;
+        case XOR: return nLeft ^ nRight;
+        case SHIFTL: return nLeft << (nRight % 32);
+        default: return nLeft >> (nRight % 32);
+      }
+    }
+    default:
+      break;
+  }
+  Error("Not a constant expression.");
+  return 0;
+}
