@@ -12,9 +12,11 @@ same run-time meaning.
   computed jumps, raw opcodes) stops the script, naming the line: such a
   block needs a PIC18 piece.
 - KZLPIC18.MAC: the modules of tools/gen_macros.py, expanded with the PIC18
-  helper macros and translated the same way.  The I/O families (serial,
-  device and timing commands) are not ported yet: their modules stop the
-  assembly with "NAME: not available in the PIC18 library yet".
+  helper macros and translated the same way.  The I/O families in PORTED
+  get their routine file (KZLSER18.LIB, KZLTIM18.LIB) translated the same
+  way, with their own pieces in tools/pic18_parts_<family>.asm; the
+  modules of the others stop the assembly with "NAME: not available in the
+  PIC18 library yet".
 
 Run from the repository root (tools/gen_macros.py runs it too):
 tools/port_pic18.py [output directory]
@@ -167,7 +169,7 @@ def BlockEnd(lines, k):
 
 # The I/O families whose routine files are ported (the others' commands
 # stop the assembly).
-PORTED = ("SER",)
+PORTED = ("SER", "TIM")
 
 
 def PortFile(name, parts, used):
@@ -176,11 +178,12 @@ def PortFile(name, parts, used):
     lines = open(os.path.join(RUNTIME, name)).read().split("\n")
     out = []
     k = 0
-    if name == "KZLPIC14.LIB":
+    head = ("head", "" if name == "KZLPIC14.LIB" else name)
+    if head in parts:
         while k < len(lines) and lines[k].startswith(";"):
             k += 1
-        out += parts[("head", "")]
-        used.add(("head", ""))
+        out += parts[head]
+        used.add(head)
     while k < len(lines):
         line = lines[k]
         m = re.match(r"^; -{5,} (.+)$", line)
@@ -217,7 +220,9 @@ def PortFile(name, parts, used):
         if m:
             end = BlockEnd(lines, k)
             key = ("routine", m.group(1))
-            if key in parts:
+            # A routine's piece takes the block that holds its code, not a
+            # block of its dependencies (KZ_PART 1), which has no label.
+            if key in parts and Labels(lines[k:end]):
                 used.add(key)
                 out += parts[key]
             else:
@@ -323,7 +328,7 @@ def Macros(lib_path):
 
 def Write(root):
     parts, used = ReadParts(PARTS), set()
-    for family in ("SER",):
+    for family in PORTED:
         text = PortFile("KZL%s14.LIB" % family, parts, used)
         if family in PORTED:
             with open(os.path.join(root, "KZL%s18.LIB" % family), "w") as f:

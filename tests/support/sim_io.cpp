@@ -158,6 +158,7 @@ std::vector<SimEdge> SimResult::Pin(char cPort, int nBit, int nFloat) const {
     for (const SimWrite& w : it->second) evs.push_back({w.nCycle, bTris, w.nValue});
   };
   Add(sPort, false);
+  Add(std::string("lat") + cPort, false);  // the PIC18's output latch, where watched
   Add(sTris, true);
   std::stable_sort(evs.begin(), evs.end(), [](const Ev& a, const Ev& b) { return a.nCycle < b.nCycle; });
   bool bInput = true;

@@ -96,8 +96,7 @@ TEST(Pic18Commands, MissingOnesAreAssemblyErrors) {
     const char* pszError;
   };
   for (const Case& c : {Case{"USBINIT", "USBINIT: not supported yet: the simulator has no USB module"},
-                        Case{"LCDOUT \"x\"", "LCDOUT: not available in the PIC18 library yet"},
-                        Case{"PULSOUT PORTB.1, 10", "PULSOUT: not available in the PIC18 library yet"}}) {
+                        Case{"LCDOUT \"x\"", "LCDOUT: not available in the PIC18 library yet"}}) {
     SimRequest req;
     req.sChip = "18F4550";
     req.sSource = std::string(c.pszStatement) + "\nEND\n";
