@@ -137,6 +137,22 @@ END
   EXPECT_EQ(res.Var("_h", true), 0);
 }
 
+// EEPROM data lands at its byte offset: the PIC18 counts the data EEPROM
+// image in bytes (no half-word correction in kzasm).  (gpsim drops the last
+// byte of a .HEX record of odd length: four bytes here.)
+TEST(Pic18Tim, EepromDataAtItsOffset) {
+  SimRequest req;
+  req.sChip = kChip;
+  req.sSource = "a VAR BYTE\nb VAR BYTE\nc VAR BYTE\nEEPROM 8, [1, 2, 3, 4]\nEEPROM 20, [9, 8]\n"
+                "READ 8, a\nREAD 11, b\nREAD 21, c\nEND\n";
+  req.nCycles = 5000;
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_a"), 1);
+  EXPECT_EQ(res.Var("_b"), 4);
+  EXPECT_EQ(res.Var("_c"), 8);
+}
+
 // What the PIC18 parts lack is one clear error, as on the 14-bit core.
 TEST(Pic18Tim, MissingHardwareIsOneClearError) {
   struct Case {
