@@ -15,6 +15,8 @@ and checks the word "res" (hand: "result") at label t2 against the
 means and the size of the empty program.
 
 Run from anywhere after building: bench/run_bench.py [NAME ...]
+bench/run_bench.py --pic18 [NAME ...] puts the kernels compiled for the
+18F452 beside the 16F877A's instead (words and cycles, no hand side).
 """
 import glob
 import math
@@ -28,8 +30,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD = os.path.join(HERE, "..", "build")
 
 
-def HexWords(path):
-    """Program memory addresses (words) that the .HEX fills."""
+def HexWords(path, pic18=False):
+    """Program memory addresses (words) that the .HEX fills.  The PIC18's
+    .HEX and labels count bytes (configuration from $300000 on)."""
     words = set()
     upper = 0
     for line in open(path):
@@ -39,7 +42,7 @@ def HexWords(path):
         elif kind == 0:
             for k in range(0, n, 2):
                 a = (upper + addr + k) // 2
-                if a < 0x2000:
+                if a < (0x100000 if pic18 else 0x2000):
                     words.add(a)
     return words
 
@@ -52,18 +55,20 @@ def Symbols(lst):
             for m in re.finditer(r"^(\S+)\s+([0-9A-F]{8})\s*$", table, re.M)}
 
 
-def Simulate(workdir, cod, t0, t1, t2, var, same):
+def Simulate(workdir, cod, t0, t1, t2, var, same, load=None):
     """Cycles from t0 to t1 and the word var at t2 (None when t2 is missing;
-    same: t2 is where t1 is)."""
+    same: t2 is where t1 is).  load: gpsim's arguments for the program in
+    place of the .COD (the PIC18's are the processor and the .HEX, and the
+    breaks byte addresses)."""
     script = "break e %s\nbreak e %s\n" % (t0, t1)
     if t2 and not same:
         script += "break e %s\n" % t2
     script += "run\nrun\n" + ("" if same or not t2 else "run\n") + ("dump r\n" if t2 else "")
     script += "quit\n"
     open(os.path.join(workdir, "b.stc"), "w").write(script)
-    out = subprocess.run(["gpsim", "-i", "-S", "disable", "-s", cod, "-c", "b.stc"], cwd=workdir,
+    out = subprocess.run(["gpsim", "-i", "-S", "disable"] + (load or ["-s", cod]) + ["-c", "b.stc"], cwd=workdir,
                          capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120).stdout
-    stops = [int(x, 16) for x in re.findall(r"^0x([0-9A-F]{16}) p16f877a", out, re.M)]
+    stops = [int(x, 16) for x in re.findall(r"^0x([0-9A-F]{16}) p1[68]\w+", out, re.M)]
     cycles = stops[1] - stops[0] if len(stops) >= 2 else None
     ram = {}
     for m in re.finditer(r"^(?:\*\*gpsim> )?\s*([0-9a-f]{4}):\s+((?:[0-9a-f-]{2} ){16})", out, re.M):
@@ -76,30 +81,37 @@ def Simulate(workdir, cod, t0, t1, t2, var, same):
     return cycles, value
 
 
-def Measure(workdir, base, t0, t1, r0, r1, t2, var):
+def Measure(workdir, base, t0, t1, r0, r1, t2, var, pic18=False):
     syms = Symbols(os.path.join(workdir, base + ".LST" if os.path.exists(
         os.path.join(workdir, base + ".LST")) else base + ".lst"))
     hexf = os.path.join(workdir, base + (".HEX" if os.path.exists(
         os.path.join(workdir, base + ".HEX")) else ".hex"))
-    words = HexWords(hexf)
-    lo, hi = syms[t0], syms[t1]
-    rlo, rhi = syms.get(r0, 0), syms.get(r1, 0)
+    words = HexWords(hexf, pic18)
+    unit = 2 if pic18 else 1   # a PIC18 label is a byte address
+    lo, hi = syms[t0] // unit, syms[t1] // unit
+    rlo, rhi = syms.get(r0, 0) // unit, syms.get(r1, 0) // unit
     count = len([a for a in words if lo <= a < hi or rlo <= a < rhi])
     cod = base + (".COD" if hexf.endswith(".HEX") else ".cod")
+    if pic18:
+        at = lambda n: "0x%x" % syms[n] if n in syms else None
+        cycles, value = Simulate(workdir, cod, at(t0), at(t1), at(t2), syms.get(var), syms.get(t2) == syms[t1],
+                                 ["-p", "p18f452", os.path.basename(hexf)])
+        return count, cycles, value, len(words)
     cycles, value = Simulate(workdir, cod, t0, t1, t2 if t2 in syms else None, syms.get(var),
                              syms.get(t2) == hi)
     return count, cycles, value, len(words)
 
 
-def Ours(name, workdir):
+def Ours(name, workdir, chip=None):
     src = os.path.join(HERE, name + ".bas")
     open(os.path.join(workdir, name + ".bas"), "w").write(open(src).read())
     env = dict(os.environ, PATH=BUILD + ":" + os.environ["PATH"])
-    subprocess.run([os.path.join(BUILD, "kzlw"), name + ".bas"], cwd=workdir, env=env,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([os.path.join(BUILD, "kzlw")] + (["-p" + chip] if chip else []) + [name + ".bas"],
+                   cwd=workdir, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if not os.path.exists(os.path.join(workdir, name + ".HEX")):
         return None
-    return Measure(workdir, name, "_t0", "_t1", "kzroutines", "init", "_t2", "_res")
+    return Measure(workdir, name, "_t0", "_t1", "kzroutines", "init", "_t2", "_res",
+                   bool(chip and chip.startswith("18")))
 
 
 def Hand(name, workdir):
@@ -131,7 +143,30 @@ def Ratio(a, b):
     return "%.2f" % (a / b) if a is not None and b else "-"
 
 
+def Pic18Table(names):
+    """The same kernels compiled for the 18F452 beside the 16F877A's figures
+    (words of 16 bits on both; no hand-written PIC18 side)."""
+    print("| Kernel | Words 16F877A | Words 18F452 | Cycles 16F877A | Cycles 18F452 | Result 18F452 |")
+    print("|---|--:|--:|--:|--:|---|")
+    bad = 0
+    for name in names:
+        with tempfile.TemporaryDirectory() as d:
+            mid = Ours(name, d)
+        with tempfile.TemporaryDirectory() as d:
+            p18 = Ours(name, d, "18F452")
+        want = Expected(name)
+        ok = p18 is not None and (want is None or p18[2] == want)
+        bad += not ok
+        print("| %s | %s | %s | %s | %s | %s |" % (
+            name, mid[0] if mid else "-", p18[0] if p18 else "build failed", mid[1] if mid else "-",
+            p18[1] if p18 else "-", "ok" if ok else "WRONG (%s, want %s)" % (p18 and p18[2], want)))
+    return 1 if bad else 0
+
+
 def main():
+    if sys.argv[1:2] == ["--pic18"]:
+        return Pic18Table(sys.argv[2:] or sorted(os.path.splitext(os.path.basename(p))[0]
+                                                 for p in glob.glob(os.path.join(HERE, "*.bas"))))
     names = sys.argv[1:] or sorted(os.path.splitext(os.path.basename(p))[0]
                                    for p in glob.glob(os.path.join(HERE, "*.bas")))
     print("| Kernel | Words ours | Words hand | Ratio | Cycles ours | Cycles hand | Ratio | Result |")

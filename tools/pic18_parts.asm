@@ -263,6 +263,44 @@ KZ_BANK	set	-1
 	return
 	endm
 
+;@ macro KZMUL16CODE
+; KZMUL16CODE: KZ_MUL16, KZPROD + 1 : KZPROD = the low 16 bits of KZR0 *
+; KZR1: three products of the hardware multiplier (the high bytes' product
+; lies above 16 bits).  Used by MUL with a word operand.
+KZMUL16CODE	macro
+KZ_MUL16
+KZ_BANK	set	-1
+	KZSELB	0
+	movf	KZR0, W
+	mulwf	KZR1
+	movff	PRODL, KZPROD
+	movff	PRODH, KZPROD + 1
+	movf	KZR0, W
+	mulwf	KZR1 + 1
+	movf	PRODL, W
+	addwf	KZPROD + 1, F
+	movf	KZR0 + 1, W
+	mulwf	KZR1
+	movf	PRODL, W
+	addwf	KZPROD + 1, F
+	return
+	endm
+
+;@ macro KZMUL8CODE
+; KZMUL8CODE: KZ_MUL8, KZPROD + 1 : KZPROD = KZR0 * KZR1 for bytes (their
+; low bytes): one product of the hardware multiplier.  Used by MUL of two
+; bytes.
+KZMUL8CODE	macro
+KZ_MUL8
+KZ_BANK	set	-1
+	KZSELB	0
+	movf	KZR0, W
+	mulwf	KZR1
+	movff	PRODL, KZPROD
+	movff	PRODH, KZPROD + 1
+	return
+	endm
+
 ;@ routine SIN
 	ifdef KZ_USE_SIN
 ; W = |round(127 sin(KZR1 * 2 pi / 256))|, KZTMP.0 = 1 when negative.

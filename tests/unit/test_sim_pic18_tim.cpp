@@ -153,6 +153,37 @@ TEST(Pic18Tim, EepromDataAtItsOffset) {
   EXPECT_EQ(res.Var("_c"), 8);
 }
 
+// ON INTERRUPT with the two priorities (IPEN set): timer 0 as a low
+// priority interrupt enters at $18, which notes it as the high priority
+// entry does; the handler runs at the next statement and RESUME enables
+// interrupts again, 12 times over.
+TEST(Pic18Tim, OnInterruptAtLowPriority) {
+  SimRequest req;
+  req.sChip = kChip;
+  req.sSource = R"(cnt VAR BYTE
+cnt = 0
+RCON.7 = 1
+INTCON2.2 = 0
+T0CON = $C0
+INTCON = $E0
+ON INTERRUPT GOTO isr
+loop:
+IF cnt < 12 THEN loop
+INTCON = 0
+END
+DISABLE
+isr:
+cnt = cnt + 1
+INTCON.2 = 0
+RESUME
+ENABLE
+)";
+  req.nCycles = 60000;
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_cnt"), 12);
+}
+
 // What the PIC18 parts lack is one clear error, as on the 14-bit core.
 TEST(Pic18Tim, MissingHardwareIsOneClearError) {
   struct Case {
