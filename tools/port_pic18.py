@@ -13,10 +13,10 @@ same run-time meaning.
   block needs a PIC18 piece.
 - KZLPIC18.MAC: the modules of tools/gen_macros.py, expanded with the PIC18
   helper macros and translated the same way.  The I/O families in PORTED
-  get their routine file (KZLSER18.LIB, KZLTIM18.LIB) translated the same
-  way, with their own pieces in tools/pic18_parts_<family>.asm; the
-  modules of the others stop the assembly with "NAME: not available in the
-  PIC18 library yet".
+  get their routine file (KZLSER18.LIB, KZLDEV18.LIB, KZLTIM18.LIB)
+  translated the same way, with their own pieces in
+  tools/pic18_parts_<family>.asm; the modules of the others stop the
+  assembly with "NAME: not available in the PIC18 library yet".
 
 Run from the repository root (tools/gen_macros.py runs it too):
 tools/port_pic18.py [output directory]
@@ -169,7 +169,7 @@ def BlockEnd(lines, k):
 
 # The I/O families whose routine files are ported (the others' commands
 # stop the assembly).
-PORTED = ("SER", "TIM")
+PORTED = ("SER", "DEV", "TIM")
 
 
 def PortFile(name, parts, used):
@@ -284,7 +284,15 @@ def LookupEntry(name, body):
     return rest[:-1]
 
 
+def LcdAddress(name, body):
+    # The set-DDRAM-address instruction of a constant address: bit 7 set by
+    # iorlw (a "| 0x80" reads as a 14-bit TRIS address to the translator).
+    return [x for line in body
+            for x in (["\tmovlw\tlow (kpA)", "\tiorlw\t0x80"] if line == "\tmovlw\tlow (kpA) | 0x80" else [line])]
+
+
 OVERRIDES = {"LURET": LookupEntry, "RESUME": lambda n, b: ResumeLabel(n, b) if n == "RESUME?L" else b,
+             "LCDINA": LcdAddress,
              }
 
 

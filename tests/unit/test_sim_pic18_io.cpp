@@ -88,15 +88,14 @@ TEST(Pic18Serial, SendsReceivesAndTimesOut) {
   }
 }
 
-// USB (no simulator models the module) and the families not ported yet stop
-// the assembly with an error naming the command.
+// USB (no simulator models the module) stops the assembly with an error
+// naming the command.
 TEST(Pic18Commands, MissingOnesAreAssemblyErrors) {
   struct Case {
     const char* pszStatement;
     const char* pszError;
   };
-  for (const Case& c : {Case{"USBINIT", "USBINIT: not supported yet: the simulator has no USB module"},
-                        Case{"LCDOUT \"x\"", "LCDOUT: not available in the PIC18 library yet"}}) {
+  for (const Case& c : {Case{"USBINIT", "USBINIT: not supported yet: the simulator has no USB module"}}) {
     SimRequest req;
     req.sChip = "18F4550";
     req.sSource = std::string(c.pszStatement) + "\nEND\n";
