@@ -126,6 +126,11 @@ KZ_BANK	set	-1
 ;@ macro KZLCDTRIS
 ; The direction (TRIS) registers of the LCD's ports: 0x12 above the port.
 KZLCDTRIS macro
+	ifdef KZ_USE_LCDPUT
+	if ((KZ_LCDD & 0xFF0) != 0xF80) || ((KZ_LCDRS & 0xFF0) != 0xF80) || ((KZ_LCDE & 0xFF0) != 0xF80)
+	error	"LCD pins must lie on PORTA to PORTJ"
+	endif
+	endif
 KZ_LCDDT	EQU	KZ_LCDD + 0x12
 KZ_LCDRST	EQU	KZ_LCDRS + 0x12
 KZ_LCDET	EQU	KZ_LCDE + 0x12

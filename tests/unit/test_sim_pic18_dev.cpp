@@ -47,4 +47,26 @@ TEST(Pic18X10, OutAndIn) {
   CheckXin(kChip);
 }
 
+// The 18F97J94's PORTK lies away from the other ports (its TRIS register
+// is not 18 bytes above it): a device pin or an LCD there stops the
+// assembly with an error.
+TEST(Pic18Devices, PinsBeyondPortJAreAssemblyErrors) {
+  struct Case {
+    const char* pszSource;
+    const char* pszError;
+  };
+  const Case cases[] = {
+      {"SHIFTOUT PORTK.0, PORTB.1, 0, [1]\nEND\n", "device commands take pins of a port register"},
+      {"DEFINE LCD_DREG PORTK\nLCDOUT \"x\"\nEND\n", "LCD pins must lie on PORTA to PORTJ"},
+  };
+  for (const Case& c : cases) {
+    SimRequest req;
+    req.sChip = "18F97J94";
+    req.sSource = c.pszSource;
+    SimResult res = SimRun(req);
+    EXPECT_FALSE(res.bBuilt) << c.pszSource;
+    EXPECT_NE(res.sErr.find(c.pszError), std::string::npos) << res.sLog;
+  }
+}
+
 }  // namespace
