@@ -227,31 +227,7 @@ END
 // DISABLE DEBUG and again after ENABLE DEBUG; the handler itself lies in a
 // disabled stretch and returns with RETURN.
 TEST(IoTiming, DebugHookStopsAndResumes) {
-  SimRequest req;
-  req.sSource = R"(n VAR BYTE
-x VAR BYTE
-n = 0
-ON DEBUG GOTO monitor
-x = 1
-x = 2
-DISABLE DEBUG
-x = 3
-x = 4
-x = 5
-ENABLE DEBUG
-x = 6
-DISABLE DEBUG
-END
-monitor:
-n = n + 1
-RETURN
-)";
-  req.nCycles = 5000;
-  SimResult res = SimRun(req);
-  ASSERT_TRUE(res.bBuilt) << res.sLog;
-  EXPECT_EQ(res.Var("_x"), 6);
-  // Before x = 1, x = 2 and x = 6 (ENABLE and DISABLE get no call).
-  EXPECT_EQ(res.Var("_n"), 3);
+  CheckDebugHookStopsAndResumes("16F877A");
 }
 
 // A debug handler that ends with RESUME in a program without ON INTERRUPT

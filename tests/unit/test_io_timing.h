@@ -354,3 +354,35 @@ GOTO c3
                  std::find(j3.begin(), j3.end(), j1[1] - 1) != j3.end();
   EXPECT_TRUE(bSecond) << ::testing::PrintToString(j1) << ::testing::PrintToString(j3);
 }
+
+// The debug handler runs before each statement between ON DEBUG and
+// DISABLE DEBUG and again after ENABLE DEBUG; the handler itself lies in a
+// disabled stretch and returns with RETURN.
+inline void CheckDebugHookStopsAndResumes(const std::string& sChip) {
+  SimRequest req;
+  req.sChip = sChip;
+  req.sSource = R"(n VAR BYTE
+x VAR BYTE
+n = 0
+ON DEBUG GOTO monitor
+x = 1
+x = 2
+DISABLE DEBUG
+x = 3
+x = 4
+x = 5
+ENABLE DEBUG
+x = 6
+DISABLE DEBUG
+END
+monitor:
+n = n + 1
+RETURN
+)";
+  req.nCycles = 5000;
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << sChip << res.sLog;
+  EXPECT_EQ(res.Var("_x"), 6);
+  // Before x = 1, x = 2 and x = 6 (ENABLE and DISABLE get no call).
+  EXPECT_EQ(res.Var("_n"), 3);
+}

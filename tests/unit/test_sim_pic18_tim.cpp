@@ -20,6 +20,7 @@ TEST(Pic18Tim, OutputsAt4MHz) { CheckOutputsAt4MHz(kChip); }
 TEST(Pic18Tim, OutputsAt20MHz) { CheckOutputsAt20MHz(kChip); }
 TEST(Pic18Tim, InputsAt4MHz) { CheckInputsAt4MHz(kChip); }
 TEST(Pic18Tim, ButtonDebounceAndRepeat) { CheckButtonDebounceAndRepeat(kChip); }
+TEST(Pic18Tim, DebugHookStopsAndResumes) { CheckDebugHookStopsAndResumes(kChip); }
 
 // ADCIN on the two A/D layouts: the 18F452's (format and ADCS2 in ADCON1,
 // as on the 16F877A) and the 18F4520's (format and clock in ADCON2, the
