@@ -548,11 +548,51 @@ def Compare(op, a, b):
     if "T" in a + b or (a == "C" and b == "C"):
         return None
     body = CompareFlags(op, a, b)
+    top = op == "CMPGT" and a == "B" and b in "BC"
+    if top:
+        body += LoopTop(b)
     if a == "B" and b == "C":
         never, always = BYTE_DECIDED[op]
         body = (["\tif " + never, "\telse", "\tif " + always] + Goto("kpD", None) + ["\telse"] + body
                 + ["\tendif", "\tendif"])
+    if top:
+        body = ["KZ_TOP\tset\t-1", "\tif $ == KZ_LBL", "KZ_TOP\tset\tKZ_LBL", "\tendif",
+                "KZ_LBL\tset\t-1"] + body
     return body
+
+
+# A FOR loop's test: a byte counter above a constant or a byte limit leaves
+# the loop.  When that test is the first code after a label (KZ_TOP), it
+# notes the loop in slot KZ_FN of the eight KZF?n records (top label, counter,
+# limit, its letter, the bank after the test, the id of label kzfb<id> after
+# the test), so that a NEXT of step 1 back to that label can test and step
+# the counter itself and jump past the test (see Next).
+LOOP_SLOTS = 8
+
+
+def LoopTop(b):
+    note = "\tif KZ_TOP >= 0" if b == "C" else "\tif (KZ_TOP >= 0) && ((kpA) != (kpB))"
+    return [note, "KZ_FID\tset\tKZ_FID + 1", "KZFT#v(KZ_FN)\tset\tKZ_TOP", "KZFC#v(KZ_FN)\tset\tkpA",
+            "KZFK#v(KZ_FN)\tset\tkpB", "KZFR#v(KZ_FN)\tset\t%d" % (b == "B"),
+            "KZFS#v(KZ_FN)\tset\tKZ_BANK", "KZFI#v(KZ_FN)\tset\tKZ_FID",
+            "KZ_FN\tset\t(KZ_FN + 1) & %d" % (LOOP_SLOTS - 1), "kzfb#v(KZ_FID)", "KZ_IRPS\tset\t-1",
+            "KZ_WAT\tset\t-1", "KZ_DVEND\tset\t-1", "\tendif"]
+
+
+def FusedNext():
+    """NEXT?BCL of step 1 back to a loop whose test LoopTop noted: exit when
+    the counter was at or above the limit (which also covers the wrap past
+    255), else jump past the test.  The counter ends one above as before."""
+    # The search has no if inside the loop, so the listing stays off in it.
+    find = ["\tnolist", "KZ_M\tset\t-1", "KZ_I\tset\t0", "\twhile KZ_I < %d" % LOOP_SLOTS,
+            "KZ_M\tset\tKZ_M + ((KZFT#v(KZ_I) == (kpL)) && (KZFC#v(KZ_I) == (kpC))) * (KZ_I + 1)",
+            "KZ_I\tset\tKZ_I + 1", "\tendw", "\tlist"]
+    fused = ["\tif (KZ_M >= 0) && ((kpS) == 1)", "KZ_FJ\tset\tKZFI#v(KZ_M)", "KZ_FB\tset\tKZFS#v(KZ_M)",
+             "KZ_FL\tset\tKZFK#v(KZ_M)", "\tif KZFR#v(KZ_M)", "\tKZBANK\tKZ_FL", "\tmovf\tKZ_FL, W",
+             "\telse", "\tmovlw\tlow (KZ_FL)", "\tendif", "\tKZBANK\tkpC", "\tsubwf\tkpC, W",
+             "\tincf\tkpC, F", "\tif KZ_FB >= 0", "\tKZSELB\tKZ_FB", "\tendif",
+             "\tKZPSEL\tkzfb#v(KZ_FJ)", "\tbtfss\tSTATUS, C", "\tgoto\tkzfb#v(KZ_FJ)", "\telse"]
+    return find + fused
 
 
 def CompareFlags(op, a, b):
@@ -590,10 +630,10 @@ def Next(up, c, s):
     if s != "C" or c == "T":
         return None
     if up and c == "B":
-        return ["\tKZBANK\tkpC", "\tif (kpS) == 1", "\tincf\tkpC, F", "\tKZPSEL\tkpL",
+        return FusedNext() + ["\tKZBANK\tkpC", "\tif (kpS) == 1", "\tincf\tkpC, F", "\tKZPSEL\tkpL",
                 "\tbtfss\tSTATUS, Z", "\tgoto\tkpL", "\telse", "\tmovlw\tlow (kpS)",
                 "\taddwf\tkpC, F", "\tif high (kpS) == 0", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C",
-                "\tgoto\tkpL", "\tendif", "\tendif"]
+                "\tgoto\tkpL", "\tendif", "\tendif", "\tendif"]
     if not up and c == "B":
         return ["\tKZBANK\tkpC", "\tmovlw\tlow (kpS)", "\tsubwf\tkpC, F", "\tif high (kpS) == 0",
                 "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, C", "\tgoto\tkpL", "\tendif"]
@@ -766,7 +806,7 @@ def Loops(mf):
 
 def Jumps(mf):
     mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"])
-    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1"])
+    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_LBL\tset\tkpL", "KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1"])
     for name in ("GOSUB", "CALL", "DCALL"):
         mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
     # The interrupt check before a statement.  When the program has a

@@ -193,6 +193,56 @@ TEST(SpecialisedModules, ForAtTheTopOfTheType) {
   EXPECT_EQ(sError, "");
 }
 
+// FOR/NEXT with a byte counter: a NEXT of step 1 that tests the counter
+// itself against the loop's constant or byte limit and jumps past the test
+// at the top, beside the loops that keep the test at the top (other steps,
+// a variable step, a limit of 255).  Each row: the loop line, its body
+// (which counts passes in c), the passes and the counter after the loop.
+struct ForRow {
+  const char* pszFor;
+  const char* pszBody;
+  int nPasses;
+  int nAfter;
+};
+
+const ForRow kForRows[] = {
+    {"n = 0\nFOR i = 0 TO 0", "c = c + 1", 1, 1},
+    {"FOR i = 250 TO 254", "c = c + 1", 5, 255},
+    {"FOR i = 250 TO 255", "c = c + 1", 6, 0},
+    {"FOR i = 5 TO 3", "c = c + 1", 0, 5},
+    {"n = 254\nFOR i = 252 TO n", "c = c + 1", 3, 255},
+    {"n = 255\nFOR i = 253 TO n", "c = c + 1", 3, 0},
+    {"FOR i = 0 TO 9", "c = c + 1\nIF i = 3 THEN i = 255", 4, 0},
+    {"FOR i = 0 TO 9", "c = c + 1\nIF i = 3 THEN i = 200", 4, 201},
+    {"s = 3\nFOR i = 0 TO 10 STEP s", "c = c + 1", 4, 12},
+    {"n = 7\nFOR i = 0 TO n", "c = c + 1\nn = 3", 4, 4},
+    {"FOR i = 0 TO 3", "FOR j = 0 TO 2\nc = c + 1\nNEXT", 12, 4},
+    {"FOR i = 0 TO 254 STEP 2", "c = c + 1", 128, 0},
+};
+
+TEST(SpecialisedModules, ByteForLoopsOnEveryChip) {
+  for (const char* pszChip : {"16F84A", "16F628A", "16F877A", "16F88"}) {
+    bool bBanks = std::string(pszChip) != "16F84A";
+    std::string sSource = bBanks ? "i VAR BYTE BANK1\nn VAR BYTE BANK2\n" : "i VAR BYTE\nn VAR BYTE\n";
+    sSource += "j VAR BYTE\ns VAR BYTE\nc VAR BYTE\nr VAR BYTE[24]\n";
+    for (size_t k = 0; k < std::size(kForRows); k++) {
+      const ForRow& f = kForRows[k];
+      sSource += std::string("c = 0\n") + f.pszFor + "\n" + f.pszBody + "\nNEXT\nr[" + std::to_string(2 * k) +
+                 "] = c\nr[" + std::to_string(2 * k + 1) + "] = i\n";
+    }
+    sSource += "END\n";
+    SimResult res = CompileAndRun(pszChip, sSource, 40000);
+    ASSERT_TRUE(res.bBuilt) << pszChip << "\n" << sSource << res.sLog;
+    for (size_t k = 0; k < std::size(kForRows); k++) {
+      std::string sError;
+      EXPECT_EQ(ReadValue(res, "r+" + std::to_string(2 * k), sError), kForRows[k].nPasses)
+          << pszChip << ": " << kForRows[k].pszFor << sError;
+      EXPECT_EQ(ReadValue(res, "r+" + std::to_string(2 * k + 1), sError), kForRows[k].nAfter)
+          << pszChip << ": " << kForRows[k].pszFor << sError;
+    }
+  }
+}
+
 // Every benchmark kernel of bench/ that names its result ("' result: res =
 // N") still computes it.
 TEST(BenchKernels, ComputeTheirResults) {
