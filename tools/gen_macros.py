@@ -102,7 +102,7 @@ def IrpFromHigh(reg):
 QUIET = ("KZBANK", "KZSELB", "KZPSEL", "KZIRP")
 
 # Helpers that stay macro calls: routine bodies assembled at most once.
-UNEXPANDED = ("KZMULCODE", "KZMUL8CODE", "KZMUL16CODE")
+UNEXPANDED = ("KZMULCODE", "KZMUL8CODE", "KZMUL16CODE", "KZDIVCODE", "KZDIVBCODE")
 
 
 def QuietBranches(body):
@@ -497,7 +497,15 @@ def Division(core, res, a, b, d):
     assembled between, no label), only the store is left."""
     code = "%d" % (VALUES.index(a) * 4 + VALUES.index(b))
     same = "($ == KZ_DVEND) && (KZ_DVA == (kpA)) && (KZ_DVB == (kpB)) && (KZ_DVK == %s)" % code
-    body = ["\tif " + same, "\telse", Load(a, "A", "KZR0"), Load(b, "B", "KZR1")] + core + ["\tendif"]
+    divide = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1")] + core
+    if b == "C":
+        # A constant divisor of 1 to 128 keeps the remainder within a byte
+        # (KZ_DIVB); as with MulConst, a one-page build assembles the
+        # routine it needs at its first use.
+        divide = (["\tlocal\tkzmskip", "\tif ((kpB) > 0) && ((kpB) <= 128)"] + InlineOnce("DIVB")
+                  + [Load(a, "A", "KZR0"), "\tKZBANK\tKZR1", "\tmovlw\tlow (kpB)", "\tmovwf\tKZR1",
+                     "\tKZCALL\tKZ_DIVB", "\telse"] + InlineOnce("DIV") + divide + ["\tendif"])
+    body = ["\tif " + same, "\telse"] + divide + ["\tendif"]
     body.append(Store(d, res, "D"))
     if d in "BW":
         body += ["KZ_DVEND\tset\t$", "KZ_DVA\tset\tkpA", "KZ_DVB\tset\tkpB", "KZ_DVK\tset\t" + code]
@@ -580,18 +588,22 @@ def LoopTop(b):
 
 
 def FusedNext():
-    """NEXT?BCL of step 1 back to a loop whose test LoopTop noted: exit when
-    the counter was at or above the limit (which also covers the wrap past
-    255), else jump past the test.  The counter ends one above as before."""
+    """NEXT?BCL of step 1 back to a loop whose test LoopTop noted: the
+    counter steps, then the loop goes on past the test while the old value
+    (the new one less 1) is below the limit, which also stops it at the wrap
+    past 255; a limit of 0 always stops.  A byte limit n: ~old + n carries
+    when n > old.  The carry comes last, so the PIC18's incf keeps the
+    meaning."""
     # The search has no if inside the loop, so the listing stays off in it.
     find = ["\tnolist", "KZ_M\tset\t-1", "KZ_I\tset\t0", "\twhile KZ_I < %d" % LOOP_SLOTS,
             "KZ_M\tset\tKZ_M + ((KZFT#v(KZ_I) == (kpL)) && (KZFC#v(KZ_I) == (kpC))) * (KZ_I + 1)",
             "KZ_I\tset\tKZ_I + 1", "\tendw", "\tlist"]
     fused = ["\tif (KZ_M >= 0) && ((kpS) == 1)", "KZ_FJ\tset\tKZFI#v(KZ_M)", "KZ_FB\tset\tKZFS#v(KZ_M)",
-             "KZ_FL\tset\tKZFK#v(KZ_M)", "\tif KZFR#v(KZ_M)", "\tKZBANK\tKZ_FL", "\tmovf\tKZ_FL, W",
-             "\telse", "\tmovlw\tlow (KZ_FL)", "\tendif", "\tKZBANK\tkpC", "\tsubwf\tkpC, W",
-             "\tincf\tkpC, F", "\tif KZ_FB >= 0", "\tKZSELB\tKZ_FB", "\tendif",
-             "\tKZPSEL\tkzfb#v(KZ_FJ)", "\tbtfss\tSTATUS, C", "\tgoto\tkzfb#v(KZ_FJ)", "\telse"]
+             "KZ_FL\tset\tKZFK#v(KZ_M)", "\tKZBANK\tkpC", "\tincf\tkpC, F",
+             "\tif KZFR#v(KZ_M) || (KZ_FL != 0)", "\tdecf\tkpC, W", "\tif KZFR#v(KZ_M)",
+             "\txorlw\t0xFF", "\tKZBANK\tKZ_FL", "\taddwf\tKZ_FL, W", "\telse", "\tsublw\tlow (KZ_FL - 1)",
+             "\tendif", "\tif KZ_FB >= 0", "\tKZSELB\tKZ_FB", "\tendif",
+             "\tKZPSEL\tkzfb#v(KZ_FJ)", "\tbtfsc\tSTATUS, C", "\tgoto\tkzfb#v(KZ_FJ)", "\tendif", "\telse"]
     return find + fused
 
 
@@ -676,7 +688,11 @@ def Operators(mf):
                 continue
             elif op in ("DIV", "MOD") and "T" not in a + b:
                 body = Division(core, res, a, b, d)
-                mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses)
+                if b == "C":
+                    mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body,
+                              multipage_uses=("DIVB", "DIV"))
+                else:
+                    mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses)
                 continue
             elif op in RELATIONS or op in ("CMPEQ", "CMPNE"):
                 body = Compare(op, a, b) if d == "L" else None
