@@ -342,9 +342,21 @@ def WordInPlace(op, b):
         return (["\tif (kpB) != 0", "\tKZBANK\tkpD", "\tif (kpB) == 1"] + one + ["\telse"] + other
                 + ["\tendif", "\tendif"])
     low = LoadW(Part(b, "B", 0)) + ["\tKZBANK\tkpD", "\t%s\tkpD, F" % f]
+    carry = ["\t%s\tSTATUS, C" % skip, "\t%s\tkpD + 1, F" % step]
     if b == "B":
-        return low + ["\t%s\tSTATUS, C" % skip, "\t%s\tkpD + 1, F" % step]
-    return low + WordHighSum(op, "kpB + 1")
+        return low + carry
+    # A word whose high byte the module just above cleared adds like a byte.
+    return ["\tif " + ZERO_HIGH] + low + carry + ["\telse"] + low + WordHighSum(op, "kpB + 1") + ["\tendif"]
+
+
+# W holds word kpB's low byte and its high byte is 0 (see HoldsZeroHigh).
+ZERO_HIGH = "($ == KZ_WAT) && ($ == KZ_ZAT) && ((kpB) == KZ_WIS)"
+
+
+def HoldsZeroHigh():
+    """After StoreW of a word's low byte whose high byte the module cleared:
+    a module starting here may take the word as a byte (KZ_ZAT)."""
+    return ["KZ_ZAT\tset\t$"]
 
 
 def WordHighSum(op, y):
@@ -375,7 +387,8 @@ def WordArith(op, a, b, general):
             # The high byte cleared first leaves the low byte in W, unless
             # an operand's low byte is the destination's high byte.
             files = ["(%s) != (kpD) + 1" % n for l, n in ((a, "kpA"), (b, "kpB")) if l in "BW"]
-            return ["\tif " + " && ".join(files)] + high + general + ["\telse"] + general + high + ["\tendif"]
+            return (["\tif " + " && ".join(files)] + high + general + HoldsZeroHigh() + ["\telse"] + general + high
+                    + ["\tendif"])
         else:
             high = LoadW(hi_a) + OpW(op, hi_b) + StoreW("kpD + 1")
         return general + high
@@ -739,10 +752,9 @@ def ByteArray(read, v, i):
             body = ["\tKZBANK\t" + elem, "\tmovf\t%s, W" % elem]
         else:
             body = BytePointer(i) + ["\tmovf\tINDF, W"]
-        body += StoreW("kpD")
         if v == "W":
-            body += ["\tclrf\tkpD + 1"]
-        return body
+            return body + ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"] + StoreW("kpD") + HoldsZeroHigh()
+        return body + StoreW("kpD")
     value = LoadW(Part(v, "V", 0))
     if i == "C":
         body = value + StoreW(elem)
@@ -929,10 +941,15 @@ def LookupTable(k, v):
                      "\tgoto\tkpL"]
         head += LoadW(Part(k, "K", 0)) + ["\tsublw\t(kpN) - 1", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C",
                                            "\tgoto\tkpL"]
-    body = head + ["\tKZPSEL\t" + jump, "\tcall\t" + jump, "KZ_BANK\tset\t-1"] + StoreW("kpV")
+    # The jump into the table changes neither the bank nor IRP, and the key
+    # was loaded (its bank selected) before the call: the bank of the call
+    # holds in the table code and after the return.
+    body = head + ["KZ_SB\tset\tKZ_BANK", "\tKZPSEL\t" + jump, "\tcall\t" + jump,
+                   "KZ_BANK\tset\tKZ_SB"] + StoreW("kpV")
     if v == "W":
         body.append("\tclrf\tkpV + 1")
-    body += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\t-1", "\tmovlw\thigh (%s)" % tab, "\tmovwf\tPCLATH"]
+    body += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\tKZ_SB", "KZ_WAT\tset\t-1", "\tmovlw\thigh (%s)" % tab,
+             "\tmovwf\tPCLATH"]
     body += LoadW(Part(k, "K", 0)) + ["\taddlw\tlow (%s)" % tab, "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F",
                                        "\tmovwf\tPCL", tab]
     if k == "C":

@@ -243,6 +243,42 @@ TEST(SpecialisedModules, ByteForLoopsOnEveryChip) {
   }
 }
 
+// A word whose high byte the module just above cleared (AND of a byte with
+// a constant, a byte array element read into a word) added to or taken
+// from a word in place as a byte: the carry and borrow into the high byte.
+struct ZeroHighRow {
+  const char* pszStatements;  // leave the result in r
+  int nValue;
+};
+
+const ZeroHighRow kZeroHighRows[] = {
+    {"w = $00FF\nb = 1\nw = w + (b & 1)\nr = w", 0x0100},
+    {"w = $0100\nb = 5\nw = w - (b & 7)\nr = w", 0x00FB},
+    {"w = $FFFF\nb = $FF\nw = w + (b & $FF0F)\nr = w", 0x000E},
+    {"w = $FFF0\ni = 2\na[2] = 200\nv = a[i]\nw = w + v\nr = w", 0x00B8},
+    {"w = $FFF0\ni = 2\na[2] = 200\nv = a[i]\nw = w + v\nr = v", 200},
+    {"w = 0\nb = 1\nv = w - (b & 1)\nr = v", 0xFFFF},
+    {"w = $1280\nb = $81\nw = w - (b & $F0)\nr = w", 0x1200},
+};
+
+TEST(SpecialisedModules, WordsWithAClearedHighByte) {
+  for (const char* pszChip : {"16F84A", "16F877A"}) {
+    bool bBanks = std::string(pszChip) != "16F84A";
+    std::string sSource = bBanks ? "w VAR WORD BANK1\n" : "w VAR WORD\n";
+    sSource += "v VAR WORD\nb VAR BYTE\ni VAR BYTE\na VAR BYTE[4]\nr VAR WORD\nq VAR WORD[8]\n";
+    for (size_t k = 0; k < std::size(kZeroHighRows); k++)
+      sSource += std::string(kZeroHighRows[k].pszStatements) + "\nq[" + std::to_string(k) + "] = r\n";
+    sSource += "END\n";
+    SimResult res = CompileAndRun(pszChip, sSource, 20000);
+    ASSERT_TRUE(res.bBuilt) << pszChip << "\n" << sSource << res.sLog;
+    for (size_t k = 0; k < std::size(kZeroHighRows); k++) {
+      std::string sError;
+      EXPECT_EQ(ReadValue(res, "q+" + std::to_string(2 * k) + ":w", sError), kZeroHighRows[k].nValue)
+          << pszChip << ": " << kZeroHighRows[k].pszStatements << sError;
+    }
+  }
+}
+
 // Every benchmark kernel of bench/ that names its result ("' result: res =
 // N") still computes it.
 TEST(BenchKernels, ComputeTheirResults) {
