@@ -11,18 +11,28 @@
 # output for the examples must equal the plain build's, and the fuzz
 # targets built with clang, replaying their corpus and fuzzing 60 seconds
 # each (tests/fuzz/run.sh).
+# Every step reports its wall time and the CPU time of its processes (the
+# figures of README.md's CI paragraph).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ci=false
 [ "${1:-}" = --ci ] && ci=true
 werror=OFF
 $ci && werror=ON
-if $ci; then tools/deps.sh --windows --fuzz; else tools/deps.sh --windows; fi
 jobs=$(nproc)
+TIMEFORMAT="== %R s wall, %U s user + %S s system"
+step() {  # name, command...
+  echo "== step: $1"
+  shift
+  time "$@"
+}
+deps=(--windows)
+$ci && deps+=(--fuzz)
+step "packages" tools/deps.sh "${deps[@]}"
 win_exe=""
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKZL_WERROR=$werror >/dev/null
-  cmake --build build-win -j "$jobs"
+  step "Windows cross build" cmake --build build-win -j "$jobs"
   win_exe="$PWD/build-win/KZLW.EXE"
 fi
 for variant in build build-asan; do
@@ -30,27 +40,32 @@ for variant in build build-asan; do
   [ "$variant" = build-asan ] && san=ON sim=OFF win=""
   cmake -S . -B "$variant" -G Ninja -DKZL_SANITIZE=$san -DKZL_SIM_TESTS=$sim \
     -DKZL_WIN_EXE="$win" -DKZL_WERROR=$werror >/dev/null
-  cmake --build "$variant" -j "$jobs"
+  step "$variant: build" cmake --build "$variant" -j "$jobs"
   (cd "$variant" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$jobs")
+     step "$variant: tests" ctest --output-on-failure -j "$jobs")
 done
 $ci || exit 0
 
 # Release: the two console programs only (the suite has run on the same sources
 # twice); every example must compile to the same output as in the plain
 # build.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKZL_TESTS=OFF -DKZL_WERROR=ON >/dev/null
-cmake --build build-release -j "$jobs" --target kzlw kzl
-root=$PWD
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-for variant in build build-release; do
-  mkdir -p "$out/$variant"
-  cp examples/*.bas "$out/$variant/"
-  for bas in examples/*.bas; do
-    (cd "$out/$variant" && "$root/$variant/kzlw" -s "$(basename "$bas")" >/dev/null)
+release() {
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKZL_TESTS=OFF -DKZL_WERROR=ON >/dev/null
+  cmake --build build-release -j "$jobs" --target kzlw kzl
+  local root=$PWD out
+  out=$(mktemp -d)
+  for variant in build build-release; do
+    mkdir -p "$out/$variant"
+    cp examples/*.bas "$out/$variant/"
+    for bas in examples/*.bas; do
+      (cd "$out/$variant" && "$root/$variant/kzlw" -s "$(basename "$bas")" >/dev/null)
+    done
   done
-done
-diff -r "$out/build" "$out/build-release"
+  local status=0
+  diff -r "$out/build" "$out/build-release" || status=1
+  rm -rf "$out"
+  return $status
+}
+step "Release build and examples" release
 
-tests/fuzz/run.sh 60
+step "fuzz targets" tests/fuzz/run.sh 60
