@@ -25,6 +25,7 @@ struct Chip {
   std::string sPortLo, sPortHi;          // the ports of pins 0-7 and 8-15
   int nBitLo = 1, nBitHi = 2;            // a bit of each that the smoke program drives
   std::string sSim;                      // gpsim model ("p16f877a"), empty when none
+  std::string sLayout;                   // what the library's code depends on (see Layout)
 };
 
 inline std::string Runtime() { return std::string(KZL_SOURCE_DIR) + "/runtime/"; }
@@ -40,6 +41,21 @@ inline int PickBit(const std::string& sBits, int nPrefer) {
   return have.front();
 }
 
+// The memory layout and core family of a chip as the library sees them: the
+// number of banks, EEPROM or not, and the chip's answers to the library's
+// questions in its .INC (pages, bank bits, common RAM, enhanced core, extra
+// initialisation; on a PIC18 the end of code and of the access RAM). Parts
+// alike in these build alike.
+inline std::string Layout(const Chip& c, const std::string& sInc) {
+  std::string s = std::to_string(c.banks.size()) + (c.bEeprom ? " EE" : "");
+  std::regex reSymbol(R"((?:^|\n)(KZ_\w+)\s+EQU\s+(\S+))");
+  for (auto it = std::sregex_iterator(sInc.begin(), sInc.end(), reSymbol); it != std::sregex_iterator(); ++it)
+    for (const char* psz : {"KZ_RPBITS", "KZ_PAGES", "KZ_IRP", "KZ_UNBANK_LO", "KZ_ENHANCED", "KZ_INIT_MORE",
+                            "KZ_CODE_END", "KZ_ACCESS_HI"})
+      if ((*it)[1] == psz) s += " " + (*it)[1].str() + "=" + (*it)[2].str();
+  return s;
+}
+
 inline Chip ReadChip(const std::string& sName) {
   Chip c;
   c.sName = sName;
@@ -52,6 +68,7 @@ inline Chip ReadChip(const std::string& sName) {
   c.bEeprom = std::regex_search(sBas, std::regex(R"((?:^|\n)EEPROM\s)"));
   if (std::regex_search(sBas, m, std::regex(R"(' gpsim model: (p\w+))"))) c.sSim = m[1];
   if (std::regex_search(sInc, m, std::regex(R"(KZ_PAGES\s+EQU\s+(\d+))"))) c.nPages = std::stoi(m[1]);
+  c.sLayout = Layout(c, sInc);
   if (std::regex_search(sBas, m, std::regex(R"(' Pins 0-7: (\w+)\.([-, 0-9]+) \| 8-15: (\w+)\.([-, 0-9]+))"))) {
     c.sPortLo = m[1];
     c.sPortHi = m[3];
@@ -134,6 +151,24 @@ inline std::string Build(const Chip& c, const std::string& sProgram, const TempD
   ProcessResult r = RunProcess({KZLW_PATH, "-p" + c.sName, "prog.bas"}, dir.Path(), {PathWithBuild()});
   if (FileExists(dir.File("prog.HEX")) && !FileExists(dir.File("prog.ERR"))) return "";
   return r.sOut + r.sErr + ReadFile(dir.File("prog.ERR"));
+}
+
+// The parts a smoke test runs on: with KZL_ALL_CHIPS=1 in the environment
+// every one of them, else one of each layout (see Layout; the first by name,
+// one that gpsim models where the layout has such a part), which keeps the
+// suite's time down on a small machine.
+inline std::vector<Chip> Selected(const std::vector<Chip>& all) {
+  const char* psz = std::getenv("KZL_ALL_CHIPS");
+  if (psz && std::string(psz) == "1") return all;
+  std::vector<Chip> out;
+  for (const Chip& c : all) {
+    auto it = std::find_if(out.begin(), out.end(), [&](const Chip& o) { return o.sLayout == c.sLayout; });
+    if (it == out.end())
+      out.push_back(c);
+    else if (it->sSim.empty() && !c.sSim.empty())
+      *it = c;
+  }
+  return out;
 }
 
 // Runs fn(chip) for every chip, a few at a time, and returns the results in

@@ -1,5 +1,6 @@
-// Every generated chip file: the smoke program compiles and assembles with
-// no message from gpasm.  The runs in gpsim are in test_sim_chips.cpp.
+// Every generated chip file (one of each layout unless KZL_ALL_CHIPS=1): the
+// smoke program compiles and assembles with no message from gpasm.  The runs
+// in gpsim are in test_sim_chips.cpp.
 #include <gtest/gtest.h>
 
 #include "unit/chips_fixture.h"
@@ -7,7 +8,7 @@
 namespace {
 
 TEST(Chips, SmokeProgramBuildsForEveryChip) {
-  std::vector<chips::Chip> all = chips::AllChips();
+  std::vector<chips::Chip> all = chips::Selected(chips::AllChips());
   ASSERT_FALSE(all.empty());
   auto Build = [](const chips::Chip& c) {
     TempDir dir;

@@ -1,5 +1,6 @@
-// Every chip that gpsim models runs the smoke program (chips_fixture.h) and
-// leaves the expected RAM and data EEPROM.
+// Every chip that gpsim models (one of each layout unless KZL_ALL_CHIPS=1)
+// runs the smoke program (chips_fixture.h) and leaves the expected RAM and
+// data EEPROM.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -109,6 +110,7 @@ TEST(SimChips, SmokeProgramLeavesExpectedStateOnEveryModelledChip) {
     modelled.push_back(c);
   }
   ASSERT_FALSE(modelled.empty());
+  modelled = chips::Selected(modelled);
   std::vector<SimRun> runs = chips::ForEachChip<SimRun>(
       modelled, [](const chips::Chip& c) { return Simulate(c, chips::SmokeProgram(c)); });
   for (size_t k = 0; k < modelled.size(); k++) {
@@ -165,6 +167,7 @@ TEST(SimChips, InterruptsInBankOneKeepTheMainLoopRightOnEveryModelledChip) {
   for (const chips::Chip& c : chips::AllChips())
     if (!c.sSim.empty() && c.banks.size() > 1 && c.sName != sWithoutCommonRam) banked.push_back(c);
   ASSERT_FALSE(banked.empty());
+  banked = chips::Selected(banked);
   std::vector<SimRun> runs = chips::ForEachChip<SimRun>(
       banked, [](const chips::Chip& c) { return Simulate(c, kBankedInterrupts); });
   for (size_t k = 0; k < banked.size(); k++) {

@@ -1,4 +1,5 @@
-// The PIC18 chip files: a smoke program builds for every one of them, the
+// The PIC18 chip files: a smoke program builds for every one of them (one of
+// each layout unless KZL_ALL_CHIPS=1, chips_fixture.h), the
 // allocator's banks hold what the program stores (run in gpsim), and -z
 // lets gpsim step the BASIC lines of a PIC18 program.
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ std::string BankProgram(const chips::Chip& c) {
 TEST(Pic18Chips, SmokeProgramBuildsForEveryChip) {
   std::vector<chips::Chip> all = Pic18Chips();
   ASSERT_GT(all.size(), 200u);
+  all = chips::Selected(all);
   std::vector<std::string> logs = chips::ForEachChip<std::string>(all, [](const chips::Chip& c) {
     TempDir dir;
     // DEFINE OSC 20: the chip's CONFIG setting named OSC must not take the clock's value.
