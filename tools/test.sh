@@ -6,10 +6,11 @@
 # in the plain build only. When mingw-w64 is there, the
 # Windows console program is cross-built first and the plain build's suite
 # also runs it under wine.
-# With --ci (what .ci/run uses) warnings are errors in every build, and two
-# more checks run: a Release build of the console programs with GCC, whose
-# output for the examples must equal the plain build's, and the fuzz
-# targets built with clang, replaying their corpus and fuzzing 60 seconds
+# With --ci (what .ci/run uses) warnings are errors in every build, the
+# plain build is a Release build (GCC at -O3; the sanitizer build keeps the
+# default RelWithDebInfo, so both build types compile and pass the suite)
+# whose output for the examples must equal the sanitizer build's, and the
+# fuzz targets are built with clang, replay their corpus and fuzz 60 seconds
 # each (tests/fuzz/run.sh).
 # Every step reports its wall time and the CPU time of its processes (the
 # figures of README.md's CI paragraph).
@@ -36,36 +37,33 @@ if command -v x86_64-w64-mingw32-g++ >/dev/null; then
   win_exe="$PWD/build-win/KZLW.EXE"
 fi
 for variant in build build-asan; do
-  san=OFF sim=ON win="$win_exe"
-  [ "$variant" = build-asan ] && san=ON sim=OFF win=""
+  san=OFF sim=ON win="$win_exe" type=""
+  $ci && type=Release
+  [ "$variant" = build-asan ] && san=ON sim=OFF win="" type=""
   cmake -S . -B "$variant" -G Ninja -DKZL_SANITIZE=$san -DKZL_SIM_TESTS=$sim \
-    -DKZL_WIN_EXE="$win" -DKZL_WERROR=$werror >/dev/null
+    -DKZL_WIN_EXE="$win" -DKZL_WERROR=$werror ${type:+-DCMAKE_BUILD_TYPE=$type} >/dev/null
   step "$variant: build" cmake --build "$variant" -j "$jobs"
   (cd "$variant" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      step "$variant: tests" ctest --output-on-failure -j "$jobs")
 done
 $ci || exit 0
 
-# Release: the two console programs only (the suite has run on the same sources
-# twice); every example must compile to the same output as in the plain
-# build.
-release() {
-  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKZL_TESTS=OFF -DKZL_WERROR=ON >/dev/null
-  cmake --build build-release -j "$jobs" --target kzlw kzl
-  local root=$PWD out
+# Every example compiles to the same output in the Release build as in the
+# sanitizer build (RelWithDebInfo).
+examples() {
+  local root=$PWD out status=0
   out=$(mktemp -d)
-  for variant in build build-release; do
+  for variant in build build-asan; do
     mkdir -p "$out/$variant"
     cp examples/*.bas "$out/$variant/"
     for bas in examples/*.bas; do
       (cd "$out/$variant" && "$root/$variant/kzlw" -s "$(basename "$bas")" >/dev/null)
     done
   done
-  local status=0
-  diff -r "$out/build" "$out/build-release" || status=1
+  diff -r "$out/build" "$out/build-asan" || status=1
   rm -rf "$out"
   return $status
 }
-step "Release build and examples" release
+step "examples: Release and RelWithDebInfo alike" examples
 
 step "fuzz targets" tests/fuzz/run.sh 60
