@@ -504,6 +504,17 @@ def MulConst(a, d):
             + ShiftBy("SHIFTL", a, d, "KZ_SH") + ["\telse"] + general + ["\tendif"])
 
 
+def ByteProduct(d):
+    """MUL?BBd: KZ_MUL8 reads only the low bytes of KZR0 and KZR1.  The
+    right operand first (W may hold it), the product's low byte stored last
+    (W holds it for a module that follows)."""
+    body = (LoadW(Part("B", "B", 0)) + ["\tKZBANK\tKZR1", "\tmovwf\tKZR1"] + LoadW(Part("B", "A", 0))
+            + ["\tKZBANK\tKZR0", "\tmovwf\tKZR0", "\tKZCALL\tKZ_MUL8", "\tKZBANK\tKZPROD"])
+    if d == "W":
+        body += ["\tmovf\tKZPROD + 1, W"] + StoreW("kpD + 1") + ["\tKZBANK\tKZPROD"]
+    return body + ["\tmovf\tKZPROD, W"] + StoreW("kpD")
+
+
 def Division(core, res, a, b, d):
     """DIV/MOD: the routine leaves quotient and remainder; when the other
     one of the same operands was computed by the code just above (nothing
@@ -694,6 +705,8 @@ def Operators(mf):
                     routine = MulRoutine(a, b)
                     body = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1"), "\tKZCALL\tKZ_" + routine,
                             Store(d, "KZPROD", "D")]
+                    if a + b == "BB" and d in "BW":
+                        body = ByteProduct(d)
                     uses, multipage = (routine,), ()
                 body = ["\tifdef\tKZ_USE_DIV32"] + full + ["\telse"] + body + ["\tendif"]
                 mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses,
