@@ -275,13 +275,9 @@ def ResumeLabel(name, body):
 
 
 def LookupEntry(name, body):
-    # Without jump tables no entry is a retlw.
-    if "\tif KZ_LUTAB" not in body:
-        return body
-    k = body.index("\tif KZ_LUTAB")
-    rest = body[:k] + body[k + 4:]
-    assert rest[-1] == "\tendif"
-    return rest[:-1]
+    # An entry of a LOOKUP table (LookupTableRead) is two bytes of program
+    # memory, the value and 0, in place of the 14-bit retlw.
+    return ["\tdb\tlow (kpA), 0" if line == "\tretlw\tlow (kpA)" else line for line in body]
 
 
 def LcdAddress(name, body):
@@ -296,14 +292,31 @@ OVERRIDES = {"LURET": LookupEntry, "RESUME": lambda n, b: ResumeLabel(n, b) if n
              }
 
 
-def LookupCompareChain(k, v):
-    """LOOKUP in the compare-chain shape of the other tables (the 14-bit
-    jump table sets PCLATH)."""
-    from macro_operands import Load, Store
-    return ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUN\tset\t0", "KZ_LUTAB\tset\t0", "KZ_LDOP\tset\t0",
-            Load(k, "K", "KZKEY"), "\tKZGOTO\tkzlu#v(KZ_LUID)", "kzlf#v(KZ_LUID)",
-            "KZ_BANK\tset\t-1", Store(v, "KZR0", "V"), "\tKZGOTO\tkpL", "kzlu#v(KZ_LUID)",
-            "KZ_BANK\tset\t-1"]
+def LookupTableRead(k, v):
+    """LOOKUP with a byte, word or constant key into a byte or word: a key
+    below the item count reads its entry (two bytes each, LookupEntry) with a
+    table read at the table's address + 2 * key; the table may lie anywhere
+    in the code space.  The range check is the 14-bit one."""
+    from gen_macros import LoadW, Part, StoreW
+    tab = "kzlt#v(KZ_LUID)"
+    body = ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUTAB\tset\t1"]
+    if k == "C":
+        body += ["\tif (kpK) >= (kpN)", "\tKZGOTO\tkpL", "\telse"]
+    else:
+        if k == "W":
+            body += ["\tKZBANK\tkpK + 1", "\tmovf\tkpK + 1, W", "\tbtfss\tSTATUS, Z", "\tgoto\tkpL"]
+        body += LoadW(Part(k, "K", 0)) + ["\tsublw\t(kpN) - 1", "\tbtfss\tSTATUS, C", "\tgoto\tkpL"]
+    body += LoadW(Part(k, "K", 0)) + [
+        "\tmovwf\tTBLPTRL", "\tclrf\tTBLPTRH", "\tbcf\tSTATUS, C", "\trlcf\tTBLPTRL, F",
+        "\trlcf\tTBLPTRH, F", "\tmovlw\tlow (%s)" % tab, "\taddwf\tTBLPTRL, F", "\tmovlw\thigh (%s)" % tab,
+        "\taddwfc\tTBLPTRH, F", "\tclrf\tTBLPTRU", "\tmovlw\tupper (%s)" % tab, "\taddwfc\tTBLPTRU, F",
+        "\ttblrd*", "\tmovf\tTABLAT, W"] + StoreW("kpV")
+    if v == "W":
+        body.append("\tclrf\tkpV + 1")
+    body += ["\tKZGOTO\tkpL", tab]
+    if k == "C":
+        body.append("\tendif")
+    return body
 
 
 def Macros(lib_path):
@@ -314,7 +327,7 @@ def Macros(lib_path):
                "; edit those.  The compiler's library pass copies the modules a",
                "; program uses.", ""]
     saved = gen_macros.LookupTable
-    gen_macros.LookupTable = LookupCompareChain
+    gen_macros.LookupTable = LookupTableRead
     try:
         gen_macros.Operators(mf)
         gen_macros.Arrays(mf)

@@ -798,6 +798,50 @@ x = 4
 END
 )";
 
+// LOOKUP tables: byte, word and constant keys, byte and word results, keys
+// at and beyond the item count (the variable keeps its value; a word key
+// with a high byte), and a table of 130 entries read in a loop: more than
+// 256 bytes on a PIC18, so its reads carry into the address's high byte.
+const std::string kLookup = [] {
+  std::string s = R"(
+i VAR BYTE
+k VAR WORD
+v VAR BYTE
+w VAR WORD
+bad VAR BYTE
+r VAR BYTE[6]
+i = 3
+LOOKUP i, [11, 22, 33, 44, 55], v
+r[0] = v
+k = 4
+w = 1000
+LOOKUP k, [11, 22, 33, 44, 55], w
+r[1] = w
+k = $104
+w = 77
+LOOKUP k, [1, 2, 3, 4, 5], w
+r[2] = w
+i = 5
+v = 66
+LOOKUP i, [1, 2, 3, 4, 5], v
+r[3] = v
+LOOKUP 1, [201, 202], v
+r[4] = v
+v = 9
+LOOKUP 2, [201, 202], v
+r[5] = v
+bad = 0
+FOR i = 0 TO 129
+w = 1000
+LOOKUP i, [)";
+  for (int i = 0; i < 130; i++) s += (i ? ", " : "") + std::to_string(255 - i);
+  return s + R"(], w
+IF w <> 255 - i THEN bad = bad + 1
+NEXT
+END
+)";
+}();
+
 const std::vector<E2ECase> kCases = {
     {"Arithmetic", "16F877A", kArith,
      {{"r+0:w", 0}, {"r+2:w", 2}, {"r+4:w", 1}, {"r+6:w", 0xFFFE}, {"r+8:w", 256},
@@ -859,6 +903,9 @@ const std::vector<E2ECase> kCases = {
     {"ResumeLabel", "16F877A", kResumeLabel, {{"cnt", 20}, {"done", 1}}, 400000},
     {"ResumeLabel16F84A", "16F84A", kResumeLabel, {{"cnt", 20}, {"done", 1}}, 400000},
     {"BubbleSort", "16F88", kSort, {{"n+0", 155}, {"n+1", 158}, {"n+7", 176}, {"n+14", 197}, {"n+15", 200}}},
+    {"LookupTables", "16F877A", kLookup.c_str(),
+     {{"r+0", 44}, {"r+1", 55}, {"r+2", 77}, {"r+3", 66}, {"r+4", 202}, {"r+5", 9}, {"bad", 0}, {"i", 130},
+      {"w:w", 126}}},
 };
 
 

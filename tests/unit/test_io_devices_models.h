@@ -488,6 +488,75 @@ inline void CheckDeviceModels(const std::string& sChip) {
   if (::testing::Test::HasFailure()) ADD_FAILURE() << res.sLog;
 }
 
+// SHIFT_IDLEHIGH: the clock idles high and pulses low; the 595 still
+// takes each bit on the edge back up.  A pause of 5 us stretches the clock.
+inline void CheckShiftClockIdlingHigh(const std::string& sChip) {
+  SimRequest req;
+  req.sChip = sChip;
+  req.sSource = Define("SHIFT_IDLEHIGH", "1") + Define("SHIFT_PAUSEUS", "5") + R"(
+q VAR BYTE
+LOW PORTB.2
+SHIFTOUT PORTB.0, PORTB.1, MSBFIRST, [$3C]
+HIGH PORTB.2
+q = PORTD
+END
+)";
+  req.nCycles = 20000;
+  req.watch = {"portb"};
+  req.extra = Wiring({"module load ttl595 sr", "module load pullup pu1", "module load pulldown pd1"},
+                     {{{"portb0", "sr.Ds"}}, {{"portb1", "sr.SCK"}}, {{"portb2", "sr.RCK"}},
+                      {{"sr.MR", "pu1.pin"}}, {{"sr.OE", "pd1.pin"}}, {{"portd0", "sr.Q0"}},
+                      {{"portd1", "sr.Q1"}}, {{"portd2", "sr.Q2"}}, {{"portd3", "sr.Q3"}},
+                      {{"portd4", "sr.Q4"}}, {{"portd5", "sr.Q5"}}, {{"portd6", "sr.Q6"}},
+                      {{"portd7", "sr.Q7"}}});
+  req.extra.push_back(Frequency(4));
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_q"), 0x3C);
+  std::vector<SimEdge> clk = res.Pin('b', 1, 0);
+  int nPulses = 0;   // low pulses of at least 5 us between high levels
+  for (size_t i = 1; i + 1 < clk.size(); i++)
+    if (clk[i].nLevel == 0 && clk[i - 1].nLevel == 1) {
+      EXPECT_GE(clk[i + 1].nCycle - clk[i].nCycle, 5);
+      nPulses++;
+    }
+  EXPECT_GE(nPulses, 7);
+}
+
+// Clock stretching: a strong pull-down holds SCL low for the first 20000
+// cycles; the master waits for the clock and then writes and reads the
+// EEPROM (a master that went on would get no acknowledge: f = 2).
+inline void CheckI2cClockStretching(const std::string& sChip) {
+  SimRequest req;
+  req.sChip = sChip;
+  req.sSource = R"(
+a VAR WORD
+e VAR BYTE
+f VAR BYTE
+f = 0
+a = $0020
+I2CWRITE PORTC.4, PORTC.3, $A0, a, [$77], fail
+PAUSE 6
+I2CREAD PORTC.4, PORTC.3, $A0, a, [e], fail
+f = 1
+END
+fail:
+f = 2
+END
+)";
+  req.nCycles = 60000;
+  req.extra = Wiring({"module load e24xx256 ee", "module load pullup pu1", "module load pullup pu2",
+                      "module load pulldown hold"},
+                     {{{"portc4", "ee.SDA", "pu1.pin"}}, {{"portc3", "ee.SCL", "pu2.pin", "hold.pin"}}});
+  for (const char* psz : {"hold.resistance = 100", "frequency 4000000", "break c 20000", "run",
+                          "hold.resistance = 100000000"})
+    req.extra.push_back(psz);
+  SimResult res = SimRun(req);
+  ASSERT_TRUE(res.bBuilt) << res.sLog;
+  EXPECT_EQ(res.Var("_f"), 1);
+  EXPECT_EQ(res.Var("_e"), 0x77);
+}
+
 // 1-Wire timing from the pin log against the data sheet: reset 480-960 us
 // low and 480 us recovery, write-1 and read slots 1-15 us low, write-0
 // slots 60-120 us low, slots at least 61 us apart.

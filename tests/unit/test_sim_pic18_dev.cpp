@@ -27,6 +27,12 @@ TEST(Pic18Lcd, OutOnBothBusesAndIn) {
 // 1-Wire (DS18B20, a bus without a device).
 TEST(Pic18Devices, ShiftI2cOneWire) { CheckDeviceModels(kChip); }
 
+// SHIFT_IDLEHIGH with SHIFT_PAUSEUS; I2C waiting while a slave holds SCL.
+TEST(Pic18Devices, ShiftClockIdlingHighAndI2cClockHeldLow) {
+  CheckShiftClockIdlingHigh(kChip);
+  CheckI2cClockStretching(kChip);
+}
+
 // The 1-Wire slots and reset pulses within the data sheet's times at 4 and
 // 20 MHz (the counted waits keep the 14-bit core's cycles).
 TEST(Pic18Devices, OneWireSlotsAt4And20MHz) {
