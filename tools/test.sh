@@ -32,7 +32,9 @@ $ci && deps+=(--fuzz)
 step "packages" tools/deps.sh "${deps[@]}"
 win_exe=""
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
-  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKZL_WERROR=$werror >/dev/null
+  # the default build type's optimisation; the wine tests need no debug information
+  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKZL_WERROR=$werror \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" >/dev/null
   step "Windows cross build" cmake --build build-win -j "$jobs"
   win_exe="$PWD/build-win/KZLW.EXE"
 fi
