@@ -153,7 +153,7 @@ static void PassLine(const CompileJob* pJob, const char* pszText) {
   if (pJob->wFlags & CF_VERBOSE) Console("%s", pszText);
 }
 
-static int RunPasses(CompileJob* pJob) {
+static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
   if (pJob->wFlags & CF_VERBOSE) Console("Pass %d: ", pJob->nPass + 1);
   // The parser's result is not looked at: errors only show in the status.
   pJob->bFeedAutoInclude = 1;
@@ -172,7 +172,7 @@ static int RunPasses(CompileJob* pJob) {
   if (nResult == 0) nResult = CodeGen(ProgramList);
   if (nResult == 0) nResult = WriteEnd();
   PassLine(pJob, "\nMacro Pass: ");
-  if (nResult == 0) LibraryPass(pJob);
+  if (nResult == 0) LibraryPass(pJob, macroFiles);
 
   int nStatus = CloseJob(pJob);
   PassLine(pJob, "\n");
@@ -205,19 +205,14 @@ static void CopyArguments(CompileJob* pJob, const char* const apszArgs[11], int 
   pJob->pfnNotify = pfnNotify ? pfnNotify : PlatformNotify;  // stored, never called by the compile
 }
 
-extern "C" int KZL_CALL KZLCompile(const char* pszModulePath, const char* pszSourceFile,
-                                   const char* pszAsmFile, const char* pszMacFile, const char* pszErrorFile,
-                                   const char* pszAssembler, const char* pszProcessor, const char* pszLibrary,
-                                   const char* pszMacroLibrary, const char* pszIncludePaths,
-                                   const char* pszBanner, int nFlags, KZLNotifyFn pfnNotify) {
+int RunCompile(const char* const apszArgs[11], int nFlags, KZLNotifyFn pfnNotify,
+               MacroFileCache& macroFiles) {
   Job = CompileJob();
-  const char* apszArgs[] = {pszModulePath, pszSourceFile,   pszAsmFile,      pszMacFile,
-                            pszErrorFile,  pszAssembler,    pszProcessor,    pszLibrary,
-                            pszMacroLibrary, pszIncludePaths, pszBanner};
-  for (const char* psz : apszArgs) {
-    if (!psz) return 0;
+  for (int i = 0; i < 11; i++) {
+    if (!apszArgs[i]) return 0;
   }
-  if (!*pszSourceFile || !*pszAsmFile || !*pszMacFile) return 0;
+  // The source, assembly and macro-selection file names.
+  if (!*apszArgs[1] || !*apszArgs[2] || !*apszArgs[3]) return 0;
 
   CompileJob* pJob = &Job;
   try {
@@ -228,7 +223,7 @@ extern "C" int KZL_CALL KZLCompile(const char* pszModulePath, const char* pszSou
       if (OpenJobFiles(pJob) == 0) {
         SetOutput(pJob->fpOutput);
         SetErrorStream(pJob->fpError);
-        RunPasses(pJob);
+        RunPasses(pJob, macroFiles);
       }
     } else {
       pJob->nStatus = KZL_NOFILE;
@@ -245,9 +240,28 @@ extern "C" int KZL_CALL KZLCompile(const char* pszModulePath, const char* pszSou
   return CloseJob(pJob);
 }
 
-int CompileFromSettings(const CompilerSettings& settings) {
-  return KZLCompile(settings.szModulePath.c_str(), settings.szSourceFile.c_str(), settings.szAsmFile.c_str(),
-                    settings.szMacFile.c_str(), settings.szErrorFile.c_str(), settings.szAssembler.c_str(),
-                    settings.szProcessor.c_str(), settings.szLibrary.c_str(), settings.szMacroLibrary.c_str(),
-                    settings.szIncludePaths.c_str(), settings.szBanner.c_str(), settings.wFlags, nullptr);
+// The macro files read by the compiles of the exported entry: an editor
+// calls it many times in one process, and the entry has no object of the
+// caller to keep them in.
+static MacroFileCache EntryMacroFiles;
+
+extern "C" int KZL_CALL KZLCompile(const char* pszModulePath, const char* pszSourceFile,
+                                   const char* pszAsmFile, const char* pszMacFile, const char* pszErrorFile,
+                                   const char* pszAssembler, const char* pszProcessor, const char* pszLibrary,
+                                   const char* pszMacroLibrary, const char* pszIncludePaths,
+                                   const char* pszBanner, int nFlags, KZLNotifyFn pfnNotify) {
+  const char* apszArgs[] = {pszModulePath, pszSourceFile,   pszAsmFile,      pszMacFile,
+                            pszErrorFile,  pszAssembler,    pszProcessor,    pszLibrary,
+                            pszMacroLibrary, pszIncludePaths, pszBanner};
+  return RunCompile(apszArgs, nFlags, pfnNotify, EntryMacroFiles);
+}
+
+int CompileFromSettings(const CompilerSettings& settings, MacroFileCache& macroFiles) {
+  const char* apszArgs[] = {settings.szModulePath.c_str(), settings.szSourceFile.c_str(),
+                            settings.szAsmFile.c_str(),    settings.szMacFile.c_str(),
+                            settings.szErrorFile.c_str(),  settings.szAssembler.c_str(),
+                            settings.szProcessor.c_str(),  settings.szLibrary.c_str(),
+                            settings.szMacroLibrary.c_str(), settings.szIncludePaths.c_str(),
+                            settings.szBanner.c_str()};
+  return RunCompile(apszArgs, settings.wFlags, nullptr, macroFiles);
 }

@@ -4,6 +4,8 @@
 
 #include "base/settings.h"
 
+class MacroFileCache;
+
 // Result of ParseCommandLine after -h or -?: the usage text was shown and
 // the program ends with status 0.
 enum { PCL_USAGE_SHOWN = 1 };
@@ -16,7 +18,8 @@ int BuildIncludePaths(CompilerSettings& settings, const std::string& sModulePath
 // outgrows its buffer (-3, like BuildIncludePaths). argv[0] is the program's
 // own path.
 int ParseCommandLine(CompilerSettings& settings, int argc, char** argv);
-int CompileFromSettings(const CompilerSettings& settings);
+// The compile of the settings' program; the macro files come from the caller's cache.
+int CompileFromSettings(const CompilerSettings& settings, MacroFileCache& macroFiles);
 
 // 0; KZL_ASMFAILED when the assembler ran and exited with a non-zero
 // status (its .HEX is removed); KZL_ERROR when it could not be started.

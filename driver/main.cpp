@@ -13,6 +13,7 @@
 #endif
 #include "base/platform.h"
 #include "base/reporter.h"
+#include "link/libpass.h"
 
 int main(int argc, char** argv) {
   // From here on the program's own full path stands in for argv[0].
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   if (r == PCL_USAGE_SHOWN) return 0;
   if (r != 0) return -r;
 
-  r = CompileFromSettings(settings);
+  MacroFileCache macroFiles;
+  r = CompileFromSettings(settings, macroFiles);
   if (r != 0) {
     // The assembler will not run: its outputs of an earlier build go.
     RemoveAssemblerOutputs(settings);

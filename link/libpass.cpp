@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -54,17 +53,6 @@ struct FileCloser {
   }
 };
 
-// The files being read, outermost first, by absolute path: an INCLUDE of
-// one of them would never end.
-static std::vector<std::string> vReading;
-
-struct ReadingEntry {
-  explicit ReadingEntry(const char* pszPath) { vReading.push_back(FullPath(pszPath)); }
-  ~ReadingEntry() { vReading.pop_back(); }
-};
-
-static const CompileJob* pPassJob = &Job;
-
 static const char* SkipBlanks(const char* p) {
   while (*p == ' ' || *p == '\t') p++;
   return p;
@@ -80,24 +68,6 @@ static bool StartsWithNoCase(const char* p, const char* pszWord) {
 }
 
 static bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
-
-// One read unit of a macro file, with what the module selection asks of it
-// decided when the file is read.
-struct MacroLine {
-  std::string sText;   // as read, at most MACRO_LINE_UNIT characters
-  std::string sMacro;  // the macro a header line names, upper case; else empty
-  bool bInclude = false;
-  bool bEndmod = false;
-};
-
-// A macro file as read: its lines, and the numbers of the lines the module
-// selection stops at (module headers and INCLUDE lines). The library's file
-// has half a million lines but only some thousand headers, so a compile
-// walks the short list.
-struct MacroFile {
-  std::vector<MacroLine> aLines;
-  std::vector<size_t> aKeyLines;
-};
 
 // The macro name of a line that contains MACRO: its first word, upper case.
 static std::string FirstWordUpper(const char* pszLine) {
@@ -134,26 +104,17 @@ static MacroFile ReadMacroLines(FILE* fpIn) {
   return file;
 }
 
-// The lines of a macro file, read once per process: an editor calls the
-// compile entry many times, and the library's macro file is large. A file
-// whose size or time has changed is read again. Null when it cannot be read.
-static const MacroFile* CachedMacroFile(const std::string& sPath) {
-  struct Entry {
-    std::filesystem::file_time_type time;
-    uintmax_t nSize = 0;
-    MacroFile file;
-  };
-  static std::map<std::string, Entry> Cache;  // by full path
+const MacroFile* MacroFileCache::Find(const std::string& sPath) {
   std::error_code ec1, ec2;
   auto time = std::filesystem::last_write_time(sPath, ec1);
   uintmax_t nSize = std::filesystem::file_size(sPath, ec2);
   std::string sFull = FullPath(sPath);
-  auto it = Cache.find(sFull);
-  if (!ec1 && !ec2 && it != Cache.end() && it->second.time == time && it->second.nSize == nSize)
+  auto it = files.find(sFull);
+  if (!ec1 && !ec2 && it != files.end() && it->second.time == time && it->second.nSize == nSize)
     return &it->second.file;
   FileCloser in{fopen(sPath.c_str(), "r")};
   if (!in.fp) return nullptr;
-  Entry& e = Cache[sFull];
+  Entry& e = files[sFull];
   e.file = ReadMacroLines(in.fp);
   // A file whose time or size cannot be told is never taken from memory.
   e.time = ec1 ? std::filesystem::file_time_type::min() : time;
@@ -161,10 +122,21 @@ static const MacroFile* CachedMacroFile(const std::string& sPath) {
   return &e.file;
 }
 
-static void CopyModules(const MacroFile& file, FILE* fpOut, const char* pszInPath);
+// One run of the module selection: the job (include search), the cache the
+// files come from, and the files being read, outermost first, by absolute
+// path: an INCLUDE of one of them would never end.
+struct ModuleCopier {
+  const CompileJob& job;
+  MacroFileCache& cache;
+  FILE* fpOut;
+  std::vector<std::string> reading;
+
+  void CopyModules(const MacroFile& file, const char* pszInPath);
+  void IncludeMacroFile(const char* pszLine, int nLine, const char* pszInPath);
+};
 
 // An INCLUDE line of the macro file: the named file is read in place.
-static void IncludeMacroFile(const char* pszLine, int nLine, FILE* fpOut, const char* pszInPath) {
+void ModuleCopier::IncludeMacroFile(const char* pszLine, int nLine, const char* pszInPath) {
   const char* p = pszLine + 7;
   if (*p) p++;  // the character after the keyword
   while (*p && *p != '"') p++;
@@ -175,25 +147,25 @@ static void IncludeMacroFile(const char* pszLine, int nLine, FILE* fpOut, const 
   const char* pszStart = ++p;
   while (!IsLineEnd(*p) && *p != '"') p++;
   std::string sName(pszStart, p - pszStart);
-  FindSourceFile(sName, *pPassJob);
+  FindSourceFile(sName, job);
 
   std::string sPath = ResolveFileCase(sName);
   std::string sFull = FullPath(sPath);
-  for (const std::string& s : vReading)
+  for (const std::string& s : reading)
     if (s == sFull) {
       ErrorFileLine(nLine, pszInPath, "Recursive INCLUDE of file %s.", sName.c_str());
       return;
     }
-  const MacroFile* pFile = CachedMacroFile(sPath);
+  const MacroFile* pFile = cache.Find(sPath);
   if (!pFile) {
     ErrorFileLine(nLine, pszInPath, "Opening file %s.", sName.c_str());
     return;
   }
-  CopyModules(*pFile, fpOut, sPath.c_str());
+  CopyModules(*pFile, sPath.c_str());
 }
 
-static void CopyModules(const MacroFile& file, FILE* fpOut, const char* pszInPath) {
-  ReadingEntry reading(pszInPath);
+void ModuleCopier::CopyModules(const MacroFile& file, const char* pszInPath) {
+  reading.push_back(FullPath(pszInPath));
   const std::vector<MacroLine>& aLines = file.aLines;
   size_t nNext = 0;  // the first line not yet copied or passed over
   for (size_t i : file.aKeyLines) {
@@ -201,7 +173,7 @@ static void CopyModules(const MacroFile& file, FILE* fpOut, const char* pszInPat
     nNext = i + 1;
     const MacroLine& line = aLines[i];
     if (line.bInclude) {
-      IncludeMacroFile(SkipBlanks(line.sText.c_str()), int(i + 1), fpOut, pszInPath);
+      IncludeMacroFile(SkipBlanks(line.sText.c_str()), int(i + 1), pszInPath);
       continue;
     }
     SymbolRecord* pSym = MainSymbols.Lookup(line.sMacro.c_str());
@@ -220,11 +192,7 @@ static void CopyModules(const MacroFile& file, FILE* fpOut, const char* pszInPat
       fputs(aLines[nNext].sText.c_str(), fpOut);
     }
   }
-}
-
-int CopyMacroModules(FILE* fpIn, FILE* fpOut, const char* pszInPath) {
-  CopyModules(ReadMacroLines(fpIn), fpOut, pszInPath);
-  return 0;
+  reading.pop_back();
 }
 
 /* ---- the pass ---- */
@@ -250,13 +218,12 @@ struct OutputRedirect {
   ~OutputRedirect() { SetOutput(fpSaved); }
 };
 
-int LibraryPass(CompileJob* pJob) {
-  pPassJob = pJob;
+int LibraryPass(CompileJob* pJob, MacroFileCache& cache) {
   std::string sMacroFile = pJob->szMacroLibrary;
   FindSourceFile(sMacroFile, *pJob);
   std::string sPath = ResolveFileCase(sMacroFile);
 
-  const MacroFile* pFile = CachedMacroFile(sPath);
+  const MacroFile* pFile = cache.Find(sPath);
   if (!pFile) {
     Error("Unable to open file %s", sMacroFile.c_str());
     pJob->nStatus = KZL_NOFILE;
@@ -275,7 +242,8 @@ int LibraryPass(CompileJob* pJob) {
     WriteText(pJob->pszBanner.c_str());
     NewLines(2);
     MainSymbols.WalkSymbols(ResetUseCount, nullptr);
-    CopyModules(*pFile, out.fp, sPath.c_str());
+    ModuleCopier copier{*pJob, cache, out.fp, {}};
+    copier.CopyModules(*pFile, sPath.c_str());
     WriteIndented("LIST");
     NewLines(1);
   }

@@ -46,12 +46,13 @@ class LibPassTest : public ::testing::Test {
   int Run(const std::string& sMacroFile, const std::vector<const char*>& used) {
     WriteFile(dir.File("TEST.MAC"), sMacroFile);
     for (const char* pszName : used) MarkMacroUsed(pszName);
-    int nResult = LibraryPass(&Job);
+    int nResult = LibraryPass(&Job, macroFiles);
     sMac = ReadFile(Job.pszMacFile);
     sErr = StreamText(fpErr);
     return nResult;
   }
   TempDir dir;
+  MacroFileCache macroFiles;  // kept across the runs of one test
   FILE* fpAsm = nullptr;
   FILE* fpErr = nullptr;
   std::string sMac, sErr;
@@ -163,7 +164,7 @@ TEST_F(LibPassTest, FilesThatCannotBeOpened) {
   WriteFile(Job.pszMacFile, "");
   Job.szMacroLibrary = "NOSUCH.MAC";
   MarkMacroUsed("A?L");
-  EXPECT_EQ(LibraryPass(&Job), -4);
+  EXPECT_EQ(LibraryPass(&Job, macroFiles), -4);
   EXPECT_EQ(StreamText(fpErr), "\nERROR: Unable to open file NOSUCH.MAC");
   EXPECT_EQ(Job.nStatus, -4);
   EXPECT_EQ(ReadFile(Job.pszMacFile), "");
@@ -188,12 +189,12 @@ TEST_F(LibPassTest, MacroFileReadOnceUntilItChanges) {
 
   WriteFile(sPath, "B?L macro\nENDMOD\n");  // same size
   std::filesystem::last_write_time(sPath, time);
-  LibraryPass(&Job);
+  LibraryPass(&Job, macroFiles);
   EXPECT_EQ(ReadFile(Job.pszMacFile), std::string(kMacHead) + "A?L macro\n\n" + kMacTail);
 
   WriteFile(sPath, "B?L macro\n\tnop\nENDMOD\n");
   std::filesystem::last_write_time(sPath, time);
-  LibraryPass(&Job);
+  LibraryPass(&Job, macroFiles);
   EXPECT_EQ(ReadFile(Job.pszMacFile), std::string(kMacHead) + "B?L macro\n\tnop\n\n" + kMacTail);
 }
 
