@@ -108,7 +108,7 @@ static SymbolRecord* NewHolder(SymbolTable* pTab, const char* pszFormat, int* pn
     ++*pnCounter;
     snprintf(szName, sizeof szName, pszFormat, *pnCounter);
   } while (pTab->Lookup(szName));
-  SymbolRecord* pHolder = pTab->AddSymbol(szName, VARNAME, SymbolTable::HashName(szName));
+  SymbolRecord* pHolder = pTab->AddSymbol(szName, VARNAME);
   if (!pHolder) OutOfMemory();
   pHolder->nFlags = nFlags;
   pHolder->nCount = nCount;

@@ -1,5 +1,5 @@
-// Symbol tables: 1021 hash buckets (ELF hash of the lower-cased name) and a
-// doubly linked list of all records in insertion order.
+// Symbol tables: an open-addressed index over the ELF hash of the
+// lower-cased name and a doubly linked list of all records in insertion order.
 #include "syntax/symbols.h"
 
 #include <cstdlib>
@@ -19,7 +19,7 @@ static bool SameName(const char* a, const char* b) {
 
 SymbolTable::~SymbolTable() { Clear(); }
 
-// ELF hash of the lower-cased name, before it is cut to a bucket number.
+// ELF hash of the lower-cased name.
 static uint32_t FullHash(const char* pszName) {
   uint32_t h = 0;
   for (const unsigned char* p = (const unsigned char*)pszName; *p; p++) {
@@ -32,8 +32,6 @@ static uint32_t FullHash(const char* pszName) {
   }
   return h;
 }
-
-int SymbolTable::HashName(const char* pszName) { return (int)(FullHash(pszName) % SYMBOL_BUCKETS); }
 
 // Spreads the hash over the index slots (Fibonacci hashing).
 static size_t IndexSlot(uint32_t nFullHash, size_t nMask) {
@@ -49,7 +47,7 @@ SymbolRecord* SymbolTable::Lookup(const char* pszName) const {
 }
 
 // Enters a record in the index; a record of the same name already there is
-// replaced, so the newest of equal names is found, as in its bucket chain.
+// replaced, so the newest of equal names is found.
 bool SymbolTable::IndexRecord(SymbolRecord* p, uint32_t nFullHash) {
   size_t nMask = apIndex.size() - 1;
   size_t i = IndexSlot(nFullHash, nMask);
@@ -81,7 +79,7 @@ bool SymbolTable::GrowIndex() {
   return true;
 }
 
-SymbolRecord* SymbolTable::AddSymbol(const char* pszName, int nKind, int nBucket) {
+SymbolRecord* SymbolTable::AddSymbol(const char* pszName, int nKind) {
   if (!GrowIndex()) return nullptr;
   size_t nLen = strlen(pszName);
   void* pMem = malloc(sizeof(SymbolRecord) + nLen + 1);
@@ -91,21 +89,17 @@ SymbolRecord* SymbolTable::AddSymbol(const char* pszName, int nKind, int nBucket
   memcpy(pszText, pszName, nLen + 1);
   p->pszName = pszText;
   p->nKind = nKind;
-  p->nBucket = nBucket;
   p->pOlder = pNewest;
   if (pNewest) pNewest->pNewer = p;
   pNewest = p;
   if (!pOldest) pOldest = p;
-  p->pNextInBucket = apBuckets[nBucket];
-  if (apBuckets[nBucket]) apBuckets[nBucket]->pPrevInBucket = p;
-  apBuckets[nBucket] = p;
   IndexRecord(p, FullHash(pszText));
   return p;
 }
 
 SymbolRecord* SymbolTable::LookupOrAdd(const char* pszName, int nKind) {
   SymbolRecord* p = Lookup(pszName);
-  return p ? p : AddSymbol(pszName, nKind, HashName(pszName));
+  return p ? p : AddSymbol(pszName, nKind);
 }
 
 SymbolRecord* SymbolTable::Locate(int nKind) const {
@@ -132,7 +126,6 @@ void SymbolTable::Clear() {
     p = pOlderRec;
   }
   pNewest = pOldest = nullptr;
-  memset(apBuckets, 0, sizeof apBuckets);
   apIndex.clear();
   apIndex.shrink_to_fit();
   nIndexed = 0;

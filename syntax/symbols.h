@@ -19,17 +19,12 @@ enum : int {
   VF_CONST = 0x800,
 };
 
-enum { SYMBOL_BUCKETS = 1021 };
-
 struct SymbolRecord {
   const char* pszName;  // stored in the same allocation, right after the record
   int nKind;            // the token the scanner returns for the name
   int nUseCount;        // macro names: calls written; library pass: found count
-  int nBucket;
   SymbolRecord* pOlder;
   SymbolRecord* pNewer;
-  SymbolRecord* pNextInBucket;
-  SymbolRecord* pPrevInBucket;
   int nFlags;           // type code and VF_ flags
   int nCount;           // elements of a variable; bytes of an EXT variable
   int bModifierAlias;   // the implicit alias made for a modifier reference
@@ -55,9 +50,9 @@ class SymbolTable {
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  static int HashName(const char* pszName);
   SymbolRecord* Lookup(const char* pszName) const;
-  SymbolRecord* AddSymbol(const char* pszName, int nKind, int nBucket);
+  // A new record, also when the name is there already (the newest is found).
+  SymbolRecord* AddSymbol(const char* pszName, int nKind);
   SymbolRecord* LookupOrAdd(const char* pszName, int nKind);
   SymbolRecord* Locate(int nKind) const;
   int WalkSymbols(SymbolWalkFn pfn, void* pData) const;
@@ -69,10 +64,8 @@ class SymbolTable {
   bool IndexRecord(SymbolRecord* p, uint32_t nFullHash);
   bool GrowIndex();
 
-  SymbolRecord* apBuckets[SYMBOL_BUCKETS] = {};
-  // The buckets keep their fixed number; with hundreds of thousands of
-  // labels their chains grow long. Lookups go through this open-addressed
-  // index over the full hash instead, which grows with the table.
+  // Lookups go through an open-addressed index over the name's hash, which
+  // grows with the table (hundreds of thousands of labels).
   std::vector<SymbolRecord*> apIndex;
   size_t nIndexed = 0;
   SymbolRecord* pNewest = nullptr;

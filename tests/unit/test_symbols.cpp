@@ -1,4 +1,4 @@
-// The symbol table: hash, case-insensitive lookup, insertion order, Locate.
+// The symbol table: case-insensitive lookup, insertion order, Locate.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,18 +7,6 @@
 #include "syntax/symbols.h"
 
 namespace {
-
-TEST(SymbolTable, ElfHashOfLowerCasedName) {
-  // h = 'a' -> 97; "ab": 97*16 + 98 = 1650 -> 1650 % 1021 = 629
-  EXPECT_EQ(SymbolTable::HashName("a"), 97);
-  EXPECT_EQ(SymbolTable::HashName("AB"), 629);
-  EXPECT_EQ(SymbolTable::HashName("Loop"), SymbolTable::HashName("LOOP"));
-  // long names fold their top nibble back in and stay inside the table
-  std::string sLong(200, 'z');
-  int h = SymbolTable::HashName(sLong.c_str());
-  EXPECT_GE(h, 0);
-  EXPECT_LT(h, 1021);
-}
 
 TEST(SymbolTable, LookupKeepsFirstSpellingAndOrder) {
   SymbolTable t;
@@ -47,14 +35,13 @@ TEST(SymbolTable, LookupKeepsFirstSpellingAndOrder) {
   EXPECT_EQ(t.Lookup("Loop"), nullptr);
 }
 
-TEST(SymbolTable, CollidingNamesShareABucket) {
+TEST(SymbolTable, ManyNamesAreFoundInAnyCase) {
   SymbolTable t;
-  // Many names: every one is found again through its bucket chain.
   for (int i = 0; i < 5000; i++) t.LookupOrAdd(("N" + std::to_string(i)).c_str(), 515);
   for (int i = 0; i < 5000; i++) {
     SymbolRecord* p = t.Lookup(("n" + std::to_string(i)).c_str());
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->nBucket, SymbolTable::HashName(p->pszName));
+    EXPECT_EQ(p->pszName, "N" + std::to_string(i));
   }
 }
 
@@ -64,8 +51,8 @@ namespace {
 
 TEST(SymbolTable, NewestOfEqualNamesIsFoundAfterGrowth) {
   SymbolTable t;
-  SymbolRecord* pOld = t.AddSymbol("Dup", 515, SymbolTable::HashName("Dup"));
-  SymbolRecord* pNew = t.AddSymbol("DUP", 516, SymbolTable::HashName("DUP"));
+  SymbolRecord* pOld = t.AddSymbol("Dup", 515);
+  SymbolRecord* pNew = t.AddSymbol("DUP", 516);
   EXPECT_EQ(t.Lookup("dup"), pNew);
   // the lookup index is rebuilt several times on the way to 100000 names
   for (int i = 0; i < 100000; i++) t.LookupOrAdd(("L" + std::to_string(i)).c_str(), 516);
