@@ -40,16 +40,14 @@ static std::string LibraryIncludeName() {
 
 int CodeGen(ParseNode* pnProgram) {
   if (!pnProgram) return -1;
-  ResetCommandNames();
-
-  nCurTemp = 0;
-  AllocTemps(pnProgram, 0);
+  GenState gs;
+  AllocTemps(gs, pnProgram, 0);
 
   WriteDefines();
 
   {
     VarAllocator allocator(&MainSymbols);
-    allocator.SetTempCount(nMaxTemp);
+    allocator.SetTempCount(gs.nMaxTemp);
     allocator.SetBanks(aBanks);
     allocator.SetEeprom(nEepromStart, nEepromEnd);
     allocator.Allocate();
@@ -69,6 +67,6 @@ int CodeGen(ParseNode* pnProgram) {
   WriteIndented("INCLUDE\t\"%s\"", LibraryIncludeName().c_str());
   Write("\n");
 
-  GenNode(pnProgram);
-  return CheckOpenBlocks();
+  GenNode(gs, pnProgram);
+  return CheckOpenBlocks(gs);
 }

@@ -1,15 +1,10 @@
-// The per-compile state of code generation, reset in one place.
+// The per-compile tables that code generation reads, reset in one place
+// (its own state lives in the GenState of each CodeGen call).
 #include "gen/codegen.h"
-#include "gen/commands_gen.h"
-#include "gen/control.h"
-#include "gen/expr_code.h"
 #include "lower/data_tables.h"
 #include "syntax/macro_use.h"
 
 void ResetCodeGen() {
   ResetLabels();
-  ResetExprCode();
-  ResetControl();
   ResetDataTables();
-  ResetCommandNames();
 }

@@ -10,52 +10,41 @@
 #include "gen/expr_code.h"
 #include "syntax/parse_node.h"
 
-// The names found so far, by command number. Locate searches the whole
-// table from its newest symbol, and every label and macro name of the
-// program is newer than the keywords: without this a large program spends
-// most of its time here. Emptied with the symbol tables' lifetime in mind,
-// at the start of each code generation.
-static const char* apszCommandNames[NODEKIND_LIMIT];
-
-void ResetCommandNames() {
-  for (const char*& psz : apszCommandNames) psz = nullptr;
-}
-
 // The keyword whose kind is the command number names the macro; internal
 // commands are found among the generated names.
-static const char* CommandName(int nCmd) {
+static const char* CommandName(GenState& gs, int nCmd) {
   bool bCached = nCmd >= 0 && nCmd < NODEKIND_LIMIT;
-  if (bCached && apszCommandNames[nCmd]) return apszCommandNames[nCmd];
+  if (bCached && gs.apszCommandNames[nCmd]) return gs.apszCommandNames[nCmd];
   SymbolRecord* pSym = MainSymbols.Locate(nCmd);
   if (!pSym) pSym = GeneratedNames.Locate(nCmd);
   if (!pSym) Fatal("Internal: Locate could not find nCmd = %d", nCmd);
-  if (bCached) apszCommandNames[nCmd] = pSym->pszName;
+  if (bCached) gs.apszCommandNames[nCmd] = pSym->pszName;
   return pSym->pszName;
 }
 
-void GenCommand(ParseNode* pnCmd) {
-  ArgStack.clear();
+void GenCommand(GenState& gs, ParseNode* pnCmd) {
+  gs.args.clear();
   if (!pnCmd) return;
-  std::string sName = CommandName(pnCmd->nOp);
+  std::string sName = CommandName(gs, pnCmd->nOp);
   ParseNode* pnList = pnCmd->pLeft;
 
-  if (pnList && pnList->nOp != LABELNAME) GenNode(pnList);
-  GenNode(pnCmd->pRight);
+  if (pnList && pnList->nOp != LABELNAME) GenNode(gs, pnList);
+  GenNode(gs, pnCmd->pRight);
 
-  if (pnCmd->pRight) PushArg(pnCmd->pRight);
+  if (pnCmd->pRight) PushArg(gs, pnCmd->pRight);
   ParseNode* p = pnList;
   for (; p && p->nOp == ','; p = p->pLeft)
-    if (p->pRight) PushArg(p->pRight);
-  if (p) PushArg(p);
+    if (p->pRight) PushArg(gs, p->pRight);
+  if (p) PushArg(gs, p);
 
   // The stack holds the operands last first: read it backwards.
   sName += '?';
   std::string sOperands;
-  for (auto it = ArgStack.rbegin(); it != ArgStack.rend(); ++it) {
+  for (auto it = gs.args.rbegin(); it != gs.args.rend(); ++it) {
     sName += it->cType;
-    if (it != ArgStack.rbegin()) sOperands += ", ";
+    if (it != gs.args.rbegin()) sOperands += ", ";
     sOperands += it->sText;
   }
   WriteMacroCall(sName, sOperands);
-  ArgStack.clear();
+  gs.args.clear();
 }

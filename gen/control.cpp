@@ -12,26 +12,13 @@
 #include "syntax/macro_use.h"
 #include "syntax/parse_node.h"
 
-struct BlockEntry {
-  int nBlockKind;       // IF, ELSE, WHILE, FOR, SELECT or CASE
-  int nLabelA;          // IF: ELSE part; loops: top; CASE: next CASE test
-  int nLabelB;          // the end of the block (a CASE: its SELECT's end)
-  int nLine;
-  const char* pszFile;
-  ParseNode* pExtra;    // FOR: step assignment; SELECT: the selected value
-};
-
-static std::vector<BlockEntry> Blocks;
-
-void ResetControl() { Blocks.clear(); }
-
-static void Push(int nKind, int nA, int nB, const ParseNode* pn, ParseNode* pExtra = nullptr) {
-  Blocks.push_back({nKind, nA, nB, pn->nLine, pn->pszFile, pExtra});
+static void Push(GenState& gs, int nKind, int nA, int nB, const ParseNode* pn, ParseNode* pExtra = nullptr) {
+  gs.blocks.push_back({nKind, nA, nB, pn->nLine, pn->pszFile, pExtra});
 }
 
-static BlockEntry Pop() {
-  BlockEntry e = Blocks.back();
-  Blocks.pop_back();
+static BlockEntry Pop(GenState& gs) {
+  BlockEntry e = gs.blocks.back();
+  gs.blocks.pop_back();
   return e;
 }
 
@@ -54,17 +41,17 @@ static void TestOperand(ParseNode* pnCond, bool bJumpIfTrue, const std::string& 
   WriteMacroCall(sName, OperandText(pnOperand) + ", " + sLabel);
 }
 
-void JumpIfFalse(ParseNode* pnCond, int nLabel) {
+void JumpIfFalse(GenState& gs, ParseNode* pnCond, int nLabel) {
   if (IsSimpleOperand(pnCond)) {
     TestOperand(pnCond, false, LabelName(nLabel));
     return;
   }
   // The comparison (or CMPF) at the top of the condition becomes the jump.
   pnCond->pTarget = LabelNode(nLabel);
-  GenNode(pnCond);
+  GenNode(gs, pnCond);
 }
 
-int GenIf(ParseNode* pn) {
+int GenIf(GenState& gs, ParseNode* pn) {
   ParseNode* pnCond = pn->pLeft;
   if (pn->pRight) {
     // IF condition THEN label: a conditional jump, no block.
@@ -73,64 +60,64 @@ int GenIf(ParseNode* pn) {
       TestOperand(pnCond, true, std::string("_") + pszLabel);
     } else if (IsBoolOp(pnCond)) {
       pnCond->pTarget = pn->pRight;
-      GenNode(pnCond);
+      GenNode(gs, pnCond);
     } else {
       // An arithmetic value jumps when it is not zero.
       ParseNode* pnTest = NewUnary(CMPT, pnCond);
       pnTest->pTarget = pn->pRight;
-      GenNode(pnTest);
+      GenNode(gs, pnTest);
     }
     return 0;
   }
   int nA = NewLabel();
   int nB = NewLabel();
-  Push(IF, nA, nB, pn);
-  JumpIfFalse(pnCond, nA);
+  Push(gs, IF, nA, nB, pn);
+  JumpIfFalse(gs, pnCond, nA);
   return 0;
 }
 
-int GenElse(ParseNode* pn) {
-  if (Blocks.empty()) return ErrorAt(pn, "ELSE without a matching IF..THEN.");
-  BlockEntry e = Pop();
+int GenElse(GenState& gs, ParseNode* pn) {
+  if (gs.blocks.empty()) return ErrorAt(pn, "ELSE without a matching IF..THEN.");
+  BlockEntry e = Pop(gs);
   if (e.nBlockKind != IF) {
-    Blocks.push_back(e);
+    gs.blocks.push_back(e);
     return Error("ELSE: Mismatched block nesting.");
   }
   JumpTo(e.nLabelB);
   DefineLabel(e.nLabelA);
   e.nBlockKind = ELSE;
-  Blocks.push_back(e);
+  gs.blocks.push_back(e);
   return 0;
 }
 
-int GenEndif(ParseNode* pn) {
-  if (Blocks.empty()) return ErrorAt(pn, "ENDIF without a matching IF..THEN.");
-  BlockEntry e = Pop();
+int GenEndif(GenState& gs, ParseNode* pn) {
+  if (gs.blocks.empty()) return ErrorAt(pn, "ENDIF without a matching IF..THEN.");
+  BlockEntry e = Pop(gs);
   if (e.nBlockKind == IF) {
     DefineLabel(e.nLabelA);
   } else if (e.nBlockKind == ELSE) {
     DefineLabel(e.nLabelB);
   } else {
-    Blocks.push_back(e);
+    gs.blocks.push_back(e);
     return Error("ENDIF: Mismatched block nesting.");
   }
   return 0;
 }
 
-int GenWhile(ParseNode* pn) {
+int GenWhile(GenState& gs, ParseNode* pn) {
   int nA = NewLabel();
   int nB = NewLabel();
-  Push(WHILE, nA, nB, pn);
+  Push(gs, WHILE, nA, nB, pn);
   DefineLabel(nA);
-  JumpIfFalse(pn->pLeft, nB);
+  JumpIfFalse(gs, pn->pLeft, nB);
   return 0;
 }
 
-int GenWend(ParseNode* pn) {
-  if (Blocks.empty()) return ErrorAt(pn, "WEND without a matching WHILE.");
-  BlockEntry e = Pop();
+int GenWend(GenState& gs, ParseNode* pn) {
+  if (gs.blocks.empty()) return ErrorAt(pn, "WEND without a matching WHILE.");
+  BlockEntry e = Pop(gs);
   if (e.nBlockKind != WHILE) {
-    Blocks.push_back(e);
+    gs.blocks.push_back(e);
     return Error("WEND: Mismatched block nesting.");
   }
   JumpTo(e.nLabelA);
@@ -140,15 +127,15 @@ int GenWend(ParseNode* pn) {
 
 // FOR: the start assignment, the loop top with the end test (a jump to the
 // exit when the counter has passed the limit); NEXT steps and jumps back.
-int GenFor(ParseNode* pn) {
+int GenFor(GenState& gs, ParseNode* pn) {
   int nA = NewLabel();
   int nB = NewLabel();
-  Push(FOR, nA, nB, pn, pn->pTarget);
-  GenNode(pn->pLeft);
+  Push(gs, FOR, nA, nB, pn, pn->pTarget);
+  GenNode(gs, pn->pLeft);
   DefineLabel(nA);
   if (pn->pRight) {
     pn->pRight->pTarget = LabelNode(nB);
-    GenNode(pn->pRight);
+    GenNode(gs, pn->pRight);
   }
   return 0;
 }
@@ -157,11 +144,11 @@ static const char* PlainVariableName(const ParseNode* pn) {
   return pn && pn->nOp == VARNAME && pn->pSym ? pn->pSym->pszName : "";
 }
 
-int GenNext(ParseNode* pn) {
-  if (Blocks.empty()) return ErrorAt(pn, "NEXT without a matching FOR.");
-  BlockEntry e = Pop();
+int GenNext(GenState& gs, ParseNode* pn) {
+  if (gs.blocks.empty()) return ErrorAt(pn, "NEXT without a matching FOR.");
+  BlockEntry e = Pop(gs);
   if (e.nBlockKind != FOR) {
-    Blocks.push_back(e);
+    gs.blocks.push_back(e);
     return ErrorAt(pn, "NEXT: Mismatched block nesting.");
   }
   ParseNode* pnStep = e.pExtra;  // = (counter, counter +/- step)
@@ -179,23 +166,23 @@ int GenNext(ParseNode* pn) {
     pnStep->pLeft = LabelNode(e.nLabelA);
     if (pnIncrement->nOp == '+') pnIncrement->nOp = NEXTX;
     else if (pnIncrement->nOp == '-') pnIncrement->nOp = NEXTM;
-    GenNode(pnStep);
+    GenNode(gs, pnStep);
   }
   DefineLabel(e.nLabelB);
   return 0;
 }
 
-int GenSelect(ParseNode* pn) {
+int GenSelect(GenState& gs, ParseNode* pn) {
   int nA = NewLabel();
   int nB = NewLabel();
   ParseNode* pnValue = pn->pLeft;
-  Push(SELECT, nA, nB, pn, pnValue);
+  Push(gs, SELECT, nA, nB, pn, pnValue);
   if (!pnValue) return 0;
   if (pnValue->nOp == AOUT && pnValue->nTemp) {
     // A byte element lands in a word temporary: clear its high byte first.
     WriteMacroCall("MOVE?CW", "000h, T" + std::to_string(pnValue->nTemp), 0);
   }
-  GenNode(pnValue);
+  GenNode(gs, pnValue);
   return 0;
 }
 
@@ -222,7 +209,7 @@ static int ReplaceIs(ParseNode* pn, const ParseNode* pnValue) {
 
 // One CASE item. Every item but the first jumps into the CASE body when it
 // matches; the first jumps to the next CASE test when it does not.
-static void CaseItem(ParseNode* pnItem, const BlockEntry& select, const BlockEntry& caseEntry,
+static void CaseItem(GenState& gs, ParseNode* pnItem, const BlockEntry& select, const BlockEntry& caseEntry,
                      bool bFirst) {
   ParseNode* pnTarget = LabelNode(caseEntry.nLabelA);
   ParseNode* pnSelected = select.pExtra;
@@ -251,31 +238,31 @@ static void CaseItem(ParseNode* pnItem, const BlockEntry& select, const BlockEnt
   } else {
     pnCode = NewNode(bFirst ? CMPNE : CMPEQ, pnValue, pnItem, pnTarget);
   }
-  GenNode(pnCode);
+  GenNode(gs, pnCode);
 }
 
-static BlockEntry* FindSelect() {
-  for (auto it = Blocks.rbegin(); it != Blocks.rend(); ++it)
+static BlockEntry* FindSelect(GenState& gs) {
+  for (auto it = gs.blocks.rbegin(); it != gs.blocks.rend(); ++it)
     if (it->nBlockKind == SELECT) return &*it;
   return nullptr;
 }
 
 // The previous CASE ends where the next CASE (or CASE ELSE) begins.
-static void CloseCase() {
-  if (!Blocks.empty() && Blocks.back().nBlockKind == CASE) {
-    BlockEntry e = Pop();
+static void CloseCase(GenState& gs) {
+  if (!gs.blocks.empty() && gs.blocks.back().nBlockKind == CASE) {
+    BlockEntry e = Pop(gs);
     JumpTo(e.nLabelB);
     DefineLabel(e.nLabelA);
   }
 }
 
-int GenCase(ParseNode* pn) {
-  if (Blocks.empty()) return Error("Control Stack underflow SELECT CASE");
-  CloseCase();
-  BlockEntry* pSelect = FindSelect();
+int GenCase(GenState& gs, ParseNode* pn) {
+  if (gs.blocks.empty()) return Error("Control Stack underflow SELECT CASE");
+  CloseCase(gs);
+  BlockEntry* pSelect = FindSelect(gs);
   if (!pSelect) return Error("Control Stack underflow no SELECT CASE found");
   BlockEntry select = *pSelect;
-  Push(CASE, 0, select.nLabelB, pn);
+  Push(gs, CASE, 0, select.nLabelB, pn);
 
   std::vector<ParseNode*> apItems;  // last item first
   ParseNode* p = pn->pLeft;
@@ -286,12 +273,12 @@ int GenCase(ParseNode* pn) {
   std::vector<int> anBodyLabels;
   for (size_t i = 0; i < apItems.size(); i++) {
     int nLabel = NewLabel();
-    Blocks.back().nLabelA = nLabel;
+    gs.blocks.back().nLabelA = nLabel;
     bool bFirst = i + 1 == apItems.size();
-    CaseItem(apItems[i], select, Blocks.back(), bFirst);
+    CaseItem(gs, apItems[i], select, gs.blocks.back(), bFirst);
     if (!bFirst) anBodyLabels.push_back(nLabel);
   }
-  if (apItems.empty()) Blocks.back().nLabelA = NewLabel();
+  if (apItems.empty()) gs.blocks.back().nLabelA = NewLabel();
   for (int nLabel : anBodyLabels) {
     ParseNode* pnDef = NewSymLeaf(LABELDEF, GeneratedLabel(nLabel), 0);
     pnDef->nType = VF_SYSTEM;
@@ -300,31 +287,31 @@ int GenCase(ParseNode* pn) {
   return 0;
 }
 
-int GenCaseElse(ParseNode* pn) {
+int GenCaseElse(GenState& gs, ParseNode* pn) {
   (void)pn;
-  if (Blocks.empty()) return Error("Control Stack underflow SELECT CASE");
-  CloseCase();
-  if (!FindSelect()) return Error("Control Stack underflow no SELECT CASE found");
+  if (gs.blocks.empty()) return Error("Control Stack underflow SELECT CASE");
+  CloseCase(gs);
+  if (!FindSelect(gs)) return Error("Control Stack underflow no SELECT CASE found");
   return 0;
 }
 
-int GenEndSelect(ParseNode* pn) {
-  if (Blocks.empty()) return ErrorAt(pn, "END SELECT without a matching SELECT CASE.");
-  if (Blocks.back().nBlockKind == CASE) DefineLabel(Pop().nLabelA);
-  if (Blocks.empty()) return ErrorAt(pn, "END SELECT without a matching SELECT CASE.");
-  BlockEntry e = Pop();
+int GenEndSelect(GenState& gs, ParseNode* pn) {
+  if (gs.blocks.empty()) return ErrorAt(pn, "END SELECT without a matching SELECT CASE.");
+  if (gs.blocks.back().nBlockKind == CASE) DefineLabel(Pop(gs).nLabelA);
+  if (gs.blocks.empty()) return ErrorAt(pn, "END SELECT without a matching SELECT CASE.");
+  BlockEntry e = Pop(gs);
   if (e.nBlockKind != SELECT) {
-    Blocks.push_back(e);
+    gs.blocks.push_back(e);
     return Error("END SELECT: Mismatched block nesting.");
   }
   DefineLabel(e.nLabelB);
   return 0;
 }
 
-int CheckOpenBlocks() {
+int CheckOpenBlocks(GenState& gs) {
   int nResult = 0;
-  while (!Blocks.empty()) {
-    BlockEntry e = Pop();
+  while (!gs.blocks.empty()) {
+    BlockEntry e = Pop(gs);
     const char* pszOpen = "BLOCK";
     const char* pszClose = "ENDBLOCK";
     switch (e.nBlockKind) {

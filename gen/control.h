@@ -2,22 +2,20 @@
 // during code generation on the control stack.
 #pragma once
 
-struct ParseNode;
+#include "gen/gen_state.h"
 
-int GenIf(ParseNode* pn);
-int GenElse(ParseNode* pn);
-int GenEndif(ParseNode* pn);
-int GenWhile(ParseNode* pn);
-int GenWend(ParseNode* pn);
-int GenFor(ParseNode* pn);
-int GenNext(ParseNode* pn);
-int GenSelect(ParseNode* pn);
-int GenCase(ParseNode* pn);
-int GenCaseElse(ParseNode* pn);
-int GenEndSelect(ParseNode* pn);
+int GenIf(GenState& gs, ParseNode* pn);
+int GenElse(GenState& gs, ParseNode* pn);
+int GenEndif(GenState& gs, ParseNode* pn);
+int GenWhile(GenState& gs, ParseNode* pn);
+int GenWend(GenState& gs, ParseNode* pn);
+int GenFor(GenState& gs, ParseNode* pn);
+int GenNext(GenState& gs, ParseNode* pn);
+int GenSelect(GenState& gs, ParseNode* pn);
+int GenCase(GenState& gs, ParseNode* pn);
+int GenCaseElse(GenState& gs, ParseNode* pn);
+int GenEndSelect(GenState& gs, ParseNode* pn);
 // Jumps to the label when the condition is false.
-void JumpIfFalse(ParseNode* pnCond, int nLabel);
+void JumpIfFalse(GenState& gs, ParseNode* pnCond, int nLabel);
 // Reports every block still open and empties the stack: -1 when any was.
-int CheckOpenBlocks();
-// Empty control stack (start of each compile).
-void ResetControl();
+int CheckOpenBlocks(GenState& gs);

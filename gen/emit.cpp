@@ -135,8 +135,8 @@ void GenAsm(const ParseNode* pn) {
   Write("\n");
 }
 
-void GenSrcLine(ParseNode* pn) {
+void GenSrcLine(GenState& gs, ParseNode* pn) {
   if (pn->pLeft && pn->pLeft->nOp != EMPTY) Write("\n");
   ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
-  GenNode(pn->pLeft);
+  GenNode(gs, pn->pLeft);
 }

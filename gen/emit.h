@@ -6,6 +6,7 @@
 
 #include "syntax/macro_use.h"
 
+struct GenState;
 struct ParseNode;
 struct SymbolRecord;
 
@@ -27,4 +28,4 @@ void JumpTo(int nLabel);
 // The statement kinds written directly.
 void GenLabelDef(const ParseNode* pn);
 void GenAsm(const ParseNode* pn);
-void GenSrcLine(ParseNode* pn);
+void GenSrcLine(GenState& gs, ParseNode* pn);

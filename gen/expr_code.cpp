@@ -10,13 +10,6 @@
 #include "gen/expr_code.h"
 #include "syntax/parse_node.h"
 
-std::vector<ArgSlot> ArgStack;
-
-void ResetExprCode() {
-  ResetTemps();
-  ArgStack.clear();
-}
-
 static bool IsUnaryOp(int nOp) {
   switch (nOp) {
     case '~': case ABS: case COS: case DCD: case NCD: case SIN: case SQR: case UMINUS:
@@ -32,8 +25,8 @@ static bool IsUnaryOp(int nOp) {
         static_cast<unsigned>(reinterpret_cast<uintptr_t>(pn->pRight)));
 }
 
-static void GenIfComputed(ParseNode* pn) {
-  if (pn && pn->nTemp) GenNode(pn);
+static void GenIfComputed(GenState& gs, ParseNode* pn) {
+  if (pn && pn->nTemp) GenNode(gs, pn);
 }
 
 static std::string Operands(const ParseNode* a, const ParseNode* b, const ParseNode* c = nullptr) {
@@ -44,7 +37,7 @@ static std::string Operands(const ParseNode* a, const ParseNode* b, const ParseN
 
 // x = value. A plain copy between simple operands is a MOVE line that the
 // library pass never selects a module for.
-static void GenAssignment(ParseNode* pn) {
+static void GenAssignment(GenState& gs, ParseNode* pn) {
   ParseNode* pnDest = pn->pLeft;
   ParseNode* pnValue = pn->pRight;
   if (pnDest->nOp == VARNAME) {
@@ -64,17 +57,17 @@ static void GenAssignment(ParseNode* pn) {
     // Storing into an element with a computed index: AIN takes the value.
     pnDest->nOp = AIN;
     pnDest->pTarget = pnValue;
-    GenNode(pnDest);
+    GenNode(gs, pnDest);
     return;
   }
   pnValue->pTarget = pnDest;
-  GenNode(pnValue);
+  GenNode(gs, pnValue);
 }
 
-static void GenUnary(ParseNode* pn) {
+static void GenUnary(GenState& gs, ParseNode* pn) {
   if (!pn->pLeft || !pn->pRight) NoArgs(pn);
-  GenIfComputed(pn->pLeft);
-  GenIfComputed(pn->pRight);
+  GenIfComputed(gs, pn->pLeft);
+  GenIfComputed(gs, pn->pRight);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
   std::string sName = OpName(pn->nOp);
   sName += '?';
@@ -86,11 +79,11 @@ static void GenUnary(ParseNode* pn) {
 // Store into an array element. Without a value of its own the node names
 // the temporary handed out just before it: the output of the command that
 // precedes it in the same list.
-static void GenArrayStore(ParseNode* pn) {
+static void GenArrayStore(GenState& gs, ParseNode* pn) {
   if (!pn->pLeft || !pn->pRight) NoArgs(pn);
-  GenIfComputed(pn->pLeft);
-  GenIfComputed(pn->pRight);
-  if (pn->pTarget) GenNode(pn->pTarget);
+  GenIfComputed(gs, pn->pLeft);
+  GenIfComputed(gs, pn->pRight);
+  if (pn->pTarget) GenNode(gs, pn->pTarget);
   const ParseNode* pnValue = pn->pTarget;
   if (!pnValue) {
     if (pn->nTemp > 1) pn->nTemp--;
@@ -103,10 +96,10 @@ static void GenArrayStore(ParseNode* pn) {
   WriteMacroCall(sName, Operands(pnValue, pn->pLeft, pn->pRight));
 }
 
-static void GenBinary(ParseNode* pn) {
+static void GenBinary(GenState& gs, ParseNode* pn) {
   if (!pn->pLeft || !pn->pRight) NoArgs(pn);
-  GenIfComputed(pn->pLeft);
-  GenIfComputed(pn->pRight);
+  GenIfComputed(gs, pn->pLeft);
+  GenIfComputed(gs, pn->pRight);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
   std::string sName = OpName(pn->nOp);
   sName += '?';
@@ -118,41 +111,41 @@ static void GenBinary(ParseNode* pn) {
 
 // Lists and statement sequences: the left-nested spine is walked without
 // recursion, first item first.
-static void GenSequence(ParseNode* pn) {
+static void GenSequence(GenState& gs, ParseNode* pn) {
   std::vector<ParseNode*> apSpine;
   int nOp = pn->nOp;
   for (ParseNode* p = pn; p && p->nOp == nOp; p = p->pLeft) apSpine.push_back(p);
-  GenNode(apSpine.back()->pLeft);
-  for (auto it = apSpine.rbegin(); it != apSpine.rend(); ++it) GenNode((*it)->pRight);
+  GenNode(gs, apSpine.back()->pLeft);
+  for (auto it = apSpine.rbegin(); it != apSpine.rend(); ++it) GenNode(gs, (*it)->pRight);
 }
 
-void GenNode(ParseNode* pn) {
+void GenNode(GenState& gs, ParseNode* pn) {
   if (!pn) return;
   switch (pn->nOp) {
-    case ',': case ';': GenSequence(pn); return;
-    case IF: GenIf(pn); return;
-    case ELSE: GenElse(pn); return;
-    case ENDIF: GenEndif(pn); return;
-    case WHILE: GenWhile(pn); return;
-    case WEND: GenWend(pn); return;
-    case FOR: GenFor(pn); return;
-    case NEXT: GenNext(pn); return;
-    case SELECT: GenSelect(pn); return;
-    case CASE: GenCase(pn); return;
-    case CASEELSE: GenCaseElse(pn); return;
-    case ENDSELECT: GenEndSelect(pn); return;
-    case COMMANDX: GenCommand(pn->pLeft); return;
+    case ',': case ';': GenSequence(gs, pn); return;
+    case IF: GenIf(gs, pn); return;
+    case ELSE: GenElse(gs, pn); return;
+    case ENDIF: GenEndif(gs, pn); return;
+    case WHILE: GenWhile(gs, pn); return;
+    case WEND: GenWend(gs, pn); return;
+    case FOR: GenFor(gs, pn); return;
+    case NEXT: GenNext(gs, pn); return;
+    case SELECT: GenSelect(gs, pn); return;
+    case CASE: GenCase(gs, pn); return;
+    case CASEELSE: GenCaseElse(gs, pn); return;
+    case ENDSELECT: GenEndSelect(gs, pn); return;
+    case COMMANDX: GenCommand(gs, pn->pLeft); return;
     case LABELDEF: GenLabelDef(pn); return;
     case ASM: GenAsm(pn); return;
-    case SRCLINE: GenSrcLine(pn); return;
+    case SRCLINE: GenSrcLine(gs, pn); return;
     case IS: case EMPTY: case TEMPVAR: case CASEVALUE: case NUMBER: case VARNAME:
     case LABELNAME: case CONNAME: case DATANAME:
       return;
-    case '=': GenAssignment(pn); return;
-    case AIN: GenArrayStore(pn); return;
+    case '=': GenAssignment(gs, pn); return;
+    case AIN: GenArrayStore(gs, pn); return;
     default:
-      if (IsUnaryOp(pn->nOp)) GenUnary(pn);
-      else GenBinary(pn);
+      if (IsUnaryOp(pn->nOp)) GenUnary(gs, pn);
+      else GenBinary(gs, pn);
       return;
   }
 }
@@ -196,9 +189,9 @@ ArgSlot MakeArgSlot(ParseNode* pn) {
   return slot;
 }
 
-int PushArg(ParseNode* pn) {
-  if (static_cast<int>(ArgStack.size()) + 1 >= ARG_STACK_SLOTS)
+int PushArg(GenState& gs, ParseNode* pn) {
+  if (static_cast<int>(gs.args.size()) + 1 >= ARG_STACK_SLOTS)
     FatalFileLine(pn->nLine, pn->pszFile, "Argument Stack overflow.");
-  ArgStack.push_back(MakeArgSlot(pn));
+  gs.args.push_back(MakeArgSlot(pn));
   return 0;
 }

@@ -9,23 +9,10 @@
 #include "gen/expr_code.h"
 #include "syntax/parse_node.h"
 
-int nCurTemp = 0;
-int nMaxTemp = 0;
-
-// nCurTemp at each open SELECT: the CASE items start above the temporary
-// that holds the selected value. It grows with the nesting.
-static std::vector<int> SelectTemps;
-
-int NewTemp() {
-  nCurTemp++;
-  if (nCurTemp >= nMaxTemp) nMaxTemp = nCurTemp;
-  return nCurTemp;
-}
-
-void ResetTemps() {
-  nCurTemp = 0;
-  nMaxTemp = 0;
-  SelectTemps.clear();
+int NewTemp(GenState& gs) {
+  gs.nCurTemp++;
+  if (gs.nCurTemp >= gs.nMaxTemp) gs.nMaxTemp = gs.nCurTemp;
+  return gs.nCurTemp;
 }
 
 // A statement sequence: each statement starts from the temporary number in
@@ -34,21 +21,21 @@ void ResetTemps() {
 // (a program is one sequence of up to millions of statements).
 // Inside a SELECT whose value is held in a temporary, statements start
 // above that temporary: the CASE tests after a CASE body still read it.
-static int StatementStart(int nStart) {
-  return SelectTemps.empty() ? nStart : std::max(nStart, SelectTemps.back());
+static int StatementStart(GenState& gs, int nStart) {
+  return gs.selectTemps.empty() ? nStart : std::max(nStart, gs.selectTemps.back());
 }
 
-static int AllocSequence(ParseNode* pn) {
+static int AllocSequence(GenState& gs, ParseNode* pn) {
   std::vector<ParseNode*> apSpine;
   for (ParseNode* p = pn; p && p->nOp == ';'; p = p->pLeft) apSpine.push_back(p);
-  int nStart = nCurTemp;
+  int nStart = gs.nCurTemp;
   int nResult = 0;
   ParseNode* pnFirst = apSpine.back()->pLeft;
-  if (pnFirst) nResult = AllocTemps(pnFirst, 0);
+  if (pnFirst) nResult = AllocTemps(gs, pnFirst, 0);
   for (auto it = apSpine.rbegin(); it != apSpine.rend(); ++it) {
     ParseNode* pSeq = *it;
-    nCurTemp = StatementStart(nStart);
-    if (pSeq->pRight) nResult = std::max(nResult, AllocTemps(pSeq->pRight, 0));
+    gs.nCurTemp = StatementStart(gs, nStart);
+    if (pSeq->pRight) nResult = std::max(nResult, AllocTemps(gs, pSeq->pRight, 0));
     pSeq->nTemp = 0;
   }
   return nResult;
@@ -56,32 +43,32 @@ static int AllocSequence(ParseNode* pn) {
 
 // A list: every item on its own, first item first, the left-nested spine
 // walked without recursion.
-static int AllocList(ParseNode* pn) {
+static int AllocList(GenState& gs, ParseNode* pn) {
   std::vector<ParseNode*> apSpine;
   for (ParseNode* p = pn; p && p->nOp == ','; p = p->pLeft) apSpine.push_back(p);
-  int nResult = AllocTemps(apSpine.back()->pLeft, 0);
+  int nResult = AllocTemps(gs, apSpine.back()->pLeft, 0);
   for (auto it = apSpine.rbegin(); it != apSpine.rend(); ++it)
-    nResult = std::max(nResult, AllocTemps((*it)->pRight, 0));
+    nResult = std::max(nResult, AllocTemps(gs, (*it)->pRight, 0));
   return nResult;
 }
 
 // WHILE and FOR: the condition (or start assignment) and the end test.
-static int AllocLoop(ParseNode* pn) {
-  int a = AllocTemps(pn->pLeft, IsLeafOp(pn->pLeft));
-  int b = pn->pRight ? AllocTemps(pn->pRight, IsLeafOp(pn->pRight)) : 0;
+static int AllocLoop(GenState& gs, ParseNode* pn) {
+  int a = AllocTemps(gs, pn->pLeft, IsLeafOp(pn->pLeft));
+  int b = pn->pRight ? AllocTemps(gs, pn->pRight, IsLeafOp(pn->pRight)) : 0;
   if (b) pn->nTemp = pn->pRight->nTemp;
   else if (a) pn->nTemp = pn->pLeft->nTemp;
   return std::max(a, b);
 }
 
-static int AllocAssignment(ParseNode* pn) {
+static int AllocAssignment(GenState& gs, ParseNode* pn) {
   ParseNode* pnDest = pn->pLeft;
   int bLeaf = IsLeafOp(pn->pRight) && pnDest->nOp != AOUT;
   int a = 0;
-  int r = AllocTemps(pn->pRight, bLeaf);
+  int r = AllocTemps(gs, pn->pRight, bLeaf);
   if (pnDest->nOp == AOUT) {
-    a = AllocTemps(pnDest->pLeft, IsLeafOp(pnDest->pLeft));
-    r = std::max(a, AllocTemps(pnDest->pRight, 0));
+    a = AllocTemps(gs, pnDest->pLeft, IsLeafOp(pnDest->pLeft));
+    r = std::max(a, AllocTemps(gs, pnDest->pRight, 0));
     pn->nType = NodeType(pnDest->pLeft);
   } else {
     pn->nType = NodeType(pnDest);
@@ -95,10 +82,10 @@ static int AllocAssignment(ParseNode* pn) {
 }
 
 // Operators, AIN, AOUT and every other node.
-static int AllocGeneric(ParseNode* pn, int bLeaf) {
+static int AllocGeneric(GenState& gs, ParseNode* pn, int bLeaf) {
   int bChildLeaf = IsLeafOp(pn);
-  int a = pn->pLeft ? AllocTemps(pn->pLeft, bChildLeaf) : 0;
-  int b = pn->pRight ? AllocTemps(pn->pRight, bChildLeaf) : 0;
+  int a = pn->pLeft ? AllocTemps(gs, pn->pLeft, bChildLeaf) : 0;
+  int b = pn->pRight ? AllocTemps(gs, pn->pRight, bChildLeaf) : 0;
   if (pn->pLeft && pn->pRight)
     pn->nType = pn->pLeft->nType == pn->pRight->nType ? pn->pLeft->nType : VF_WORD;
   else if (pn->pLeft)
@@ -112,64 +99,64 @@ static int AllocGeneric(ParseNode* pn, int bLeaf) {
     return a;
   }
   if (bLeaf) return 0;  // the parent's destination takes the result
-  pn->nTemp = NewTemp();
+  pn->nTemp = NewTemp(gs);
   return 1;
 }
 
-int AllocTemps(ParseNode* pn, int bLeaf) {
+int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf) {
   if (!pn) return 0;
   if (pn->nOp >= NODEKIND_LIMIT || pn->nOp < 0) Fatal("Internal: Bad parse tree nOp value.");
   switch (pn->nOp) {
     case ',':
-      return AllocList(pn);
+      return AllocList(gs, pn);
     case ';':
-      return AllocSequence(pn);
+      return AllocSequence(gs, pn);
     case '=':
-      return AllocAssignment(pn);
+      return AllocAssignment(gs, pn);
     case IF:
       // IF value THEN label: a value that is no comparison is computed into
       // a temporary, which the jump then tests.
       if (pn->pRight && pn->pLeft && !IsBoolOp(pn->pLeft) && !IsSimpleOperand(pn->pLeft))
-        AllocTemps(pn->pLeft, 0);
+        AllocTemps(gs, pn->pLeft, 0);
       else
-        AllocTemps(pn->pLeft, IsLeafOp(pn->pLeft));
+        AllocTemps(gs, pn->pLeft, IsLeafOp(pn->pLeft));
       return 0;
     case WHILE:
-      return AllocLoop(pn);
+      return AllocLoop(gs, pn);
     case FOR:
-      if (pn->pTarget) AllocTemps(pn->pTarget, IsLeafOp(pn->pTarget));
-      return AllocLoop(pn);
+      if (pn->pTarget) AllocTemps(gs, pn->pTarget, IsLeafOp(pn->pTarget));
+      return AllocLoop(gs, pn);
     case SELECT: {
-      int a = AllocTemps(pn->pLeft, 0);
-      SelectTemps.push_back(nCurTemp);
+      int a = AllocTemps(gs, pn->pLeft, 0);
+      gs.selectTemps.push_back(gs.nCurTemp);
       if (a) pn->nTemp = pn->pLeft->nTemp;
       return pn->nTemp;
     }
     case CASE:
-      if (!SelectTemps.empty()) {
-        int nSaved = nCurTemp;
-        nCurTemp = SelectTemps.back();
-        int a = AllocTemps(pn->pLeft, 0);
-        nCurTemp = nSaved;
+      if (!gs.selectTemps.empty()) {
+        int nSaved = gs.nCurTemp;
+        gs.nCurTemp = gs.selectTemps.back();
+        int a = AllocTemps(gs, pn->pLeft, 0);
+        gs.nCurTemp = nSaved;
         if (a) pn->nTemp = pn->pLeft->nTemp;
       }
       return pn->nTemp;
     case ENDSELECT:
-      if (!SelectTemps.empty()) SelectTemps.pop_back();
+      if (!gs.selectTemps.empty()) gs.selectTemps.pop_back();
       pn->nTemp = 0;
       return 0;
     case COMMANDX: {
       ParseNode* pnCmd = pn->pLeft;
       if (!pnCmd || !pnCmd->pLeft) return 0;
-      int a = AllocTemps(pnCmd->pLeft, 0);
+      int a = AllocTemps(gs, pnCmd->pLeft, 0);
       pn->nType = pnCmd->pLeft->nType;
       if (a) pn->nTemp = pnCmd->pLeft->nTemp;
       return a;
     }
     case SRCLINE:
-      return std::max(AllocTemps(pn->pLeft, 0), AllocTemps(pn->pRight, 0));
+      return std::max(AllocTemps(gs, pn->pLeft, 0), AllocTemps(gs, pn->pRight, 0));
     case TEMPVAR:
-      pn->nTemp = NewTemp();
+      pn->nTemp = NewTemp(gs);
       return pn->nTemp;
     case CASEVALUE:
       return 0;
@@ -185,6 +172,6 @@ int AllocTemps(ParseNode* pn, int bLeaf) {
       pn->nTemp = 0;
       return 0;
     default:
-      return AllocGeneric(pn, bLeaf);
+      return AllocGeneric(gs, pn, bLeaf);
   }
 }

@@ -105,15 +105,16 @@ class CodeGenTest : public ::testing::Test {
   // Temporaries then code, as the code walk runs them.
  protected:
   void Gen(ParseNode* pn) {
-    nCurTemp = 0;
-    AllocTemps(pn, 0);
-    GenNode(pn);
+    gs.nCurTemp = 0;
+    AllocTemps(gs, pn, 0);
+    GenNode(gs, pn);
   }
   static int UseCount(const char* pszMacro) {
     SymbolRecord* p = MainSymbols.Lookup(pszMacro);
     return p && p->nKind == MACRONAME ? p->nUseCount : 0;
   }
 
+  GenState gs;  // the code generation of the test's trees
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };

@@ -52,9 +52,11 @@ class CommandsTest : public ::testing::Test {
   std::string Code(ParseNode* pn) {
     fflush(fpOut);
     long nStart = ftell(fpOut);
-    ResetTemps();
-    AllocTemps(pn, 0);
-    GenNode(pn);
+    // Each statement's temporaries start afresh; open blocks stay open.
+    gs.nCurTemp = gs.nMaxTemp = 0;
+    gs.selectTemps.clear();
+    AllocTemps(gs, pn, 0);
+    GenNode(gs, pn);
     std::string s = StreamText(fpOut);
     fseek(fpOut, 0, SEEK_END);
     return s.substr((size_t)nStart);
@@ -113,6 +115,7 @@ class CommandsTest : public ::testing::Test {
     return pnItem;
   }
 
+  GenState gs;  // the code generation of the test's statements
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };

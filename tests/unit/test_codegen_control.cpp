@@ -30,7 +30,7 @@ TEST_F(Control, IfElseEndif) {
             "\n\tLOW?T\t_led"
             "\n\tLABEL?L\tL00002\t");
   EXPECT_EQ(UseCount("LABEL?L"), 2);
-  EXPECT_EQ(CheckOpenBlocks(), 0);
+  EXPECT_EQ(CheckOpenBlocks(gs), 0);
 }
 
 TEST_F(Control, ConditionForms) {
@@ -106,7 +106,7 @@ TEST_F(Control, SelectCase) {
             "\n\tGOTO?L\tL00002\n\tLABEL?L\tL00006\t"
             "\n\tTOGGLE?T\t_led"
             "\n\tLABEL?L\tL00002\t");
-  EXPECT_EQ(CheckOpenBlocks(), 0);
+  EXPECT_EQ(CheckOpenBlocks(gs), 0);
   EXPECT_EQ(Errors(), "");
 }
 
@@ -120,7 +120,7 @@ TEST_F(Control, SelectOnAComputedValue) {
             "\n\tGOTO?L\tL00002\n\tLABEL?L\tL00003\t"
             "\n\tLABEL?L\tL00004\t"
             "\n\tLABEL?L\tL00002\t");
-  EXPECT_EQ(nMaxTemp, 2);
+  EXPECT_EQ(gs.nMaxTemp, 2);
 
   // an element read with a computed index clears its temporary first
   Gen(Seq({Stmt(SELECT, Bin(AOUT, Var("arr", VF_BYTE | VF_ARRAY), Var("i"))),
@@ -181,7 +181,7 @@ TEST_F(Control, MismatchesAndOpenBlocks) {
   Gen(Seq({Stmt(WHILE, Var("b", VF_BIT), 10), Stmt(ELSE, nullptr, 11), Stmt(ENDIF, nullptr, 12),
            Stmt(NEXT, nullptr, 13), Stmt(ENDSELECT, nullptr, 14), Stmt(CASE, Num(1), 15),
            Stmt(SELECT, Var("x"), 16), Stmt(CASE, Num(1), 17)}));
-  EXPECT_EQ(CheckOpenBlocks(), -1);
+  EXPECT_EQ(CheckOpenBlocks(gs), -1);
   EXPECT_EQ(Errors(),
             "\nERROR: ELSE: Mismatched block nesting."
             "\nERROR: ENDIF: Mismatched block nesting."
@@ -191,7 +191,7 @@ TEST_F(Control, MismatchesAndOpenBlocks) {
             "\nT.BAS\tERROR Line 17: BLOCK without a matching ENDBLOCK."
             "\nT.BAS\tERROR Line 16: SELECT CASE without a matching END SELECT."
             "\nT.BAS\tERROR Line 10: WHILE without a matching WEND.");
-  EXPECT_EQ(CheckOpenBlocks(), 0);
+  EXPECT_EQ(CheckOpenBlocks(gs), 0);
 }
 
 TEST_F(Control, NextNamesAnotherVariable) {
@@ -201,7 +201,7 @@ TEST_F(Control, NextNamesAnotherVariable) {
   EXPECT_EQ(Errors(), "\nINC.BAS\tERROR Line 7: Mismatch FOR i with NEXT j");
   // the FOR is closed without code
   EXPECT_EQ(Out(), "\n\tMOVE?CB\t001h, _i\n\tLABEL?L\tL00001\t\n\tCMPGT?BCL\t_i, 003h, L00002");
-  EXPECT_EQ(CheckOpenBlocks(), 0);
+  EXPECT_EQ(CheckOpenBlocks(gs), 0);
 }
 
 TEST_F(Control, OpenBlockNames) {
@@ -210,7 +210,7 @@ TEST_F(Control, OpenBlockNames) {
   pnFor->pszFile = "T.BAS";
   Gen(Seq({Stmt(IF, Var("x"), 2), Stmt(IF, Var("x"), 3), Stmt(ELSE, nullptr, 3), pnFor}));
   Out();
-  EXPECT_EQ(CheckOpenBlocks(), -1);
+  EXPECT_EQ(CheckOpenBlocks(gs), -1);
   EXPECT_EQ(Errors(),
             "\nT.BAS\tERROR Line 4: FOR without a matching NEXT."
             "\nT.BAS\tERROR Line 3: ELSE without a matching ENDIF."
@@ -232,7 +232,7 @@ TEST_F(Control, DeepNestingAndLongCaseLists) {
   Gen(pnSeq);
   std::string sOut = Out();
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(CheckOpenBlocks(), 0);
+  EXPECT_EQ(CheckOpenBlocks(gs), 0);
   // the innermost loop closes first, the outermost last
   EXPECT_NE(sOut.find("\n\tGOTO?L\tL01999\n\tLABEL?L\tL02000\t"), std::string::npos);
   const std::string sLast = "\n\tGOTO?L\tL00001\n\tLABEL?L\tL00002\t";

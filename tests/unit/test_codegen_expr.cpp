@@ -13,7 +13,7 @@ TEST_F(ExprCode, ResultsAccumulateInTemporaries) {
   // x = (a + b) * c: ADD gets T1, MUL reuses it and writes into x.
   Gen(Let(Var("x", VF_WORD), Bin('*', Bin('+', Var("a"), Var("b")), Var("c"))));
   EXPECT_EQ(Out(), "\n\tADD?BBW\t_a, _b, T1\n\tMUL?WBW\tT1, _c, _x");
-  EXPECT_EQ(nMaxTemp, 1);
+  EXPECT_EQ(gs.nMaxTemp, 1);
 
   // An assignment of an operator over two leaves needs no temporary.
   Gen(Let(Var("x", VF_WORD), Bin('+', Var("a"), Var("b"))));
@@ -25,7 +25,7 @@ TEST_F(ExprCode, ResultsAccumulateInTemporaries) {
   EXPECT_EQ(Out(),
             "\n\tADD?BBW\t_a, _b, T1\n\tADD?BBW\t_c, _d, T2\n\tMUL?WWW\tT1, T2, T2"
             "\n\tADD?WBW\tT2, _e, _y");
-  EXPECT_EQ(nMaxTemp, 2);
+  EXPECT_EQ(gs.nMaxTemp, 2);
   EXPECT_EQ(UseCount("ADD?BBW"), 4);
 }
 
@@ -36,7 +36,7 @@ TEST_F(ExprCode, StatementsReuseTemporaries) {
   EXPECT_EQ(Out(),
             "\n\tADD?BBW\t_a, _b, T1\n\tMUL?WBW\tT1, _c, _x"
             "\n\tDIV?BBW\t_a, _b, T1\n\tSUB?BWW\t_c, T1, _y");
-  EXPECT_EQ(nMaxTemp, 1);
+  EXPECT_EQ(gs.nMaxTemp, 1);
 }
 
 TEST_F(ExprCode, PlainCopiesAndUnaryOperators) {
@@ -200,7 +200,7 @@ TEST_F(ExprCode, OperandFailures) {
   EXPECT_THROW(Gen(pnBad), CompileAbort);
   ParseNode* pnNoArgs = Bin('+', Var("a"), nullptr);
   pnNoArgs->nTemp = 1;
-  EXPECT_THROW(GenNode(pnNoArgs), CompileAbort);
+  EXPECT_THROW(GenNode(gs, pnNoArgs), CompileAbort);
   std::string sErrors = Errors();
   const std::string sExpect =
       "\nFATAL ERROR: Bad variable type (0)\n\n"

@@ -53,10 +53,10 @@ TEST_F(CommandActions, OutputIntoElementWithDeepIndex) {
          "READ 5, AR[(A + B) * (D + 1)]\n");
   FILE* fpOut = tmpfile();
   SetOutput(fpOut);
-  ResetCodeGen();
+  GenState gs;
   ParseNode* pn = const_cast<ParseNode*>(LastStatement(ProgramList));
-  AllocTemps(pn, 0);
-  GenNode(pn);
+  AllocTemps(gs, pn, 0);
+  GenNode(gs, pn);
   SetOutput(nullptr);
   fflush(fpOut);
   rewind(fpOut);
