@@ -7,6 +7,7 @@
 
 #include "alloc/alloc_internal.h"
 #include "alloc/var_allocator.h"
+#include "base/asm_names.h"
 #include "base/compile_job.h"
 #include "base/reporter.h"
 
@@ -309,7 +310,7 @@ void VarAllocator::WriteVarEquates() {
     const SymbolRecord* pVar = ppVars[nMark - 1];
     if ((Job.wFlags & CF_SOURCECOMMENTS) && pVar->nLine && pVar->pSrcFile && pVar->pszFile)
       ListSourceLine(pVar->pSrcFile, pVar->nLine, pVar->pszFile);
-    Write("\n%s%-16s\t\tEQU\tRAM_START + ", (pVar->nFlags & VF_SYSTEM) ? "" : "_", pVar->pszName);
+    Write("\n%s%-16s\t\tEQU\tRAM_START + ", AsmPrefix(pVar->nFlags & VF_SYSTEM), pVar->pszName);
     WriteHexValue((unsigned)(x - nRamStart));
     while (x < nRamEnd && pwRamMap[x + 1] == nMark) x++;
   }

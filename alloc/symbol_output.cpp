@@ -5,23 +5,19 @@
 
 #include "alloc/alloc_internal.h"
 #include "alloc/var_allocator.h"
+#include "base/asm_names.h"
 #include "base/compile_job.h"
 #include "base/reporter.h"
 
-// Modifier aliases carry a "." in their names (W.LOWBYTE); the assembler
-// gets "_" in its place.
-static std::string DottedToUnderscore(const char* pszName) {
-  std::string s = pszName;
-  for (char& c : s)
-    if (c == '.') c = '_';
-  return s;
+// The alias lines keep their columns: a SYSTEM name has a blank where a
+// program name has its prefix.
+static const char* PrefixOf(const SymbolRecord* pSym) {
+  return (pSym->nFlags & VF_SYSTEM) ? " " : AsmPrefix(false);
 }
 
-static char PrefixOf(const SymbolRecord* pSym) { return (pSym->nFlags & VF_SYSTEM) ? ' ' : '_'; }
-
 static void WriteBitAlias(const SymbolRecord* pSym, const SymbolRecord* pTarget) {
-  Write("\n#define %c%-16s\t%c%s", PrefixOf(pSym), DottedToUnderscore(pSym->pszName).c_str(), PrefixOf(pTarget),
-        DottedToUnderscore(pTarget->pszName).c_str());
+  Write("\n#define %s%-16s\t%s%s", PrefixOf(pSym), AsmDots(pSym->pszName).c_str(), PrefixOf(pTarget),
+        AsmDots(pTarget->pszName).c_str());
   // A bit of a bit is the target itself: its name already holds register
   // and bit (a modifier alias's offsets too), so nothing is added.
   if ((pTarget->nFlags & VF_TYPEMASK) == VF_BIT) return;
@@ -44,7 +40,7 @@ static void WriteStorageAlias(const SymbolRecord* pSym, const SymbolRecord* pTar
   if (nDot != std::string::npos) sTarget.resize(nDot);
   if ((Job.wFlags & CF_SOURCECOMMENTS) && pSym->nLine && pSym->pSrcFile && pSym->pszFile)
     ListSourceLine(pSym->pSrcFile, pSym->nLine, pSym->pszFile);
-  Write("\n%c%-16s\t\tEQU\t%c%s", PrefixOf(pSym), DottedToUnderscore(pSym->pszName).c_str(), PrefixOf(pTarget),
+  Write("\n%s%-16s\t\tEQU\t%s%s", PrefixOf(pSym), AsmDots(pSym->pszName).c_str(), PrefixOf(pTarget),
         sTarget.c_str());
   if (pSym->nByteOffset != 0) {
     // A word alias counts its offset in words.
@@ -75,6 +71,6 @@ void VarAllocator::WriteConstants() {
   WriteComment("Constants.");
   for (int nFlags : {(int)(VF_CONST | VF_SYSTEM | VF_WORD), (int)(VF_CONST | VF_WORD)})
     WalkExact(pSymTab, CONNAME, nFlags, [](SymbolRecord* p) {
-      Write("\n%s%-16s\t\tEQU\t0%04Xh", (p->nFlags & VF_SYSTEM) ? "" : "_", p->pszName, (unsigned)p->nValue);
+      Write("\n%s%-16s\t\tEQU\t%s", AsmPrefix(p->nFlags & VF_SYSTEM), p->pszName, AsmHexWord(p->nValue).c_str());
     });
 }

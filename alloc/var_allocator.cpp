@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "base/asm_names.h"
 #include "base/compile_job.h"
 #include "base/reporter.h"
 
@@ -74,7 +75,7 @@ int VarAllocator::CheckRamModel() {
 }
 
 static void WriteRamLine(const char* pszName, int nValue) {
-  Write("\n%-16s\t\tEQU\t0%04Xh", pszName, (unsigned)nValue);
+  Write("\n%-16s\t\tEQU\t%s", pszName, AsmHexWord((unsigned)nValue).c_str());
 }
 
 void VarAllocator::WriteRamModel() {

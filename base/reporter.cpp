@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/asm_names.h"
 #include "base/compile_job.h"
 
 ReporterState Reporter;
@@ -64,13 +65,12 @@ int WriteComment(const char* fmt, ...) {
 
 int WriteLabel(int nLabel, int bWithMacro) {
   if (bWithMacro) fputs("\tLABEL?L\t", OutStream());
-  fprintf(OutStream(), "L%05d", nLabel);
+  fputs(AsmLabel(nLabel).c_str(), OutStream());
   return 0;
 }
 
 int WriteHexValue(unsigned wValue) {
-  wValue &= 0xFFFF;
-  fprintf(OutStream(), wValue <= 255 ? "0%02Xh" : "0%04Xh", wValue);
+  fputs(AsmHex(wValue).c_str(), OutStream());
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/asm_names.h"
 #include "base/reporter.h"
 #include "gen/emit.h"
 #include "gen/expr_code.h"
@@ -57,7 +58,7 @@ int GenIf(GenState& gs, ParseNode* pn) {
     // IF condition THEN label: a conditional jump, no block.
     if (IsSimpleOperand(pnCond)) {
       const char* pszLabel = pn->pRight->pSym ? pn->pRight->pSym->pszName : "";
-      TestOperand(pnCond, true, std::string("_") + pszLabel);
+      TestOperand(pnCond, true, AsmPrefix(false) + std::string(pszLabel));
     } else if (IsBoolOp(pnCond)) {
       pnCond->pTarget = pn->pRight;
       GenNode(gs, pnCond);

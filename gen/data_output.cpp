@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/asm_names.h"
 #include "base/compile_job.h"
 #include "base/file_search.h"
 #include "base/reporter.h"
@@ -38,11 +39,7 @@ static unsigned StartAddress(const ParseNode* pn) {
   return pn->pLeft ? ItemValue(pn->pLeft) : static_cast<unsigned>(pn->nValue) & 0xFFFF;
 }
 
-static std::string Hex4(const char* pszPrefix, unsigned wValue) {
-  char sz[48];
-  snprintf(sz, sizeof sz, "%s0%04Xh", pszPrefix, wValue);
-  return sz;
-}
+static std::string Hex4(const char* pszPrefix, unsigned wValue) { return pszPrefix + AsmHexWord(wValue); }
 
 // The slots of one list item, in source order. A list is written whole, so
 // it takes as many items as it has (no stack limit here).

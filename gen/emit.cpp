@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/asm_names.h"
 #include "base/reporter.h"
 #include "gen/expr_code.h"
 #include "syntax/macro_use.h"
@@ -44,14 +45,6 @@ int CGTypeSize(int nType) {
   }
 }
 
-// A constant: the leading 0 keeps the value from starting with a letter.
-static std::string HexConst(unsigned wValue) {
-  char sz[16];
-  wValue &= 0xFFFF;
-  snprintf(sz, sizeof sz, wValue <= 255 ? "0%02Xh" : "0%04Xh", wValue);
-  return sz;
-}
-
 // Generated labels are named L and five digits; from L10000 on they no
 // longer begin with "L0", so a name of L and digits only whose number the
 // counter has already handed out counts as generated too.
@@ -70,32 +63,24 @@ std::string OperandText(const ParseNode* pn) {
     case IS:
       ErrorPass2(pn->pSrcFile, pn->nLine, pn->pszFile,
                  "IS keyword only valid in a CASE statement expression.");
-      return HexConst(0);
+      return AsmHex(0);
     case TEMPVAR:
       return "T1";
     case NUMBER:
-      return HexConst(static_cast<unsigned>(pn->nValue));
+      return AsmHex(static_cast<unsigned>(pn->nValue));
     case VARNAME: {
-      std::string sText = pSym->pszName;
-      if (pn->nValue != 0) {
-        char sz[32];
-        snprintf(sz, sizeof sz, " + 0%04Xh",
-                 static_cast<unsigned>(pn->nValue * CGTypeSize(pSym->nFlags)));
-        sText += sz;
-      }
-      for (char& c : sText)
-        if (c == '.') c = '_';
-      return (pSym->nFlags & VF_SYSTEM) ? sText : "_" + sText;
+      std::string sText = AsmName(pSym->pszName, pSym->nFlags & VF_SYSTEM);
+      // An element: its byte offset from the start of the array.
+      if (pn->nValue != 0)
+        sText += " + " + AsmHexWord(static_cast<unsigned>(pn->nValue * CGTypeSize(pSym->nFlags)));
+      return sText;
     }
     case LABELNAME:
-      return IsGeneratedLabelName(pSym->pszName) ? std::string(pSym->pszName)
-                                                 : "_" + std::string(pSym->pszName);
+      return AsmPrefix(IsGeneratedLabelName(pSym->pszName)) + std::string(pSym->pszName);
     case CONNAME:
-      return (pSym->nFlags & (VF_ALIAS | VF_SYSTEM)) ? std::string(pSym->pszName)
-                                                     : "_" + std::string(pSym->pszName);
+      return AsmPrefix(pSym->nFlags & (VF_ALIAS | VF_SYSTEM)) + std::string(pSym->pszName);
     case DATANAME:
-      return (pSym->nFlags & VF_SYSTEM) ? std::string(pSym->pszName)
-                                        : "_" + std::string(pSym->pszName);
+      return AsmPrefix(pSym->nFlags & VF_SYSTEM) + std::string(pSym->pszName);
     default:
       Fatal("Bad val op = %d", pn->nOp);
   }
@@ -120,7 +105,7 @@ void GenLabelDef(const ParseNode* pn) {
   const char* pszName = pn->pSym ? pn->pSym->pszName : "";
   Write("\n");
   MarkMacroUsed("LABEL?L");
-  WriteIndented("LABEL?L\t%s%s\t", (pn->nType & VF_SYSTEM) ? "" : "_", pszName);
+  WriteIndented("LABEL?L\t%s%s\t", AsmPrefix(pn->nType & VF_SYSTEM), pszName);
 }
 
 void GenAsm(const ParseNode* pn) {

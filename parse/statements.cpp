@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/asm_names.h"
 #include "base/file_search.h"
 #include "lex/raw_text.h"
 #include "lex/scanner.h"
@@ -399,9 +400,7 @@ ParseNode* CallNew(SymbolRecord* pSym) {
 
 ParseNode* OnInterrupt(SymbolRecord* pLabel) {
   if (!Pass2()) return nullptr;
-  char szName[16];
-  snprintf(szName, sizeof szName, "L%05d", NewLabel());
-  SymbolRecord* pCheck = MainSymbols.LookupOrAdd(szName, LABELNAME);
+  SymbolRecord* pCheck = MainSymbols.LookupOrAdd(AsmLabel(NewLabel()).c_str(), LABELNAME);
   if (!pCheck) OutOfMemoryLine(CurLine());
   Job.pszIntLabel = pCheck->pszName;
   Job.nIntState = 1;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/asm_names.h"
 #include "base/reporter.h"
 #include "syntax/parse_node.h"
 #include "syntax/symbols.h"
@@ -22,11 +23,7 @@ void MarkMacroUsed(const char* pszName) {
   pSym->nUseCount++;
 }
 
-std::string LabelName(int nLabel) {
-  char sz[24];
-  snprintf(sz, sizeof sz, "L%05d", nLabel);
-  return sz;
-}
+std::string LabelName(int nLabel) { return AsmLabel(nLabel); }
 
 SymbolRecord* GeneratedLabel(int nLabel) {
   SymbolRecord* pSym = MainSymbols.LookupOrAdd(LabelName(nLabel).c_str(), LABELNAME);
