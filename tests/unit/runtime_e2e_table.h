@@ -15,7 +15,9 @@
 
 #include "support/test_support.h"
 
-namespace {
+// Inline definitions in a named namespace: every test that includes the
+// table gets the same helpers, and none is unused in one of them.
+namespace e2e {
 
 struct SimResult {
   bool bBuilt = false;
@@ -25,21 +27,21 @@ struct SimResult {
 };
 
 // gpsim 0.31 models the 16F84 but not the 16F84A; the code is the same.
-std::string SimProcessor(const std::string& sChip) {
+inline std::string SimProcessor(const std::string& sChip) {
   if (sChip == "16F84A") return "p16f84";
   std::string s = "p" + sChip;
   for (char& c : s) c = (char)std::tolower((unsigned char)c);
   return s;
 }
 
-std::string PathWithBuild() {
+inline std::string PathWithBuild() {
   const char* psz = std::getenv("PATH");
   return std::string("PATH=") + KZL_BUILD_DIR + ":" + (psz ? psz : "/usr/bin:/bin");
 }
 
 // Compiles sSource for sChip in dir; returns false (with the log) when no
 // .HEX came out.
-bool Compile(const TempDir& dir, const std::string& sChip, const std::string& sSource,
+inline bool Compile(const TempDir& dir, const std::string& sChip, const std::string& sSource,
              std::string& sLog) {
   WriteFile(dir.File("prog.bas"), sSource);
   ProcessResult r = RunProcess({KZLW_PATH, "-p" + sChip, "prog.bas"}, dir.Path(),
@@ -48,10 +50,10 @@ bool Compile(const TempDir& dir, const std::string& sChip, const std::string& sS
   return FileExists(dir.File("prog.HEX"));
 }
 
-int Hex(const std::string& s) { return (int)std::stol(s, nullptr, 16); }
+inline int Hex(const std::string& s) { return (int)std::stol(s, nullptr, 16); }
 
 // Reads RAM_START, the bank ranges and every variable EQU of the .ASM.
-void ReadSymbols(const std::string& sAsm, SimResult& res, std::vector<std::pair<int, int>>& banks) {
+inline void ReadSymbols(const std::string& sAsm, SimResult& res, std::vector<std::pair<int, int>>& banks) {
   std::smatch m;
   int nRamStart = 0;
   if (std::regex_search(sAsm, m, std::regex(R"(RAM_START\s+EQU\s+0([0-9A-F]+)h)"))) nRamStart = Hex(m[1]);
@@ -65,7 +67,7 @@ void ReadSymbols(const std::string& sAsm, SimResult& res, std::vector<std::pair<
 
 // Parses the "dump r" and "dump e" tables of gpsim: rows of an address and
 // 16 bytes ("--" for unimplemented cells).  The EEPROM table starts again at 0.
-void ReadDumps(const std::string& sOut, SimResult& res) {
+inline void ReadDumps(const std::string& sOut, SimResult& res) {
   std::regex reRow(R"(^(?:\*\*gpsim> )?\s*([0-9a-f]{4}):\s+((?:[0-9a-f-]{2} ){16}))");
   bool bEeprom = false, bAny = false;
   size_t nPos = 0;
@@ -88,7 +90,7 @@ void ReadDumps(const std::string& sOut, SimResult& res) {
   }
 }
 
-SimResult CompileAndRun(const std::string& sChip, const std::string& sSource, long nCycles) {
+inline SimResult CompileAndRun(const std::string& sChip, const std::string& sSource, long nCycles) {
   SimResult res;
   TempDir dir;
   if (!Compile(dir, sChip, sSource, res.sLog)) {
@@ -127,9 +129,9 @@ struct E2ECase {
   long nCycles = 200000;
 };
 
-[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const E2ECase& c) { return os << c.pszName; }
+inline std::ostream& operator<<(std::ostream& os, const E2ECase& c) { return os << c.pszName; }
 
-int ReadValue(const SimResult& res, const std::string& sWhat, std::string& sError) {
+inline int ReadValue(const SimResult& res, const std::string& sWhat, std::string& sError) {
   auto Ram = [&](int a) {
     auto it = res.mRam.find(a);
     if (it == res.mRam.end()) sError = "no RAM cell " + std::to_string(a);
@@ -160,7 +162,7 @@ int ReadValue(const SimResult& res, const std::string& sWhat, std::string& sErro
 
 
 // Operators at the edges of 16-bit arithmetic.
-const char* kArith = R"(
+inline const char* const kArith = R"(
 x VAR WORD
 y VAR WORD
 z VAR WORD
@@ -193,7 +195,7 @@ r[15] = -y
 END
 )";
 
-const char* kLogic = R"(
+inline const char* const kLogic = R"(
 a VAR WORD
 b VAR WORD
 t VAR BYTE
@@ -226,7 +228,7 @@ q[11] = t > f
 END
 )";
 
-const char* kFuncs = R"(
+inline const char* const kFuncs = R"(
 a VAR WORD
 a2 VAR WORD
 m VAR WORD
@@ -262,7 +264,7 @@ END
 )";
 
 // Bit aliases of modifier bits name the bit they say.
-const char* kModifierBits = R"(
+inline const char* const kModifierBits = R"(
 w VAR WORD
 r VAR BYTE[5]
 h3 VAR w.HIGHBYTE.3
@@ -278,7 +280,7 @@ r[4] = w.HIGHBYTE
 END
 )";
 
-const char* kBits = R"(
+inline const char* const kBits = R"(
 f1 VAR BIT
 f2 VAR BIT
 fa VAR BIT[12]
@@ -305,7 +307,7 @@ ENDIF
 END
 )";
 
-const char* kControl = R"(
+inline const char* const kControl = R"(
 i VAR BYTE
 w VAR WORD
 n VAR WORD
@@ -379,7 +381,7 @@ n = 7
 RETURN
 )";
 
-const char* kCommands = R"(
+inline const char* const kCommands = R"(
 DATA 10, 20
 EEPROM [30, 40]
 i VAR BYTE
@@ -427,7 +429,7 @@ r[11] = v
 END
 )";
 
-const char* kPins = R"(
+inline const char* const kPins = R"(
 p VAR BYTE
 HIGH 1
 LOW 2
@@ -444,7 +446,7 @@ PORTB.0 = 1
 END
 )";
 
-const char* kClear = R"(
+inline const char* const kClear = R"(
 x VAR WORD
 y VAR BYTE
 z VAR BYTE BANK3
@@ -458,7 +460,7 @@ END
 
 // TMR0 overflows every 256 cycles; the handler counts five interrupts and
 // then turns the timer's interrupt off.
-const char* kInterrupt = R"(
+inline const char* const kInterrupt = R"(
 cnt VAR BYTE
 done VAR BYTE
 cnt = 0
@@ -481,7 +483,7 @@ ENABLE
 
 // The same small program on every chip: arithmetic, an array, EEPROM, a
 // table, and pin 8 (PORTC.0 or PORTA.0).
-const char* kChip = R"(
+inline const char* const kChip = R"(
 a VAR WORD
 b VAR BYTE
 t VAR BYTE[8]
@@ -502,7 +504,7 @@ END
 
 // Code beyond the first 2K words: a block of NOPs pushes the rest of the
 // program into the next page; jumps and calls cross back and forth.
-const char* kPages = R"(
+inline const char* const kPages = R"(
 x VAR WORD
 y VAR BYTE
 k VAR BYTE
@@ -528,7 +530,7 @@ RETURN
 )";
 
 // Bubble sort of 16 bytes: computed indexes on both sides of assignments.
-const char* kSort = R"(
+inline const char* const kSort = R"(
 n VAR BYTE[16]
 i VAR BYTE
 j VAR BYTE
@@ -551,7 +553,7 @@ END
 // Operands of every kind and bank: bits, bytes and words in banks 1 to 3,
 // an array in bank 3 behind IRP, byte truncation, constant pairs, label
 // destinations of arithmetic and of an array element.
-const char* kMixed = R"(
+inline const char* const kMixed = R"(
 b1 VAR BYTE BANK1
 w2 VAR WORD BANK2
 a3 VAR WORD[4] BANK3
@@ -587,7 +589,7 @@ END
 
 // GOSUB seven deep with a library routine at the bottom (the eighth stack
 // level), BRANCHL, LOOKDOWN2 with an operator, CALL of an assembler routine.
-const char* kNesting = R"(
+inline const char* const kNesting = R"(
 x VAR WORD
 y VAR BYTE
 k VAR BYTE
@@ -642,7 +644,7 @@ ENDASM
 )";
 
 // DATA and EEPROM with start addresses, a label, words and a skip.
-const char* kEeprom = R"(
+inline const char* const kEeprom = R"(
 DATA 10, 20
 EEPROM 8, [30, 40]
 tbl DATA @16, 5, 6
@@ -656,7 +658,7 @@ END
 // a bit twice; RESUME with a label after each of 12 TMR0 interrupts (more
 // than the 8 levels of the hardware stack: a return address left behind by
 // each would overflow it, and gpsim stops there).
-const char* kSelect = R"(
+inline const char* const kSelect = R"(
 a VAR BYTE
 b VAR BYTE
 arr VAR WORD[3]
@@ -706,7 +708,7 @@ RESUME back
 )";
 
 // RANDOM runs through all 65535 non-zero values before it repeats.
-const char* kRandom = R"(
+inline const char* const kRandom = R"(
 u VAR WORD
 n VAR WORD
 u = 1
@@ -720,7 +722,7 @@ END
 
 // A MOD right after the DIV of the same operands takes the remainder the
 // division left, unless the quotient was stored over an operand.
-const char* kDivMod = R"(
+inline const char* const kDivMod = R"(
 x VAR WORD
 y VAR WORD
 z VAR WORD
@@ -740,7 +742,7 @@ END
 )";
 
 // RANDOM on a byte steps a sequence of period 255 (0 stays 0).
-const char* kRandomByte = R"(
+inline const char* const kRandomByte = R"(
 u VAR BYTE
 n VAR WORD
 z VAR BYTE
@@ -757,7 +759,7 @@ END
 
 // RESUME label 20 times from a timer interrupt: no return address may stay
 // behind on the 8-level stack, so the GOSUB at the end still returns.
-const char* kResumeLabel = R"(
+inline const char* const kResumeLabel = R"(
 cnt VAR BYTE
 done VAR BYTE
 cnt = 0
@@ -785,7 +787,7 @@ ENABLE
 )";
 
 // The waiting commands finish: NAP 0 (18 ms) and SLEEP 1 (1 s) at 4 MHz.
-const char* kWaits = R"(
+inline const char* const kWaits = R"(
 x VAR BYTE
 x = 1
 NAP 0
@@ -802,7 +804,7 @@ END
 // at and beyond the item count (the variable keeps its value; a word key
 // with a high byte), and a table of 130 entries read in a loop: more than
 // 256 bytes on a PIC18, so its reads carry into the address's high byte.
-const std::string kLookup = [] {
+inline const std::string kLookup = [] {
   std::string s = R"(
 i VAR BYTE
 k VAR WORD
@@ -842,7 +844,7 @@ END
 )";
 }();
 
-const std::vector<E2ECase> kCases = {
+inline const std::vector<E2ECase> kCases = {
     {"Arithmetic", "16F877A", kArith,
      {{"r+0:w", 0}, {"r+2:w", 2}, {"r+4:w", 1}, {"r+6:w", 0xFFFE}, {"r+8:w", 256},
       {"r+10:w", 255}, {"r+12:w", 255}, {"r+14:w", 0xFFFF}, {"r+16:w", 256}, {"b", 5},
@@ -909,4 +911,4 @@ const std::vector<E2ECase> kCases = {
 };
 
 
-}  // namespace
+}  // namespace e2e

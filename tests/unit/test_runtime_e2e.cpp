@@ -4,6 +4,8 @@
 // with unknown RAM.  Then variables, SFRs and data EEPROM are checked.
 #include "unit/runtime_e2e_table.h"
 
+using namespace e2e;
+
 namespace {
 
 class RuntimeE2E : public ::testing::TestWithParam<E2ECase> {};

@@ -4,6 +4,8 @@
 // EEPROM image, interrupts with ON INTERRUPT.
 #include "unit/runtime_e2e_table.h"
 
+using namespace e2e;
+
 namespace {
 
 const char* const kEnhancedChip = "16F1788";

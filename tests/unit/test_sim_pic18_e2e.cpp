@@ -5,6 +5,8 @@
 // block, and the SFR addresses of the checks (ports, TRIS, INTCON).
 #include "unit/runtime_e2e_table.h"
 
+using namespace e2e;
+
 namespace {
 
 const char* const kPic18Chips[] = {"18F452", "18F4520", "18F4550", "18F26K22"};
