@@ -45,20 +45,24 @@ int WriteText(const char* text) {
   return 0;
 }
 
+// A new assembly line: its prefix, then the formatted text.
+static void WriteLine(const char* pszPrefix, const char* fmt, va_list ap) {
+  fputs(pszPrefix, OutStream());
+  vfprintf(OutStream(), fmt, ap);
+}
+
 int WriteIndented(const char* fmt, ...) {
-  fputs("\n\t", OutStream());
   va_list ap;
   va_start(ap, fmt);
-  vfprintf(OutStream(), fmt, ap);
+  WriteLine("\n\t", fmt, ap);
   va_end(ap);
   return 0;
 }
 
 int WriteComment(const char* fmt, ...) {
-  fputs("\n; ", OutStream());
   va_list ap;
   va_start(ap, fmt);
-  vfprintf(OutStream(), fmt, ap);
+  WriteLine("\n; ", fmt, ap);
   va_end(ap);
   return 0;
 }

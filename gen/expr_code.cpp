@@ -1,6 +1,8 @@
 // Expression code: GenNode, the one entry for the code of any node, with
 // its expression cases, and the argument stack of commands.
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "base/reporter.h"
@@ -29,10 +31,26 @@ static void GenIfComputed(GenState& gs, ParseNode* pn) {
   if (pn && pn->nTemp) GenNode(gs, pn);
 }
 
-static std::string Operands(const ParseNode* a, const ParseNode* b, const ParseNode* c = nullptr) {
-  std::string s = OperandText(a) + ", " + OperandText(b);
-  if (c) s += ", " + OperandText(c);
-  return s;
+// Both operands of an operator node, with the code of those computed into
+// temporaries first.
+static void GenBothOperands(GenState& gs, ParseNode* pn) {
+  if (!pn->pLeft || !pn->pRight) NoArgs(pn);
+  GenIfComputed(gs, pn->pLeft);
+  GenIfComputed(gs, pn->pRight);
+}
+
+// The call of a typed macro: the operation's name, '?', one type letter per
+// operand, and the operands in the same order.
+static void WriteTypedCall(const std::string& sOp, std::initializer_list<const ParseNode*> operands,
+                           int bRecordUse = 1) {
+  std::string sName = sOp + '?';
+  std::string sArgs;
+  for (const ParseNode* pn : operands) {
+    sName += CGTypeLetter(pn);
+    if (!sArgs.empty()) sArgs += ", ";
+    sArgs += OperandText(pn);
+  }
+  WriteMacroCall(sName, sArgs, bRecordUse);
 }
 
 // x = value. A plain copy between simple operands is a MOVE line that the
@@ -43,10 +61,7 @@ static void GenAssignment(GenState& gs, ParseNode* pn) {
   if (pnDest->nOp == VARNAME) {
     switch (pnValue->nOp) {
       case VARNAME: case NUMBER: case IS: case CASEVALUE: case CONNAME: case DATANAME: {
-        std::string sName = "MOVE?";
-        sName += CGTypeLetter(pnValue);
-        sName += CGTypeLetter(pnDest);
-        WriteMacroCall(sName, Operands(pnValue, pnDest), 0);
+        WriteTypedCall("MOVE", {pnValue, pnDest}, 0);
         break;
       }
       default:
@@ -65,48 +80,29 @@ static void GenAssignment(GenState& gs, ParseNode* pn) {
 }
 
 static void GenUnary(GenState& gs, ParseNode* pn) {
-  if (!pn->pLeft || !pn->pRight) NoArgs(pn);
-  GenIfComputed(gs, pn->pLeft);
-  GenIfComputed(gs, pn->pRight);
+  GenBothOperands(gs, pn);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
-  std::string sName = OpName(pn->nOp);
-  sName += '?';
-  sName += CGTypeLetter(pn->pRight);
-  sName += CGTypeLetter(pnDest);
-  WriteMacroCall(sName, Operands(pn->pRight, pnDest));
+  WriteTypedCall(OpName(pn->nOp), {pn->pRight, pnDest});
 }
 
 // Store into an array element. Without a value of its own the node names
 // the temporary handed out just before it: the output of the command that
 // precedes it in the same list.
 static void GenArrayStore(GenState& gs, ParseNode* pn) {
-  if (!pn->pLeft || !pn->pRight) NoArgs(pn);
-  GenIfComputed(gs, pn->pLeft);
-  GenIfComputed(gs, pn->pRight);
+  GenBothOperands(gs, pn);
   if (pn->pTarget) GenNode(gs, pn->pTarget);
   const ParseNode* pnValue = pn->pTarget;
   if (!pnValue) {
     if (pn->nTemp > 1) pn->nTemp--;
     pnValue = pn;
   }
-  std::string sName = "AIN?";
-  sName += CGTypeLetter(pnValue);
-  sName += CGTypeLetter(pn->pLeft);
-  sName += CGTypeLetter(pn->pRight);
-  WriteMacroCall(sName, Operands(pnValue, pn->pLeft, pn->pRight));
+  WriteTypedCall("AIN", {pnValue, pn->pLeft, pn->pRight});
 }
 
 static void GenBinary(GenState& gs, ParseNode* pn) {
-  if (!pn->pLeft || !pn->pRight) NoArgs(pn);
-  GenIfComputed(gs, pn->pLeft);
-  GenIfComputed(gs, pn->pRight);
+  GenBothOperands(gs, pn);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
-  std::string sName = OpName(pn->nOp);
-  sName += '?';
-  sName += CGTypeLetter(pn->pLeft);
-  sName += CGTypeLetter(pn->pRight);
-  sName += CGTypeLetter(pnDest);
-  WriteMacroCall(sName, Operands(pn->pLeft, pn->pRight, pnDest));
+  WriteTypedCall(OpName(pn->nOp), {pn->pLeft, pn->pRight, pnDest});
 }
 
 // Lists and statement sequences: the left-nested spine is walked without
