@@ -4,10 +4,12 @@
 // reported.
 #include "link/libpass.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/compile_job.h"
@@ -58,49 +60,115 @@ static const char* SkipBlanks(const char* p) {
   return p;
 }
 
-static bool StartsWithNoCase(const char* p, const char* pszWord) {
-  for (; *pszWord; p++, pszWord++) {
-    char c = *p;
-    if (c >= 'a' && c <= 'z') c = (char)(c - ('a' - 'A'));
-    if (c != *pszWord) return false;
-  }
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+static char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - ('a' - 'A')) : c; }
+
+// Whether the text starts with the word (upper case), in any case.
+static bool StartsWithNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); i++)
+    if (UpperChar(text[i]) != word[i]) return false;
   return true;
 }
 
 static bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
 
-// The macro name of a line that contains MACRO: its first word, upper case.
-static std::string FirstWordUpper(const char* pszLine) {
-  const char* p = SkipBlanks(pszLine);
-  const char* pEnd = p;
-  while (*pEnd != ' ' && *pEnd != '\t' && !IsLineEnd(*pEnd)) pEnd++;
-  return UpperAscii(std::string(p, pEnd - p));
+// The macro name of a unit that contains MACRO: its first word, upper case.
+static std::string FirstWordUpper(std::string_view unit) {
+  size_t i = 0;
+  while (i < unit.size() && IsBlank(unit[i])) i++;
+  size_t nStart = i;
+  while (i < unit.size() && !IsBlank(unit[i]) && !IsLineEnd(unit[i])) i++;
+  return UpperAscii(std::string(unit.substr(nStart, i - nStart)));
 }
 
-// Whether the word (upper case) occurs anywhere in the line, in any case.
-// The library's reader looks only where the word's first letter stands.
-static bool ContainsNoCase(const char* pszLine, const char* pszWord) {
-  const char szFirst[] = {pszWord[0], (char)(pszWord[0] - 'A' + 'a'), '\0'};
-  for (const char* p = strpbrk(pszLine, szFirst); p; p = strpbrk(p + 1, szFirst))
-    if (StartsWithNoCase(p, pszWord)) return true;
-  return false;
-}
-
-static MacroFile ReadMacroLines(FILE* fpIn) {
-  MacroFile file;
-  char szLine[MACRO_LINE_UNIT + 1];
-  while (fgets(szLine, sizeof szLine, fpIn)) {
-    MacroLine line;
-    line.sText = szLine;
-    const char* p = SkipBlanks(szLine);
-    line.bEndmod = StartsWithNoCase(p, "ENDMOD");
-    if (*p != ';') {
-      line.bInclude = StartsWithNoCase(p, "INCLUDE");
-      if (!line.bInclude && ContainsNoCase(szLine, "MACRO")) line.sMacro = FirstWordUpper(szLine);
-    }
-    if (line.bInclude || !line.sMacro.empty()) file.aKeyLines.push_back(file.aLines.size());
-    file.aLines.push_back(std::move(line));
+// The offsets of every MACRO in the text, in any case, in order. A
+// Horspool search: the character under the word's last letter tells how
+// far the word can move on (a letter with bit 5 set is its lower case).
+static std::vector<size_t> FindMacroWords(std::string_view text) {
+  static const char szWord[] = "macro";
+  unsigned char aShift[256];
+  std::fill(std::begin(aShift), std::end(aShift), (unsigned char)5);
+  for (int i = 0; i < 4; i++) {
+    aShift[(unsigned char)szWord[i]] = (unsigned char)(4 - i);
+    aShift[(unsigned char)(szWord[i] - ('a' - 'A'))] = (unsigned char)(4 - i);
   }
+  std::vector<size_t> aFound;
+  for (size_t i = 4; i < text.size(); i += aShift[(unsigned char)text[i]]) {
+    if ((text[i] | 0x20) != 'o') continue;
+    size_t j = 0;
+    while (j < 4 && (text[i - 4 + j] | 0x20) == szWord[j]) j++;
+    if (j == 4) aFound.push_back(i - 4);
+  }
+  return aFound;
+}
+
+// Enters one unit of the text (at nStart) in the index when the selection
+// stops at it: an ENDMOD, an INCLUDE line, or a module header (a unit that
+// contains MACRO, not a comment).
+static void IndexUnit(MacroFile& file, size_t nStart, size_t nLen, size_t nUnit, bool bHasMacroWord) {
+  std::string_view unit(file.sText.data() + nStart, nLen);
+  size_t nBlanks = 0;
+  while (nBlanks < unit.size() && IsBlank(unit[nBlanks])) nBlanks++;
+  std::string_view rest = unit.substr(nBlanks);
+  if (StartsWithNoCase(rest, "ENDMOD")) file.aEndmods.emplace_back(nStart, nStart + nLen);
+  if (!rest.empty() && rest[0] == ';') return;
+  MacroFile::Key key{nStart, nStart + nLen, nUnit, StartsWithNoCase(rest, "INCLUDE")};
+  if (key.bInclude) {
+    file.aIncludeKeys.push_back(file.aKeys.size());
+  } else if (bHasMacroWord) {
+    file.headers[FirstWordUpper(unit)].push_back(file.aKeys.size());
+  } else {
+    return;
+  }
+  file.aKeys.push_back(key);
+}
+
+// The whole stream, in the mode it was opened in; nSizeHint is the file's
+// size, when known (a text-mode stream may give fewer characters).
+static std::string ReadWhole(FILE* fpIn, uintmax_t nSizeHint) {
+  std::string sText;
+  size_t nUsed = 0;
+  size_t nFirst = nSizeHint < (uintmax_t(1) << 31) ? size_t(nSizeHint) + 1 : size_t(1) << 16;
+  for (;;) {
+    sText.resize(nUsed ? nUsed * 2 : nFirst);
+    size_t nRead = fread(sText.data() + nUsed, 1, sText.size() - nUsed, fpIn);
+    nUsed += nRead;
+    if (nUsed < sText.size()) break;
+  }
+  sText.resize(nUsed);
+  return sText;
+}
+
+// Splits the text into units the way a line reader with a buffer of 255
+// characters does (a NUL ends what is kept of a unit) and indexes them. The
+// word MACRO is searched once in the whole text; an occurrence counts for
+// the unit that holds it whole.
+static MacroFile ReadMacroFile(FILE* fpIn, uintmax_t nSizeHint) {
+  MacroFile file;
+  std::string& s = file.sText;
+  s = ReadWhole(fpIn, nSizeHint);
+  bool bHasNul = memchr(s.data(), '\0', s.size()) != nullptr;
+  const std::vector<size_t> aMacroWords = FindMacroWords(s);
+  size_t nWord = 0;  // the first occurrence not yet passed
+  size_t nRead = 0, nKept = 0, nUnit = 0;
+  while (nRead < s.size()) {
+    const char* p = s.data() + nRead;
+    size_t nAvail = std::min<size_t>(MACRO_LINE_UNIT, s.size() - nRead);
+    const char* pNewline = (const char*)memchr(p, '\n', nAvail);
+    size_t nLen = pNewline ? size_t(pNewline - p) + 1 : nAvail;
+    const char* pNul = bHasNul ? (const char*)memchr(p, '\0', nLen) : nullptr;
+    size_t nKeep = pNul ? size_t(pNul - p) : nLen;
+    bool bHasMacroWord = false;
+    for (; nWord < aMacroWords.size() && aMacroWords[nWord] < nRead + nLen; nWord++)
+      if (aMacroWords[nWord] >= nRead && aMacroWords[nWord] + 5 <= nRead + nKeep) bHasMacroWord = true;
+    if (nKept != nRead) memmove(s.data() + nKept, p, nKeep);
+    IndexUnit(file, nKept, nKeep, nUnit++, bHasMacroWord);
+    nRead += nLen;
+    nKept += nKeep;
+  }
+  s.resize(nKept);
   return file;
 }
 
@@ -115,20 +183,29 @@ const MacroFile* MacroFileCache::Find(const std::string& sPath) {
   FileCloser in{fopen(sPath.c_str(), "r")};
   if (!in.fp) return nullptr;
   Entry& e = files[sFull];
-  e.file = ReadMacroLines(in.fp);
+  e.file = ReadMacroFile(in.fp, ec2 ? 0 : nSize);
   // A file whose time or size cannot be told is never taken from memory.
   e.time = ec1 ? std::filesystem::file_time_type::min() : time;
   e.nSize = ec2 ? uintmax_t(-1) : nSize;
   return &e.file;
 }
 
+// A used macro: the newest symbol of its name, and the name in upper case
+// as the macro file's index has it.
+struct UsedMacro {
+  SymbolRecord* pSym;
+  std::string sName;
+};
+
 // One run of the module selection: the job (include search), the cache the
-// files come from, and the files being read, outermost first, by absolute
-// path: an INCLUDE of one of them would never end.
+// files come from, the macros the code used, and the files being read,
+// outermost first, by absolute path: an INCLUDE of one of them would never
+// end.
 struct ModuleCopier {
   const CompileJob& job;
   MacroFileCache& cache;
   FILE* fpOut;
+  std::vector<UsedMacro> used;
   std::vector<std::string> reading;
 
   void CopyModules(const MacroFile& file, const char* pszInPath);
@@ -164,32 +241,42 @@ void ModuleCopier::IncludeMacroFile(const char* pszLine, int nLine, const char* 
   CopyModules(*pFile, sPath.c_str());
 }
 
+// Walks the file's INCLUDE lines and the headers of the used macros in the
+// file's order. A used macro's module is copied as it stands up to ENDMOD,
+// which becomes an empty line; the end of the file also ends the module.
+// Whatever stands inside a module copied is passed over.
 void ModuleCopier::CopyModules(const MacroFile& file, const char* pszInPath) {
   reading.push_back(FullPath(pszInPath));
-  const std::vector<MacroLine>& aLines = file.aLines;
-  size_t nNext = 0;  // the first line not yet copied or passed over
-  for (size_t i : file.aKeyLines) {
-    if (i < nNext) continue;  // inside a module already copied
-    nNext = i + 1;
-    const MacroLine& line = aLines[i];
-    if (line.bInclude) {
-      IncludeMacroFile(SkipBlanks(line.sText.c_str()), int(i + 1), pszInPath);
+  std::vector<std::pair<size_t, SymbolRecord*>> aStops;  // key index, macro (none for INCLUDE)
+  for (size_t k : file.aIncludeKeys) aStops.emplace_back(k, nullptr);
+  for (const UsedMacro& macro : used) {
+    auto it = file.headers.find(macro.sName);
+    if (it != file.headers.end())
+      for (size_t k : it->second) aStops.emplace_back(k, macro.pSym);
+  }
+  std::sort(aStops.begin(), aStops.end());
+
+  const std::string& sText = file.sText;
+  size_t nNext = 0;  // the offset of the first unit not yet copied or passed over
+  for (const auto& [k, pSym] : aStops) {
+    const MacroFile::Key& key = file.aKeys[k];
+    if (key.nStart < nNext) continue;  // inside a module already copied
+    nNext = key.nEnd;
+    if (key.bInclude) {
+      std::string sLine = sText.substr(key.nStart, key.nEnd - key.nStart);
+      IncludeMacroFile(SkipBlanks(sLine.c_str()), int(key.nUnit + 1), pszInPath);
       continue;
     }
-    SymbolRecord* pSym = MainSymbols.Lookup(line.sMacro.c_str());
-    if (!pSym || pSym->nKind != MACRONAME) continue;
-
-    // A used macro: its module is copied as it stands up to ENDMOD, which
-    // becomes an empty line; the end of the file also ends the module.
     pSym->nUseCount++;
-    fputs(line.sText.c_str(), fpOut);
-    for (; nNext < aLines.size(); nNext++) {
-      if (aLines[nNext].bEndmod) {
-        fputc('\n', fpOut);
-        nNext++;
-        break;
-      }
-      fputs(aLines[nNext].sText.c_str(), fpOut);
+    auto end = std::upper_bound(file.aEndmods.begin(), file.aEndmods.end(), key.nStart,
+                                [](size_t n, const std::pair<size_t, size_t>& e) { return n < e.first; });
+    size_t nCopyEnd = end == file.aEndmods.end() ? sText.size() : end->first;
+    fwrite(sText.data() + key.nStart, 1, nCopyEnd - key.nStart, fpOut);
+    if (end == file.aEndmods.end()) {
+      nNext = sText.size();
+    } else {
+      fputc('\n', fpOut);
+      nNext = end->second;
     }
   }
   reading.pop_back();
@@ -197,8 +284,13 @@ void ModuleCopier::CopyModules(const MacroFile& file, const char* pszInPath) {
 
 /* ---- the pass ---- */
 
-static int ResetUseCount(SymbolRecord* pSym, void*) {
-  if (pSym->nKind == MACRONAME) pSym->nUseCount = 0;
+// Collects the used macros (the newest symbol of each macro name) and
+// clears their counts, which become the number of modules found.
+static int CollectUsedMacro(SymbolRecord* pSym, void* pData) {
+  if (pSym->nKind != MACRONAME) return 0;
+  pSym->nUseCount = 0;
+  if (MainSymbols.Lookup(pSym->pszName) == pSym)
+    static_cast<std::vector<UsedMacro>*>(pData)->push_back({pSym, UpperAscii(pSym->pszName)});
   return 0;
 }
 
@@ -241,8 +333,8 @@ int LibraryPass(CompileJob* pJob, MacroFileCache& cache) {
     WriteText("\n; ");
     WriteText(pJob->pszBanner.c_str());
     NewLines(2);
-    MainSymbols.WalkSymbols(ResetUseCount, nullptr);
-    ModuleCopier copier{*pJob, cache, out.fp, {}};
+    ModuleCopier copier{*pJob, cache, out.fp, {}, {}};
+    MainSymbols.WalkSymbols(CollectUsedMacro, &copier.used);
     copier.CopyModules(*pFile, sPath.c_str());
     WriteIndented("LIST");
     NewLines(1);

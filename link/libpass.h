@@ -5,26 +5,33 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct CompileJob;
 
-// One read unit of a macro file, with what the module selection asks of it
-// decided when the file is read.
-struct MacroLine {
-  std::string sText;   // as read, at most 255 characters
-  std::string sMacro;  // the macro a header line names, upper case; else empty
-  bool bInclude = false;
-  bool bEndmod = false;
-};
-
-// A macro file as read: its lines, and the numbers of the lines the module
-// selection stops at (module headers and INCLUDE lines). The library's file
-// has half a million lines but only some thousand headers, so a compile
-// walks the short list.
+// A macro file as read: its whole text and an index of what the module
+// selection stops at, made once when the file is read. The file reads in
+// units of 255 characters (a longer line counts as several lines, each
+// tested on its own); a unit ends at a NUL character. The library's file
+// has half a million lines but only some thousand module headers, so a
+// compile looks up the macros it used instead of walking the lines.
 struct MacroFile {
-  std::vector<MacroLine> aLines;
-  std::vector<size_t> aKeyLines;
+  // A unit the selection stops at: a module header or an INCLUDE line.
+  struct Key {
+    size_t nStart = 0;  // offset of the unit in sText
+    size_t nEnd = 0;
+    size_t nUnit = 0;   // number of the unit, from 0 (the line of messages)
+    bool bInclude = false;
+  };
+  std::string sText;                 // the units one after the other
+  std::vector<Key> aKeys;            // in the file's order
+  std::vector<size_t> aIncludeKeys;  // indexes in aKeys of the INCLUDE lines
+  // Module headers by the macro name they start (upper case): indexes in aKeys.
+  std::unordered_map<std::string, std::vector<size_t>> headers;
+  // Start and end offsets of the ENDMOD units, in the file's order.
+  std::vector<std::pair<size_t, size_t>> aEndmods;
 };
 
 // The macro files read so far, kept by whoever runs the compiles: an editor

@@ -92,7 +92,7 @@ TEST_F(LibPassTest, CopiesTheModulesOfUsedMacros) {
 TEST_F(LibPassTest, ModuleBoundaries) {
   struct Case {
     const char* pszWhat;
-    const char* pszFile;
+    std::string sFile;  // may hold a NUL
     std::vector<const char*> used;
     const char* pszCopied;
     const char* pszErr;
@@ -103,6 +103,8 @@ TEST_F(LibPassTest, ModuleBoundaries) {
       "B?L macro\n"
       "\tnop\n"
       "ENDMOD\n";
+  const std::string sWithNul = std::string("A?L macro\n\tnop\0junk ENDMOD\n\tlast\nENDMOD\n", 40) +
+                               "B?L macro\nENDMOD\n";
   const Case aCases[] = {
       {"two macros in one module: copied once for A, B is not found", pszTwoInOne, {"A?L", "B?L"},
        "A?L macro\n\tnop\nB?L macro\n\tnop\n\n", "\nERROR: Macro B?L not found in macro file."},
@@ -112,11 +114,13 @@ TEST_F(LibPassTest, ModuleBoundaries) {
       {"a module met twice is copied twice", "Y?L macro\nENDMOD\nY?L macro\nENDMOD\n", {"Y?L"},
        "Y?L macro\n\nY?L macro\n\n", ""},
       {"no macro used", pszTwoInOne, {}, "", ""},
+      {"a NUL ends what is kept of its line, later modules are found", sWithNul, {"A?L", "B?L"},
+       "A?L macro\n\tnop\tlast\n\nB?L macro\n\n", ""},
   };
   for (const Case& c : aCases) {
     TearDown();
     SetUp();
-    int nResult = Run(c.pszFile, c.used);
+    int nResult = Run(c.sFile, c.used);
     EXPECT_EQ(sMac, std::string(kMacHead) + c.pszCopied + kMacTail) << c.pszWhat;
     EXPECT_EQ(sErr, c.pszErr) << c.pszWhat;
     EXPECT_EQ(nResult, c.pszErr[0] ? -1 : 0) << c.pszWhat;
