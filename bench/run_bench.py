@@ -9,6 +9,8 @@ Both run in gpsim.  For each side the script reports
           (BASIC: the library's routines, from kzroutines to init; hand:
           from s0 to s1),
   cycles  instruction cycles from t0 to t1,
+  bank sel.  bank selections executed from t0 to t1 (bcf/bsf of RP0, RP1
+          or IRP, or another write to STATUS that changed them),
 
 and checks the word "res" (hand: "result") at label t2 against the
 "' result: res = N" line of the .bas.  Last come the ratios' geometric
@@ -55,15 +57,36 @@ def Symbols(lst):
             for m in re.finditer(r"^(\S+)\s+([0-9A-F]{8})\s*$", table, re.M)}
 
 
+def BankSelects(log):
+    """Bank selections in a gpsim log of the writes to STATUS: a bcf or bsf
+    of RP0, RP1 or IRP (also when the bit already had that value: the
+    instruction ran), or any other write that changed one of those bits."""
+    count, instr = 0, ""
+    for line in open(log, errors="replace"):
+        if line.startswith("0x"):
+            instr = line
+            continue
+        m = re.search(r"Wrote: 0x([0-9A-F]+) to status\(0x0003\) was 0x([0-9A-F]+)", line)
+        if not m:
+            continue
+        if re.search(r"\b(bcf|bsf)\s+status,\s*[567]\s*$", instr) or (int(m.group(1), 16) ^ int(m.group(2), 16)) & 0xE0:
+            count += 1
+    return count
+
+
 def Simulate(workdir, cod, t0, t1, t2, var, same, load=None):
-    """Cycles from t0 to t1 and the word var at t2 (None when t2 is missing;
-    same: t2 is where t1 is).  load: gpsim's arguments for the program in
-    place of the .COD (the PIC18's are the processor and the .HEX, and the
-    breaks byte addresses)."""
+    """Cycles from t0 to t1, the word var at t2 (None when t2 is missing;
+    same: t2 is where t1 is) and the bank selections executed from t0 to t1
+    (14-bit cores only, else None).  load: gpsim's arguments for the program
+    in place of the .COD (the PIC18's are the processor and the .HEX, and
+    the breaks byte addresses)."""
     script = "break e %s\nbreak e %s\n" % (t0, t1)
     if t2 and not same:
         script += "break e %s\n" % t2
-    script += "run\nrun\n" + ("" if same or not t2 else "run\n") + ("dump r\n" if t2 else "")
+    # Writes to STATUS are logged from t0 to t1 (gpsim's log names each
+    # instruction that wrote it).
+    script += "run\n" + ("" if load else "log on bank.log\nlog w 3\n") + "run\n" + ("" if load else "log off\n")
+    script += ("" if same or not t2 else "run\n") + ("dump r\n" if t2 else "")
     script += "quit\n"
     open(os.path.join(workdir, "b.stc"), "w").write(script)
     out = subprocess.run(["gpsim", "-i", "-S", "disable"] + (load or ["-s", cod]) + ["-c", "b.stc"], cwd=workdir,
@@ -78,7 +101,11 @@ def Simulate(workdir, cod, t0, t1, t2, var, same, load=None):
     value = None
     if t2 and var is not None and var in ram and var + 1 in ram:
         value = ram[var] | ram[var + 1] << 8
-    return cycles, value
+    log = os.path.join(workdir, "bank.log")
+    banks = BankSelects(log) if os.path.exists(log) else None
+    if os.path.exists(log):
+        os.remove(log)
+    return cycles, value, banks
 
 
 def Measure(workdir, base, t0, t1, r0, r1, t2, var, pic18=False):
@@ -94,12 +121,12 @@ def Measure(workdir, base, t0, t1, r0, r1, t2, var, pic18=False):
     cod = base + (".COD" if hexf.endswith(".HEX") else ".cod")
     if pic18:
         at = lambda n: "0x%x" % syms[n] if n in syms else None
-        cycles, value = Simulate(workdir, cod, at(t0), at(t1), at(t2), syms.get(var), syms.get(t2) == syms[t1],
-                                 ["-p", "p18f452", os.path.basename(hexf)])
-        return count, cycles, value, len(words)
-    cycles, value = Simulate(workdir, cod, t0, t1, t2 if t2 in syms else None, syms.get(var),
-                             syms.get(t2) == hi)
-    return count, cycles, value, len(words)
+        cycles, value, banks = Simulate(workdir, cod, at(t0), at(t1), at(t2), syms.get(var),
+                                        syms.get(t2) == syms[t1], ["-p", "p18f452", os.path.basename(hexf)])
+        return count, cycles, value, len(words), banks
+    cycles, value, banks = Simulate(workdir, cod, t0, t1, t2 if t2 in syms else None, syms.get(var),
+                                    syms.get(t2) == hi)
+    return count, cycles, value, len(words), banks
 
 
 def Ours(name, workdir, chip=None):
@@ -169,14 +196,15 @@ def main():
                                                  for p in glob.glob(os.path.join(HERE, "*.bas"))))
     names = sys.argv[1:] or sorted(os.path.splitext(os.path.basename(p))[0]
                                    for p in glob.glob(os.path.join(HERE, "*.bas")))
-    print("| Kernel | Words ours | Words hand | Ratio | Cycles ours | Cycles hand | Ratio | Result |")
-    print("|---|--:|--:|--:|--:|--:|--:|---|")
+    print("| Kernel | Words ours | Words hand | Ratio | Cycles ours | Cycles hand | Ratio "
+          "| Bank sel. ours | Bank sel. hand | Result |")
+    print("|---|--:|--:|--:|--:|--:|--:|--:|--:|---|")
     wr, cr, bad = [], [], 0
     for name in names:
         with tempfile.TemporaryDirectory() as d:
             ours, hand = Ours(name, d), Hand(name, d)
         if ours is None:
-            print("| %s | build failed | | | | | | |" % name)
+            print("| %s | build failed | | | | | | | | |" % name)
             bad += 1
             continue
         want = Expected(name)
@@ -187,9 +215,10 @@ def main():
                 ours[2], hand[2] if hand else "-", want)
             bad += not ok
         hw, hc = (hand[0], hand[1]) if hand else (None, None)
-        print("| %s | %d | %s | %s | %s | %s | %s | %s |" % (
+        hb = hand[4] if hand and hand[4] is not None else "-"
+        print("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             name, ours[0], hw if hw is not None else "-", Ratio(ours[0], hw), ours[1],
-            hc if hc is not None else "-", Ratio(ours[1], hc), check))
+            hc if hc is not None else "-", Ratio(ours[1], hc), ours[4], hb, check))
         if hand and ours[1] and hc:
             wr.append(ours[0] / hw)
             cr.append(ours[1] / hc)
