@@ -304,7 +304,9 @@ def InPlace(op, a, b):
         else:
             body += ["\tmovlw\tlow (kpB)", "\t%s\tkpD, F" % ALU[op][0]]
     else:
-        body = ["\tif (kpA) == (kpD)"] + LoadW(src) + ["\tKZBANK\tkpD", "\t%s\tkpD, F" % ALU[op][0]]
+        # W keeps b for a load that follows, unless b is the destination.
+        body = (["\tif (kpA) == (kpD)"] + LoadW(src) + ["\tKZBANK\tkpD", "\t%s\tkpD, F" % ALU[op][0],
+                "\tif (kpB) != (kpD)"] + HoldsW("kpB") + ["\tendif"])
     return body
 
 
@@ -317,9 +319,10 @@ def Arith(op, a, b, d):
         return None     # the compiler puts a constant on the right of + & | ^
     general = ByteResult(op, a, b) + StoreW("kpD")
     if d == "B":
+        first, last = KeepsPointer()
         if a == "B" and b in "BC":
-            return InPlace(op, a, b) + ["\telse"] + general + ["\tendif"]
-        return general
+            return first + InPlace(op, a, b) + ["\telse"] + general + ["\tendif"] + last
+        return first + general + last
     hi_a, hi_b = Part(a, "A", 1), Part(b, "B", 1)
     if op in ("ADD", "SUB") and a == "W" and b in "BWC":
         # In place when the word operand is the destination.
@@ -608,7 +611,7 @@ def LoopTop(b):
             "KZFK#v(KZ_FN)\tset\tkpB", "KZFR#v(KZ_FN)\tset\t%d" % (b == "B"),
             "KZFS#v(KZ_FN)\tset\tKZ_BANK", "KZFI#v(KZ_FN)\tset\tKZ_FID",
             "KZ_FN\tset\t(KZ_FN + 1) & %d" % (LOOP_SLOTS - 1), "kzfb#v(KZ_FID)", "KZ_IRPS\tset\t-1",
-            "KZ_WAT\tset\t-1", "KZ_DVEND\tset\t-1", "\tendif"]
+            "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "KZ_DVEND\tset\t-1", "\tendif"]
 
 
 def FusedNext():
@@ -752,6 +755,28 @@ def BytePointer(i):
     return LoadW(Part(i, "I", 0)) + ["\taddlw\tlow (kpR)", "\tmovwf\tFSR", "\tKZIRP\tkpR"]
 
 
+def PointsAt(arr, idx, d):
+    """After a module that leaves FSR (and IRP) at element idx of byte array
+    arr and wrote destination kpD: a read of the same element that starts
+    here may skip the addressing (KZ_FAT/KZ_FR/KZ_FI), unless kpD is the
+    index or FSR.  A label, inline assembly or any code in between forgets
+    it; the element itself is read again, as kpD may be an alias of it."""
+    files = ["((kpD) != %s)" % idx, "(((kpD) & 0x7F) != (FSR & 0x7F))"]
+    if d == "W":
+        files += ["((kpD) + 1 != %s)" % idx, "(((kpD) + 1) & 0x7F) != (FSR & 0x7F)"]
+    return ["\tif " + " && ".join(files), "KZ_FAT\tset\t$", "KZ_FR\tset\t" + arr, "KZ_FI\tset\t" + idx,
+            "\tendif"]
+
+
+def KeepsPointer():
+    """Lines around a byte module that leaves FSR alone: the note of
+    PointsAt holds past it (the first line goes before any code, the
+    second after the store)."""
+    return (["KZ_FOK\tset\t$ == KZ_FAT"],
+            ["\tif KZ_FOK", "\tif ((kpD) != KZ_FI) && (((kpD) & 0x7F) != (FSR & 0x7F))", "KZ_FAT\tset\t$",
+             "\tendif", "\tendif"])
+
+
 def ByteArray(read, v, i):
     """AOUT?BiV / AIN?vBi for a byte array and a byte, word or constant
     index and value: a constant index is a direct access."""
@@ -763,11 +788,19 @@ def ByteArray(read, v, i):
     if read:
         if i == "C":
             body = ["\tKZBANK\t" + elem, "\tmovf\t%s, W" % elem]
+        elif i == "B":
+            # FSR may still point at this element (see PointsAt).
+            body = (["\tif ($ == KZ_FAT) && ((kpR) == KZ_FR) && ((kpI) == KZ_FI)", "\telse"] + BytePointer(i)
+                    + ["\tendif", "\tmovf\tINDF, W"])
         else:
             body = BytePointer(i) + ["\tmovf\tINDF, W"]
         if v == "W":
-            return body + ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"] + StoreW("kpD") + HoldsZeroHigh()
-        return body + StoreW("kpD")
+            body += ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"] + StoreW("kpD") + HoldsZeroHigh()
+        else:
+            body += StoreW("kpD")
+        if i == "B":
+            body += PointsAt("kpR", "kpI", v)
+        return body
     value = LoadW(Part(v, "V", 0))
     if i == "C":
         body = value + StoreW(elem)
@@ -847,7 +880,7 @@ def Loops(mf):
 
 def Jumps(mf):
     mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"])
-    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_LBL\tset\tkpL", "KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1"])
+    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_LBL\tset\tkpL", "KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"])
     for name in ("GOSUB", "CALL", "DCALL"):
         mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
     # The interrupt check before a statement.  When the program has a
@@ -860,9 +893,9 @@ def Jumps(mf):
     mf.Module("RETURN?", "", [], ["\treturn"])
     mf.Module("END?", "", [], ["\tlocal\tkzend", "kzend", "\tsleep", "\tKZGOTO\tkzend"])
     mf.Module("STOP?", "", [], ["\tlocal\tkzstop", "kzstop", "\tKZGOTO\tkzstop"])
-    mf.Module("ASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "\tKZSELB\t0",
+    mf.Module("ASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "\tKZSELB\t0",
                                "\tKZPSEL\t$"])
-    mf.Module("ENDASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1"])
+    mf.Module("ENDASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"])
     mf.Module("CLEAR?", "", [], ["\tKZCALL\tKZ_CLEAR"], ("CLEAR",))
     mf.Module("CLEARWDT?", "", [], ["\tclrwdt"])
     # ON INTERRUPT: the check routine L2 runs before each statement (ICALL);
@@ -961,7 +994,7 @@ def LookupTable(k, v):
                    "KZ_BANK\tset\tKZ_SB"] + StoreW("kpV")
     if v == "W":
         body.append("\tclrf\tkpV + 1")
-    body += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\tKZ_SB", "KZ_WAT\tset\t-1", "\tmovlw\thigh (%s)" % tab,
+    body += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\tKZ_SB", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "\tmovlw\thigh (%s)" % tab,
              "\tmovwf\tPCLATH"]
     body += LoadW(Part(k, "K", 0)) + ["\taddlw\tlow (%s)" % tab, "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F",
                                        "\tmovwf\tPCL", tab]

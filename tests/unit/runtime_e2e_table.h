@@ -587,6 +587,57 @@ r[7] = f2 + 10
 END
 )";
 
+// A byte array element read again with FSR still at it (after a byte
+// operation on another variable): not when the index changed in between
+// (as the destination of the read or of an operation), nor after a label a
+// jump reaches with FSR elsewhere; the element is read again, so a write
+// through an alias shows; a word destination; an array in bank 3.
+inline const char* const kElementReads = R"(
+a VAR BYTE[8]
+c VAR BYTE[8] BANK3
+e VAR a[2]
+i VAR BYTE
+j VAR BYTE
+s VAR BYTE
+v VAR BYTE
+wv VAR WORD
+r VAR BYTE[8]
+FOR i = 0 TO 7
+  a[i] = 7 - i
+  c[i] = i + 100
+NEXT
+i = 2
+v = a[i]
+s = s + v
+r[0] = a[i]
+i = 1
+i = a[i]
+r[1] = a[i]
+i = 3
+v = a[i]
+i = i + v
+r[2] = a[i]
+i = 2
+v = a[i]
+e = e + 1
+r[3] = a[i]
+i = 5
+wv = a[i]
+r[4] = a[i]
+i = 6
+v = c[i]
+s = s ^ v
+r[5] = c[i]
+j = 0
+i = 4
+v = a[j]
+GOTO past
+v = a[i]
+past:
+r[6] = a[i]
+END
+)";
+
 // GOSUB seven deep with a library routine at the bottom (the eighth stack
 // level), BRANCHL, LOOKDOWN2 with an operator, CALL of an assembler routine.
 inline const char* const kNesting = R"(
@@ -905,6 +956,8 @@ inline const std::vector<E2ECase> kCases = {
     {"ResumeLabel", "16F877A", kResumeLabel, {{"cnt", 20}, {"done", 1}}, 400000},
     {"ResumeLabel16F84A", "16F84A", kResumeLabel, {{"cnt", 20}, {"done", 1}}, 400000},
     {"BubbleSort", "16F88", kSort, {{"n+0", 155}, {"n+1", 158}, {"n+7", 176}, {"n+14", 197}, {"n+15", 200}}},
+    {"ElementReadAgain", "16F877A", kElementReads,
+     {{"r+0", 5}, {"r+1", 1}, {"r+2", 0}, {"r+3", 6}, {"r+4", 2}, {"r+5", 106}, {"r+6", 3}, {"wv:w", 2}}},
     {"LookupTables", "16F877A", kLookup.c_str(),
      {{"r+0", 44}, {"r+1", 55}, {"r+2", 77}, {"r+3", 66}, {"r+4", 202}, {"r+5", 9}, {"bad", 0}, {"i", 130},
       {"w:w", 126}}},
