@@ -39,5 +39,9 @@ int FindSourceFile(std::string& sName, const CompileJob& job) {
 const char* PermanentFileName(const std::string& sName) {
   // Nodes of a set never move, so the texts stay where they are.
   static std::set<std::string> names;
-  return names.insert(sName).first->c_str();
+  // Most calls ask for the name asked for last (every node of a file).
+  static const std::string* pLast = nullptr;
+  if (pLast && *pLast == sName) return pLast->c_str();
+  pLast = &*names.insert(sName).first;
+  return pLast->c_str();
 }

@@ -4,6 +4,10 @@
 #include "parse/hints.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <cctype>
 #include <vector>
 
@@ -33,13 +37,25 @@ static bool IsReservedWord(int nTok, const std::string& sText) {
   }
 }
 
-static bool IsIn(const KeywordEntry* pTable, int nCount, int nTok) {
-  return std::any_of(pTable, pTable + nCount, [nTok](const KeywordEntry& e) { return e.nKind == nTok; });
-}
+// The token numbers of some keyword tables, as a set: every token of the
+// program is tested against them.
+class TokenSet {
+ public:
+  TokenSet(std::initializer_list<std::pair<const KeywordEntry*, int>> tables) {
+    for (const auto& [pTable, nCount] : tables)
+      for (int i = 0; i < nCount; i++)
+        if (pTable[i].nKind >= 0 && pTable[i].nKind < NODEKIND_LIMIT) abIn[pTable[i].nKind] = true;
+  }
+  bool Has(int nTok) const { return nTok >= 0 && nTok < NODEKIND_LIMIT && abIn[nTok]; }
+
+ private:
+  std::array<bool, NODEKIND_LIMIT> abIn{};
+};
 
 static bool IsCommandWord(int nTok) {
-  return IsIn(aCommandWords, nCommandWords, nTok) || IsIn(aIOWords, nIOWords, nTok) ||
-         IsIn(aFurtherIOWords, nFurtherIOWords, nTok);
+  static const TokenSet commands{
+      {aCommandWords, nCommandWords}, {aIOWords, nIOWords}, {aFurtherIOWords, nFurtherIOWords}};
+  return commands.Has(nTok);
 }
 
 // Reserved words that may stand where an operand is expected: functions,
@@ -51,7 +67,8 @@ static bool MayBeOperand(int nTok) {
     case WAITSTR: case WAITSTRN: case IS: case BYTE: case WORD: case BIT:
       return true;
     default:
-      return IsIn(aFunctionWords, nFunctionWords, nTok);
+      static const TokenSet functions{{aFunctionWords, nFunctionWords}};
+      return functions.Has(nTok);
   }
 }
 
@@ -143,22 +160,35 @@ void SeeToken(int nTok, const char* pszText) {
 
 /* ---- labels that read like statement words ---- */
 
+static char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
+
 int WordDistance(const std::string& sA, const std::string& sB) {
-  std::string a = UpperAscii(sA), b = UpperAscii(sB);
-  size_t n = a.size(), m = b.size();
-  // Three rows of the table: two rows back for a swap of neighbours.
-  std::vector<int> back2(m + 1), back(m + 1), row(m + 1);
+  size_t n = sA.size(), m = sB.size();
+  // Three rows of the table: two rows back for a swap of neighbours. The
+  // names of a program are short: their rows fit on the stack.
+  enum { SHORT_WORD = 40 };
+  std::array<int, 3 * (SHORT_WORD + 1)> aShort{};
+  std::vector<int> aLong;
+  if (m > SHORT_WORD) aLong.assign(3 * (m + 1), 0);
+  int* pRows = m > SHORT_WORD ? aLong.data() : aShort.data();
+  int* back2 = pRows;
+  int* back = pRows + (m + 1);
+  int* row = pRows + 2 * (m + 1);
   for (size_t j = 0; j <= m; j++) back[j] = (int)j;
   for (size_t i = 1; i <= n; i++) {
     row[0] = (int)i;
+    char a = UpperChar(sA[i - 1]);
     for (size_t j = 1; j <= m; j++) {
-      int nCost = a[i - 1] == b[j - 1] ? 0 : 1;
+      char b = UpperChar(sB[j - 1]);
+      int nCost = a == b ? 0 : 1;
       row[j] = std::min({back[j] + 1, row[j - 1] + 1, back[j - 1] + nCost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+      if (i > 1 && j > 1 && a == UpperChar(sB[j - 2]) && UpperChar(sA[i - 2]) == b)
         row[j] = std::min(row[j], back2[j - 2] + 1);
     }
-    back2.swap(back);
-    back.swap(row);
+    int* pOldest = back2;
+    back2 = back;
+    back = row;
+    row = pOldest;
   }
   return back[m];
 }
@@ -178,16 +208,35 @@ static std::vector<const char*> StatementStartWords() {
   return words;
 }
 
+// The characters of the name (upper case) that the word lacks, counted
+// with repeats: each takes an edit of its own (a change or a deletion), so
+// the distance is at least this.
+static int AbsentCharacters(const std::string& sUpperName, const char* pszWord) {
+  int nAbsent = 0;
+  for (char c : sUpperName) {
+    const char* p = pszWord;
+    while (*p && UpperChar(*p) != c) p++;
+    if (!*p) nAbsent++;
+  }
+  return nAbsent;
+}
+
 std::string LikelyStatementWord(const char* pszName) {
   std::string sName = pszName ? pszName : "";
   if (sName.size() < 3) return std::string();
+  std::string sUpperName = UpperAscii(sName);
   static const std::vector<const char*> words = StatementStartWords();
   std::string sBest;
   int nBest = 3;
   for (const char* pszWord : words) {
-    std::string sWord = pszWord;
+    size_t nLen = strlen(pszWord);
     // One slip in a short word, two in a word of six letters or more.
-    int nAllowed = sWord.size() >= 6 ? 2 : 1;
+    int nAllowed = nLen >= 6 ? 2 : 1;
+    // Each character more or fewer is a slip of its own.
+    size_t nLenDiff = nLen > sName.size() ? nLen - sName.size() : sName.size() - nLen;
+    if (nLenDiff > size_t(nAllowed)) continue;
+    if (AbsentCharacters(sUpperName, pszWord) > nAllowed) continue;
+    std::string sWord = pszWord;
     int nDistance = WordDistance(sName, sWord);
     if (nDistance <= nAllowed && nDistance < nBest) {
       nBest = nDistance;

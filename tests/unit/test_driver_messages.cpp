@@ -158,8 +158,10 @@ TEST(Messages, WordDistanceCountsOneForEachSlip) {
       {"LOOP", "LOOKUP", 2},   {"ca", "abc", 3},
   };
   for (const Case& c : cases) EXPECT_EQ(WordDistance(c.pszA, c.pszB), c.nDistance) << c.pszA << " " << c.pszB;
+  EXPECT_EQ(WordDistance(std::string(50, 'x') + "ab", std::string(50, 'x') + "bac"), 2);  // long rows
   EXPECT_EQ(LikelyStatementWord("RETRUN"), "RETURN");
   EXPECT_EQ(LikelyStatementWord("hserot"), "HSEROUT");
+  EXPECT_EQ(LikelyStatementWord("G0TO"), "GOTO");  // a character no statement word has
   EXPECT_EQ(LikelyStatementWord("main"), "");
   EXPECT_EQ(LikelyStatementWord("init"), "");
   EXPECT_EQ(LikelyStatementWord("GO"), "");  // too short to tell
