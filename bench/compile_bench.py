@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Compile-only benchmark: time and peak memory of kzlw -s per program size.
 
-Usage: compile_bench.py [--kzlw PATH] [SIZE ...]   (sizes in lines, default
-10000 100000 1000000). The programs come from gen_program.py; they are
+Usage: compile_bench.py [--kzlw PATH] [--repeat N] [SIZE ...]   (sizes in
+lines, default 10000 100000 1000000; every measurement is run N times,
+default 3, and the fastest run counts). A first line gives the fixed cost:
+a three-line program for the default chip with the library's macro file. The programs come from gen_program.py; they are
 compiled against the test chip of the golden programs and a macro file made
 of the macros the program uses, so every run compiles cleanly, library pass
 included. Prints one line per size: lines, seconds, microseconds per line,
@@ -23,20 +25,39 @@ ROOT = os.path.dirname(HERE)
 CHIP_DIR = os.path.join(ROOT, "tests", "golden")
 
 
+REPEAT = 1  # runs of each measurement; the fastest counts (--repeat)
+
+
 def timed(argv, cwd):
-    """Runs a program; returns (seconds, peak KiB, exit status)."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    seconds = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return seconds, usage.ru_maxrss, proc.returncode
+    """Runs a program REPEAT times; returns (seconds of the fastest run, its
+    peak KiB, exit status)."""
+    best = None
+    for _ in range(REPEAT):
+        start = time.perf_counter()
+        proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+        run = (seconds, usage.ru_maxrss, os.waitstatus_to_exitcode(status))
+        if best is None or run[0] < best[0]:
+            best = run
+    return best
 
 
 def compile_program(kzlw, work, name, library, options=()):
     """Runs one compile; returns (seconds, peak KiB, exit status)."""
     argv = [kzlw, "-s", "-e", *options, "-pTESTCHIP", "-i" + CHIP_DIR, "-l" + library, name + ".bas"]
     return timed(argv, work)
+
+
+def fixed_cost(kzlw, work):
+    """A three-line program for the default chip with the run-time library's
+    own macro file: the cost every compile pays (chip file, library files,
+    the macro file's reading)."""
+    with open(os.path.join(work, "tiny.bas"), "w") as out:
+        out.write("x var byte\nx = x + 1\nhigh 0\n")
+    seconds, peak_kib, status = timed([kzlw, "-s", "-e", "tiny.bas"], work)
+    print(f"fixed cost (3-line program, default chip and library): {seconds:.3f} s,"
+          f" peak {peak_kib / 1024:.1f} MiB" + ("" if status == 0 else f" (status {status})"))
 
 
 def write_macro_file(path, asm_path):
@@ -51,9 +72,12 @@ def write_macro_file(path, asm_path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kzlw", default=os.path.join(ROOT, "build", "kzlw"))
+    parser.add_argument("--repeat", type=int, default=3, help="runs per measurement, the fastest counts")
     parser.add_argument("sizes", nargs="*", type=int, default=[10000, 100000, 1000000])
     args = parser.parse_args()
     kzlw = os.path.abspath(args.kzlw)
+    global REPEAT
+    REPEAT = max(1, args.repeat)
 
     with tempfile.TemporaryDirectory() as work:
         # The macro file: taken from a first, small compile of the same units.
@@ -63,6 +87,7 @@ def main():
         compile_program(kzlw, work, "probe", "BENCHLIB")
         write_macro_file(os.path.join(work, "BENCHLIB.MAC"), os.path.join(work, "probe.ASM"))
 
+        fixed_cost(kzlw, work)
         print(f"{'lines':>10} {'seconds':>9} {'us/line':>8} {'peak MiB':>9} {'-c sec':>8}"
               f" {'wc -w sec':>10} {'x wc -w':>8} {'-c/plain':>9} {'mem/src':>8}")
         for size in args.sizes:

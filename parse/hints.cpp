@@ -152,7 +152,13 @@ void SeeToken(int nTok, const char* pszText) {
   Tokens.sPrevText.swap(Tokens.sCurText);
   Tokens.bPrevStarts = Tokens.bCurStarts;
   Tokens.nCur = nTok;
-  Tokens.sCurText = pszText ? pszText : "";
+  // Only the text of a word can make a note: others are not copied.
+  bool bWord = pszText && (isalpha((unsigned char)pszText[0]) || pszText[0] == '_');
+  if (bWord) {
+    Tokens.sCurText = pszText;
+  } else {
+    Tokens.sCurText.clear();
+  }
   Tokens.bCurStarts = EndsStatement(Tokens.nPrev);
   std::string sNote = LikelyCause();
   if (!sNote.empty()) NoteForLine(CurFile(), CurLine(), sNote);
