@@ -35,16 +35,19 @@ class Helpers:
     """The library's helper macros (operand loads and stores, bank and page
     selection, inline cores), read from KZLPIC14.LIB and expanded here into
     the modules' text.  gpasm 1.4 spends time on every macro call in
-    proportion to the number of calls before it, so a module whose body
-    calls no further macro keeps a program's assembly time linear; the
-    expansion is the same text substitution gpasm makes."""
+    proportion to the number of calls before it, so most helpers are
+    expanded (the same text substitution gpasm makes).  gpasm also reads
+    every line of a module on every call, the lines of the assembly-time
+    branches it skips included, so the long bank and page selections stay
+    calls behind their guard (GUARDED)."""
 
     def __init__(self, path):
         self.macros = {}   # name -> (parameters, body lines)
+        self.guards = {}   # name -> the condition of a GUARDED helper's body
         lines = open(path).read().split("\n")
         k = 0
         while k < len(lines):
-            m = re.match(r"^(\S+)\s+macro\b\s*(.*)$", lines[k])
+            m = re.match(r"^([^;\s]\S*)\s+macro\b\s*(.*)$", lines[k])
             k += 1
             if not m:
                 continue
@@ -55,6 +58,9 @@ class Helpers:
                     body.append(lines[k])
                 k += 1
             self.macros[m.group(1)] = (params, body)
+            guard = Guard(body)
+            if m.group(1) in GUARDED and guard:
+                self.guards[m.group(1)] = guard
         self.serial = 0
 
     def Expand(self, body):
@@ -69,6 +75,11 @@ class Helpers:
             params, text = self.macros[m.group(1)]
             args = SplitArgs(m.group(2) or "")
             subst = dict(zip(params, args))
+            if m.group(1) in self.guards:
+                # The call stays, behind the first line of the helper's body.
+                out += ["\tnolist", Substitute("\tif\t" + self.guards[m.group(1)], subst), line,
+                        "\tendif", "\tlist"]
+                continue
             lines = []
             for t in text:
                 lm = re.match(r"^\s+local\s+(.*)$", t, re.I)
@@ -81,11 +92,28 @@ class Helpers:
                     continue
                 lines.append(Substitute(t, subst))
             inner, more = self.Expand(lines)
-            if m.group(1) in QUIET:
+            if m.group(1) in QUIET and inner:
                 inner = ["\tnolist"] + inner + ["\tlist"]
             out += inner
             local += more
         return out, local
+
+
+def Guard(body):
+    """The condition of a body that is one if block, else None."""
+    m = re.match(r"^\tif\s+(.*?)\s*$", body[0]) if body else None
+    if not m:
+        return None
+    depth = 0
+    for k, line in enumerate(body):
+        word = line.split(";")[0].split()
+        if word and word[0].lower() in ("if", "ifdef", "ifndef", "while"):
+            depth += 1
+        elif word and word[0].lower() in ("endif", "endw"):
+            depth -= 1
+            if depth == 0:
+                return m.group(1) if k == len(body) - 1 else None
+    return None
 
 
 def IrpFromHigh(reg):
@@ -101,6 +129,13 @@ def IrpFromHigh(reg):
 # lines of macro expansions, and these tests were most of them.
 QUIET = ("KZBANK", "KZSELB", "KZPSEL", "KZIRP")
 
+# Helpers whose body is one "if" block: a module calls them behind that
+# condition instead of holding their text.  gpasm reads each line of a
+# module on every call, skipped branches included (about 1 us per token):
+# a bank selection expanded in place cost some 17 lines at every operand,
+# the guard reads one line when the bank is already selected.
+GUARDED = QUIET
+
 # Helpers that stay macro calls: routine bodies assembled at most once.
 UNEXPANDED = ("KZMULCODE", "KZMUL8CODE", "KZMUL16CODE", "KZDIVCODE", "KZDIVBCODE")
 
@@ -114,6 +149,20 @@ def QuietBranches(body):
     for line in body:
         if re.match(r"^\t(if|ifdef|ifndef|else|endif)\b", line, re.I):
             out += ["\tnolist", line, "\tlist"]
+        else:
+            out.append(line)
+    return out
+
+
+def JoinUnlisted(lines):
+    """lines without each "list" that a "nolist" follows at once: two
+    unlisted stretches in a row become one (gpasm reads every directive
+    line on every call, and the pair only put a line "list" in the
+    listing)."""
+    out = []
+    for line in lines:
+        if line == "\tnolist" and out and out[-1] == "\tlist":
+            out.pop()
         else:
             out.append(line)
     return out
@@ -159,6 +208,7 @@ class MacroFile:
             head += "\t" + ", ".join(params)
         self.out.append(head)
         flat, local = self.helpers.Expand(QuietBranches(body))
+        flat = JoinUnlisted(flat)
         if local:
             self.out.append("\tlocal\t" + ", ".join(local))
         self.out += flat
@@ -1084,6 +1134,7 @@ def Moves(helpers):
     for letters, body in MOVES.items():
         out.append("MOVE?%s\tmacro\t%s" % (letters, ", ".join(Params(letters, ["S", "D"]))))
         flat, local = helpers.Expand(body)
+        flat = JoinUnlisted(flat)
         if local:
             out.append("\tlocal\t" + ", ".join(local))
         out += flat + ["\tendm"]
