@@ -628,8 +628,63 @@ BYTE_DECIDED = {"CMPGT": ("(kpB) >= 255", "0"), "CMPGE": ("(kpB) > 255", "(kpB) 
                 "CMPEQ": ("(kpB) > 255", "0"), "CMPNE": ("0", "(kpB) > 255")}
 
 
+# The relations as assembly-time expressions of x and y (unsigned words).
+RELATION_TEXT = {"CMPEQ": "==", "CMPNE": "!=", "CMPGT": ">", "CMPLT": "<", "CMPGE": ">=", "CMPLE": "<="}
+
+
+def BitCompare(op, a, b):
+    """CMPxx?TCL / CMPxx?CTL: the outcome for the bit's two values is known
+    when assembling, so the module is a jump, a bit test and a jump, or
+    nothing."""
+    bit, k = ("kpAr, kpAb", "((kpB) & 0xFFFF)") if a == "T" else ("kpBr, kpBb", "((kpA) & 0xFFFF)")
+    rel = RELATION_TEXT[op]
+    holds = [("(%s %s %s)" % (v, rel, k)) if a == "T" else ("(%s %s %s)" % (k, rel, v)) for v in "01"]
+    reg = bit.split(",")[0]
+    return (["\tif %s && %s" % tuple(holds)] + Goto("kpD", None) +
+            ["\telse", "\tif %s" % holds[0], "\tKZBANK\t" + reg] + Goto("kpD", "\tbtfss\t" + bit) +
+            ["\telse", "\tif %s" % holds[1], "\tKZBANK\t" + reg] + Goto("kpD", "\tbtfsc\t" + bit) +
+            ["\tendif", "\tendif", "\tendif"])
+
+
+def BitTest(op, a):
+    """CMPF?aL (jump when a is 0) and CMPT?aL (when it is not) for a bit,
+    byte or word a."""
+    clear = op == "CMPF"
+    if a == "T":
+        return ["\tKZBANK\tkpAr"] + Goto("kpD", "\tbtfs%s\tkpAr, kpAb" % ("s" if clear else "c"))
+    body = ["\tKZBANK\tkpA"]
+    if a == "B":
+        body += ["\tmovf\tkpA, F"]
+    else:
+        body += ["\tmovf\tkpA, W", "\tiorwf\tkpA + 1, W"]
+    # Z is set for 0: the jump when 0 is skipped while Z is clear.
+    return body + Goto("kpD", "\tbtfs%s\tSTATUS, Z" % ("c" if clear else "s"))
+
+
+def CompareInto(op, a, b, d):
+    """CMPxx?abD: 1 or 0 into a bit, byte or word destination, from the
+    flags of the compare (nothing between the skip and what it skips)."""
+    if "T" in a + b or (a == "C" and b == "C"):
+        return None
+    if d == "T":
+        tail = lambda skip: ["\tKZBANK\tkpDr", "\tbcf\tkpDr, kpDb", skip, "\tbsf\tkpDr, kpDb"]
+        fixed = lambda v: ["\tKZBANK\tkpDr", "\t%s\tkpDr, kpDb" % ("bsf" if v else "bcf")]
+    else:
+        high = ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"] if d == "W" else []
+        tail = lambda skip: ["\tmovlw\t0", skip, "\tmovlw\t1"] + StoreW("kpD") + high
+        fixed = lambda v: ["\tmovlw\t%d" % v] + StoreW("kpD") + high
+    body = CompareFlags(op, a, b, tail)
+    if a == "B" and b == "C":
+        never, always = BYTE_DECIDED[op]
+        body = (["\tif " + never] + fixed(0) + ["\telse", "\tif " + always] + fixed(1) + ["\telse"] + body
+                + ["\tendif", "\tendif"])
+    return body
+
+
 def Compare(op, a, b):
     """CMPxx?abL: goto kpD when a op b holds, straight from the flags."""
+    if "T" in a + b and "C" in a + b:
+        return BitCompare(op, a, b)
     if "T" in a + b or (a == "C" and b == "C"):
         return None
     body = CompareFlags(op, a, b)
@@ -664,6 +719,14 @@ def LoopTop(b):
             "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "KZ_DVEND\tset\t-1", "\tendif"]
 
 
+def ReachedWithBank(bank):
+    """The label that the compiler writes at once after this module (the
+    loop's exit after a NEXT, the end of a LOOKUP table) is reached only by
+    falling through here and by this construct's own jumps, all with the
+    assembly-time bank value bank (-1: not known): LABEL?L keeps it."""
+    return ["KZ_LBAT\tset\t$", "KZ_LBB\tset\t" + bank]
+
+
 def FusedNext():
     """NEXT?BCL of step 1 back to a loop whose test LoopTop noted: the
     counter steps, then the loop goes on past the test while the old value
@@ -680,12 +743,17 @@ def FusedNext():
              "\tif KZFR#v(KZ_M) || (KZ_FL != 0)", "\tdecf\tkpC, W", "\tif KZFR#v(KZ_M)",
              "\txorlw\t0xFF", "\tKZBANK\tKZ_FL", "\taddwf\tKZ_FL, W", "\telse", "\tsublw\tlow (KZ_FL - 1)",
              "\tendif", "\tif KZ_FB >= 0", "\tKZSELB\tKZ_FB", "\tendif",
-             "\tKZPSEL\tkzfb#v(KZ_FJ)", "\tbtfsc\tSTATUS, C", "\tgoto\tkzfb#v(KZ_FJ)", "\tendif", "\telse"]
+             "\tKZPSEL\tkzfb#v(KZ_FJ)", "\tbtfsc\tSTATUS, C", "\tgoto\tkzfb#v(KZ_FJ)", "\tendif"]
+    # The loop's exit is reached from here and from the test at the top,
+    # both in the test's bank (KZ_FB, selected above when known).
+    fused += ReachedWithBank("KZ_FB") + ["\telse"]
     return find + fused
 
 
-def CompareFlags(op, a, b):
-    """The compare-and-branch from the flags."""
+def CompareFlags(op, a, b, tail=lambda skip: Goto("kpD", skip)):
+    """The compare-and-branch from the flags; tail(skip) gives the lines
+    after the compare, where the instruction that follows skip runs when
+    a op b holds (default: the jump)."""
     if op in ("CMPEQ", "CMPNE"):
         (xl, xn), (yl, yn) = ((b, "B"), (a, "A")) if a == "C" else ((a, "A"), (b, "B"))
         x0, x1, y0, y1 = Part(xl, xn, 0), Part(xl, xn, 1), Part(yl, yn, 0), Part(yl, yn, 1)
@@ -698,7 +766,7 @@ def CompareFlags(op, a, b):
             body = ["\tif (%s) == (%s)" % (x1[1], y1[1])] + body + ["\telse", "\tmovlw\t1",
                     "\tiorlw\t1", "\tendif"]
         skip = "\tbtfs%s\tSTATUS, Z" % ("c" if op == "CMPEQ" else "s")
-        return body + Goto("kpD", skip)
+        return body + tail(skip)
     swap, jump_if = RELATIONS[op]
     (xl, xn), (yl, yn) = ((b, "B"), (a, "A")) if swap else ((a, "A"), (b, "B"))
     x0, x1, y0, y1 = Part(xl, xn, 0), Part(xl, xn, 1), Part(yl, yn, 0), Part(yl, yn, 1)
@@ -711,7 +779,7 @@ def CompareFlags(op, a, b):
     else:
         body += HighBorrow(x1, y1)
     skip = "\tbtfs%s\tSTATUS, C" % ("c" if jump_if == 1 else "s")
-    return body + Goto("kpD", skip)
+    return body + tail(skip)
 
 
 def Next(up, c, s):
@@ -774,7 +842,7 @@ def Operators(mf):
                     mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses)
                 continue
             elif op in RELATIONS or op in ("CMPEQ", "CMPNE"):
-                body = Compare(op, a, b) if d == "L" else None
+                body = Compare(op, a, b) if d == "L" else CompareInto(op, a, b, d)
             if body is not None:
                 mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body)
                 continue
@@ -782,6 +850,9 @@ def Operators(mf):
             mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses)
     for op, (core, res, uses) in UNARY.items():
         for a, d in itertools.product(VALUES, DESTS):
+            if op in ("CMPF", "CMPT") and d == "L" and a != "C":
+                mf.Module("%s?%s%s" % (op, a, d), a + d, ["A", "D"], BitTest(op, a))
+                continue
             body = [Load(a, "A", "KZR1")] + core + [Store(d, res, "D")]
             mf.Module("%s?%s%s" % (op, a, d), a + d, ["A", "D"], body, uses)
 
@@ -930,7 +1001,11 @@ def Loops(mf):
 
 def Jumps(mf):
     mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"])
-    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_LBL\tset\tkpL", "KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"])
+    # A label forgets the bank, unless it follows at once a module after
+    # which only known jumps reach it (KZ_LBAT, see ReachedWithBank).
+    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_LBL\tset\tkpL", "\tif $ == KZ_LBAT", "KZ_BANK\tset\tKZ_LBB",
+                                      "\telse", "KZ_BANK\tset\t-1", "\tendif", "KZ_LBAT\tset\t-1",
+                                      "KZ_IRPS\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"])
     for name in ("GOSUB", "CALL", "DCALL"):
         mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
     # The interrupt check before a statement.  When the program has a
@@ -1030,7 +1105,7 @@ def LookupTable(k, v):
     tab, jump = "kzlt#v(KZ_LUID)", "kzlj#v(KZ_LUID)"
     head = ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUTAB\tset\t1"]
     if k == "C":
-        head += ["\tif (kpK) >= (kpN)", "\tKZGOTO\tkpL", "\telse"]
+        head += ["\tif (kpK) >= (kpN)", "KZ_LUB\tset\tKZ_BANK", "\tKZGOTO\tkpL", "\telse"]
     else:
         if k == "W":
             head += ["\tKZBANK\tkpK + 1", "\tmovf\tkpK + 1, W", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, Z",
@@ -1044,9 +1119,18 @@ def LookupTable(k, v):
                    "KZ_BANK\tset\tKZ_SB"] + StoreW("kpV")
     if v == "W":
         body.append("\tclrf\tkpV + 1")
+    # The end label is reached with the bank of the store (and, for a key
+    # out of range, of the key): known when they agree (see LookupEnd).
+    if k == "C":
+        body.append("KZ_LUB\tset\tKZ_BANK")
+    else:
+        body += ["KZ_LUB\tset\t-1", "\tif KZ_BANK == KZ_SB", "KZ_LUB\tset\tKZ_BANK", "\tendif"]
     body += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\tKZ_SB", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "\tmovlw\thigh (%s)" % tab,
              "\tmovwf\tPCLATH"]
-    body += LoadW(Part(k, "K", 0)) + ["\taddlw\tlow (%s)" % tab, "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F",
+    # The carry into PCLATH only where the table may cross a 256-word
+    # boundary: the code up to the table is under 8 words.
+    body += LoadW(Part(k, "K", 0)) + ["\taddlw\tlow (%s)" % tab, "\tif high ($) != high ($ + 8 + (kpN))",
+                                       "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F", "\tendif",
                                        "\tmovwf\tPCL", tab]
     if k == "C":
         body.append("\tendif")
@@ -1078,7 +1162,7 @@ def Tables(mf):
             body = ["\tlocal\tkznext"]
             if name == "LURET" and a == "C":
                 # An entry of a LOOKUP jump table (see LookupTable).
-                body += ["\tif KZ_LUTAB", "\tretlw\tlow (kpA)", "\telse"]
+                body += ["\tif KZ_LUTAB", "\tretlw\tlow (kpA)"] + ReachedWithBank("KZ_LUB") + ["\telse"]
             if down:
                 body += [Load(a, "A", "KZR1"), "\tKZLD?W\tKZKEY, KZR0",
                          "\tKZC_CMP", "\tKZC_REL\tKZ_LDOP", "\tiorlw\t0", "\tKZPSEL\tkznext",

@@ -853,8 +853,9 @@ END
 
 // LOOKUP tables: byte, word and constant keys, byte and word results, keys
 // at and beyond the item count (the variable keeps its value; a word key
-// with a high byte), and a table of 130 entries read in a loop: more than
-// 256 bytes on a PIC18, so its reads carry into the address's high byte.
+// with a high byte), key and result in bank 1 or in different banks (the
+// bank after the table), and a table of 130 entries read in a loop: more
+// than 256 bytes on a PIC18, so its reads carry into the address's high byte.
 inline const std::string kLookup = [] {
   std::string s = R"(
 i VAR BYTE
@@ -862,7 +863,20 @@ k VAR WORD
 v VAR BYTE
 w VAR WORD
 bad VAR BYTE
-r VAR BYTE[6]
+r VAR BYTE[9]
+kb VAR BYTE BANK1
+vb VAR BYTE BANK1
+vc VAR BYTE BANK2
+kb = 2
+LOOKUP kb, [5, 6, 7], vb
+r[6] = vb
+kb = 7
+vb = 99
+LOOKUP kb, [5, 6, 7], vb
+r[7] = vb
+vc = 98
+LOOKUP kb, [5, 6, 7], vc
+r[8] = vc
 i = 3
 LOOKUP i, [11, 22, 33, 44, 55], v
 r[0] = v
@@ -959,7 +973,8 @@ inline const std::vector<E2ECase> kCases = {
     {"ElementReadAgain", "16F877A", kElementReads,
      {{"r+0", 5}, {"r+1", 1}, {"r+2", 0}, {"r+3", 6}, {"r+4", 2}, {"r+5", 106}, {"r+6", 3}, {"wv:w", 2}}},
     {"LookupTables", "16F877A", kLookup.c_str(),
-     {{"r+0", 44}, {"r+1", 55}, {"r+2", 77}, {"r+3", 66}, {"r+4", 202}, {"r+5", 9}, {"bad", 0}, {"i", 130},
+     {{"r+0", 44}, {"r+1", 55}, {"r+2", 77}, {"r+3", 66}, {"r+4", 202}, {"r+5", 9}, {"r+6", 7}, {"r+7", 99},
+      {"r+8", 98}, {"bad", 0}, {"i", 130},
       {"w:w", 126}}},
 };
 

@@ -44,11 +44,11 @@ long CyclesBetweenLabels(const std::string& sSource, std::string& sLog) {
 }
 
 // The type-specialised modules at their edges: each row is an operator, its
-// operands (B byte, W word, C constant, with values) and the destination (B,
-// W, or L for an IF jump).  A byte or word left operand that is also the
-// destination tests the in-place forms.  Programs of 12 rows run on every
-// chip, the second operand and the destinations in other banks where the
-// chip has them.
+// operands (B byte, W word, T bit, C constant, with values) and the
+// destination (B, W, T, or L for an IF jump).  A left operand that is also
+// the destination tests the in-place forms; "?" is IF a THEN, "!" IF NOT a
+// THEN.  Programs of 12 rows run on every chip, the second operand and the
+// destinations in other banks where the chip has them.
 struct EdgeRow {
   const char* pszOp;
   char a;
@@ -100,6 +100,20 @@ const EdgeRow kEdges[] = {
     {"<", 'B', 255, 'C', 256, 'L'},        {">=", 'B', 0, 'C', 0, 'L'},
     {"=", 'B', 44, 'C', 300, 'L'},         {"<>", 'B', 44, 'C', 300, 'L'},
     {"<", 'B', 0, 'C', 0, 'L'},            {">=", 'B', 255, 'C', 256, 'L'},
+    {"=", 'T', 1, 'C', 1, 'L'},            {"=", 'T', 0, 'C', 1, 'L'},
+    {"<>", 'T', 0, 'C', 0, 'L'},           {">", 'T', 1, 'C', 0, 'L'},
+    {"<", 'T', 1, 'C', 1, 'L'},            {"<=", 'T', 1, 'C', 256, 'L'},
+    {"=", 'T', 0, 'C', 256, 'L'},          {">=", 'C', 1, 'T', 1, 'L'},
+    {"<", 'C', 0, 'T', 1, 'L'},            {">", 'T', 0, 'C', 65535, 'L'},
+    {"?", 'T', 1, 'C', 0, 'L'},            {"!", 'T', 1, 'C', 0, 'L'},
+    {"?", 'B', 0, 'C', 0, 'L'},            {"!", 'B', 0, 'C', 0, 'L'},
+    {"?", 'W', 0x0100, 'C', 0, 'L'},       {"!", 'W', 0x0100, 'C', 0, 'L'},
+    {">", 'B', 200, 'B', 100, 'B'},        {"=", 'W', 0x1234, 'W', 0x1234, 'W'},
+    {"<>", 'W', 0x1234, 'C', 0x1334, 'T'}, {"<", 'B', 0, 'C', 0, 'W'},
+    {">=", 'B', 5, 'C', 0, 'T'},           {"<=", 'W', 65535, 'C', 65535, 'B'},
+    {">", 'W', 256, 'B', 255, 'T'},        {"=", 'B', 0, 'W', 0x0100, 'B'},
+    {"<", 'C', 3, 'B', 4, 'B'},            {">", 'B', 3, 'C', 3, 'T'},
+    {"<>", 'B', 7, 'C', 7, 'W'},           {"<", 'W', 0x01FF, 'W', 0x0200, 'T'},
 };
 
 int EdgeValue(const EdgeRow& e) {
@@ -119,24 +133,29 @@ int EdgeValue(const EdgeRow& e) {
   if (op == "<=") v = a <= b;
   if (op == ">") v = a > b;
   if (op == ">=") v = a >= b;
-  return int(v & (e.d == 'B' ? 0xFF : 0xFFFF));
+  if (op == "?") v = a != 0;
+  if (op == "!") v = a == 0;
+  return int(v & (e.d == 'B' ? 0xFF : e.d == 'T' ? 1 : 0xFFFF));
 }
 
 // One row as BASIC statements that leave the result in r[k].
 std::string EdgeStatements(const EdgeRow& e, int k) {
-  auto Operand = [](char kind, int n, const char* pszByte, const char* pszWord, std::string& sSet) {
+  auto Operand = [](char kind, int n, const char* pszByte, const char* pszWord, const char* pszBit,
+                    std::string& sSet) {
     if (kind == 'C') return std::to_string(n);
-    std::string sVar = kind == 'B' ? pszByte : pszWord;
+    std::string sVar = kind == 'B' ? pszByte : kind == 'W' ? pszWord : pszBit;
     sSet += sVar + " = " + std::to_string(n) + "\n";
     return sVar;
   };
   std::string sSet;
-  std::string sA = Operand(e.a, e.nA, "b1", "w1", sSet);
-  std::string sB = Operand(e.b, e.nB, "b2", "w2", sSet);
-  std::string sExpr = sA + " " + e.pszOp + " " + sB;
+  std::string op = e.pszOp;
+  std::string sA = Operand(e.a, e.nA, "b1", "w1", "t1", sSet);
+  std::string sExpr = op == "?" ? sA : op == "!" ? "NOT " + sA : sA + " " + op + " " +
+                                                                     Operand(e.b, e.nB, "b2", "w2", "t2", sSet);
   std::string sR = "r[" + std::to_string(k) + "] = ";
   if (e.d == 'L') return sSet + "dw = 0\nIF " + sExpr + " THEN dw = 1\n" + sR + "dw\n";
-  std::string sDst = e.d == 'B' ? (e.a == 'B' ? "b1" : "db") : (e.a == 'W' ? "w1" : "dw");
+  auto Dst = [&](char kind, const char* pszIn, const char* pszOut) { return e.a == kind ? pszIn : pszOut; };
+  std::string sDst = e.d == 'B' ? Dst('B', "b1", "db") : e.d == 'T' ? Dst('T', "t1", "dt") : Dst('W', "w1", "dw");
   return sSet + sDst + " = " + sExpr + "\n" + sR + sDst + "\n";
 }
 
@@ -145,9 +164,10 @@ TEST(SpecialisedModules, EdgesOnEveryChip) {
   for (const char* pszChip : {"16F84A", "16F628A", "16F877A", "16F88"}) {
     bool bBanks = std::string(pszChip) != "16F84A";
     for (size_t nFirst = 0; nFirst < std::size(kEdges); nFirst += kRows) {
-      std::string sSource = "b1 VAR BYTE\nw1 VAR WORD\nr VAR WORD[12]\n";
-      sSource += bBanks ? "b2 VAR BYTE BANK1\nw2 VAR WORD BANK1\ndb VAR BYTE BANK2\ndw VAR WORD BANK2\n"
-                        : "b2 VAR BYTE\nw2 VAR WORD\ndb VAR BYTE\ndw VAR WORD\n";
+      std::string sSource = "b1 VAR BYTE\nw1 VAR WORD\nt1 VAR BIT\nr VAR WORD[12]\n";
+      sSource += bBanks ? "b2 VAR BYTE BANK1\nw2 VAR WORD BANK1\nt2 VAR BIT BANK1\ndb VAR BYTE BANK2\n"
+                          "dw VAR WORD BANK2\ndt VAR BIT BANK2\n"
+                        : "b2 VAR BYTE\nw2 VAR WORD\nt2 VAR BIT\ndb VAR BYTE\ndw VAR WORD\ndt VAR BIT\n";
       size_t nEnd = std::min(nFirst + kRows, std::size(kEdges));
       for (size_t i = nFirst; i < nEnd; i++) sSource += EdgeStatements(kEdges[i], int(i - nFirst));
       sSource += "END\n";
