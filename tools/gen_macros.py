@@ -807,12 +807,68 @@ def NextWordUp():
             "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C", "\tgoto\tkpL", "\tendif"]
 
 
+def BitCopy(invert):
+    """Bit kpDr,kpDb = bit kpAr,kpAb (inverted): the same bit stays or
+    toggles; in one bank each way writes the destination once; else
+    through STATUS.C (no bank selection after a skip)."""
+    same = "((kpAr) == (kpDr)) && ((kpAb) == (kpDb))"
+    set_, clear = ("bcf", "bsf") if invert else ("bsf", "bcf")
+    toggle = ["\tKZBANK\tkpDr", "\tmovlw\t1 << (kpDb)", "\txorwf\tkpDr, F"] if invert else []
+    one_bank = ["\tKZBANK\tkpAr", "\tbtfss\tkpAr, kpAb", "\t%s\tkpDr, kpDb" % clear, "\tbtfsc\tkpAr, kpAb",
+                "\t%s\tkpDr, kpDb" % set_]
+    via_carry = ["\tKZBANK\tkpAr", "\tbcf\tSTATUS, C", "\tbtfsc\tkpAr, kpAb", "\tbsf\tSTATUS, C",
+                 "\tKZBANK\tkpDr", "\tbtfss\tSTATUS, C", "\t%s\tkpDr, kpDb" % clear, "\tbtfsc\tSTATUS, C",
+                 "\t%s\tkpDr, kpDb" % set_]
+    return (["\tif " + same] + toggle + ["\telse", "\tif " + SameBank("kpAr", "kpDr")] + one_bank + ["\telse"]
+            + via_carry + ["\tendif", "\tendif"])
+
+
+def BitLogic(op, a, b, d):
+    """AND/OR/XOR of a bit and a constant into a bit: only the constant's
+    bit 0 counts, so the result is the bit, its inverse, 0 or 1."""
+    if (a, b, d) != ("T", "C", "T") or op not in ("AND", "OR", "XOR"):
+        return None
+    fixed = {"AND": "bcf", "OR": "bsf"}
+    if op == "XOR":
+        return ["\tif (kpB) & 1"] + BitCopy(True) + ["\telse"] + BitCopy(False) + ["\tendif"]
+    keep, other = (BitCopy(False), ["\tKZBANK\tkpDr", "\t%s\tkpDr, kpDb" % fixed[op]])
+    first, second = (keep, other) if op == "AND" else (other, keep)
+    return ["\tif (kpB) & 1"] + first + ["\telse"] + second + ["\tendif"]
+
+
+def Pick(op, a, b, d):
+    """MIN/MAX of a byte and a constant, or of two bytes in one bank, into a
+    byte or word: the compare's carry picks one of two loads (nothing
+    between the skip and the load it skips)."""
+    if a != "B" or b not in "BC" or d not in "BW":
+        return None
+    high = ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"] if d == "W" else []
+    if b == "C":
+        # C = (a >= k): MIN keeps k then, MAX keeps a.
+        keep_a = "btfss" if op == "MIN" else "btfsc"
+        body = ["\tmovlw\tlow (kpB)"] + OpW("SUB", ("f", "kpA")) + ["\tmovlw\tlow (kpB)",
+                "\t%s\tSTATUS, C" % keep_a, "\tmovf\tkpA, W"]
+        # A constant above 255 is always the larger.
+        if op == "MIN":
+            above = LoadW(("f", "kpA")) + StoreW("kpD") + high
+        else:
+            above = ["\tmovlw\tlow (kpB)"] + StoreW("kpD") + (["\tKZBANK\tkpD + 1", "\tmovlw\thigh (kpB)",
+                                                               "\tmovwf\tkpD + 1"] if d == "W" else [])
+        return ["\tif (kpB) > 255"] + above + ["\telse"] + body + StoreW("kpD") + high + ["\tendif"]
+    # C = (a >= b): MIN then takes b, MAX a.
+    first, second = ("kpA", "kpB") if op == "MIN" else ("kpB", "kpA")
+    body = LoadW(("f", "kpB")) + OpW("SUB", ("f", "kpA")) + ["\tmovf\t%s, W" % first, "\tbtfsc\tSTATUS, C",
+                                                             "\tmovf\t%s, W" % second] + StoreW("kpD") + high
+    general = [Load(a, "A", "KZR0"), Load(b, "B", "KZR1")] + BINARY[op][0] + [Store(d, "KZR0", "D")]
+    return ["\tif " + SameBank("kpA", "kpB")] + body + ["\telse"] + general + ["\tendif"]
+
+
 def Operators(mf):
     for op, (core, res, uses) in BINARY.items():
         for a, b, d in itertools.product(VALUES, VALUES, DESTS):
             body = None
             if op in ALU:
-                body = Arith(op, a, b, d)
+                body = Arith(op, a, b, d) if "T" not in a + b else BitLogic(op, a, b, d)
             elif op in ("SHIFTL", "SHIFTR"):
                 body = Shift(op, a, b, d)
             elif op == "MUL":
@@ -841,6 +897,8 @@ def Operators(mf):
                 else:
                     mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body, uses)
                 continue
+            elif op in ("MIN", "MAX"):
+                body = Pick(op, a, b, d)
             elif op in RELATIONS or op in ("CMPEQ", "CMPNE"):
                 body = Compare(op, a, b) if d == "L" else CompareInto(op, a, b, d)
             if body is not None:
@@ -852,6 +910,9 @@ def Operators(mf):
         for a, d in itertools.product(VALUES, DESTS):
             if op in ("CMPF", "CMPT") and d == "L" and a != "C":
                 mf.Module("%s?%s%s" % (op, a, d), a + d, ["A", "D"], BitTest(op, a))
+                continue
+            if op in ("LNOT", "NOT") and a + d == "TT":
+                mf.Module("%s?%s%s" % (op, a, d), a + d, ["A", "D"], BitCopy(True))
                 continue
             body = [Load(a, "A", "KZR1")] + core + [Store(d, res, "D")]
             mf.Module("%s?%s%s" % (op, a, d), a + d, ["A", "D"], body, uses)

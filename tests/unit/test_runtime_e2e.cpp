@@ -2,6 +2,8 @@
 // compiled with kzlw for its chip, assembled by kzasm (run by kzlw along
 // PATH), and simulated in gpsim from RAM filled with 0x5A, as a chip powers up
 // with unknown RAM.  Then variables, SFRs and data EEPROM are checked.
+#include <algorithm>
+
 #include "unit/runtime_e2e_table.h"
 
 using namespace e2e;
@@ -45,9 +47,9 @@ long CyclesBetweenLabels(const std::string& sSource, std::string& sLog) {
 
 // The type-specialised modules at their edges: each row is an operator, its
 // operands (B byte, W word, T bit, C constant, with values) and the
-// destination (B, W, T, or L for an IF jump).  A left operand that is also
-// the destination tests the in-place forms; "?" is IF a THEN, "!" IF NOT a
-// THEN.  Programs of 12 rows run on every chip, the second operand and the
+// destination (B, W, T, U, or L for an IF jump).  A left operand that is
+// also the destination tests the in-place forms (U: the other bit, also
+// after a bit operand); "?" is IF a THEN, "!" NOT a.  Programs of 12 rows run on every chip, the second operand and the
 // destinations in other banks where the chip has them.
 struct EdgeRow {
   const char* pszOp;
@@ -114,6 +116,19 @@ const EdgeRow kEdges[] = {
     {">", 'W', 256, 'B', 255, 'T'},        {"=", 'B', 0, 'W', 0x0100, 'B'},
     {"<", 'C', 3, 'B', 4, 'B'},            {">", 'B', 3, 'C', 3, 'T'},
     {"<>", 'B', 7, 'C', 7, 'W'},           {"<", 'W', 0x01FF, 'W', 0x0200, 'T'},
+    {"MIN", 'B', 200, 'B', 100, 'B'},      {"MAX", 'B', 200, 'B', 100, 'W'},
+    {"MAX", 'B', 100, 'B', 200, 'B'},      {"MIN", 'B', 100, 'B', 100, 'W'},
+    {"MIN", 'B', 5, 'C', 5, 'B'},          {"MIN", 'B', 7, 'C', 300, 'W'},
+    {"MAX", 'B', 7, 'C', 300, 'W'},        {"MAX", 'B', 7, 'C', 300, 'B'},
+    {"MAX", 'B', 255, 'C', 0, 'B'},        {"MIN", 'B', 0, 'C', 255, 'W'},
+    {"MAX", 'B', 9, 'C', 10, 'B'},         {"MIN", 'B', 11, 'C', 10, 'B'},
+    {"^", 'T', 1, 'C', 1, 'T'},            {"^", 'T', 0, 'C', 3, 'T'},
+    {"^", 'T', 1, 'C', 2, 'T'},            {"&", 'T', 1, 'C', 2, 'T'},
+    {"&", 'T', 1, 'C', 1, 'T'},            {"|", 'T', 0, 'C', 1, 'T'},
+    {"|", 'T', 0, 'C', 0, 'T'},            {"!", 'T', 0, 'C', 0, 'T'},
+    {"^", 'T', 1, 'C', 1, 'U'},            {"^", 'T', 1, 'C', 0, 'U'},
+    {"&", 'T', 0, 'C', 1, 'U'},            {"|", 'T', 1, 'C', 0, 'U'},
+    {"!", 'T', 1, 'C', 0, 'U'},            {"!", 'T', 0, 'C', 0, 'U'},
 };
 
 int EdgeValue(const EdgeRow& e) {
@@ -133,9 +148,11 @@ int EdgeValue(const EdgeRow& e) {
   if (op == "<=") v = a <= b;
   if (op == ">") v = a > b;
   if (op == ">=") v = a >= b;
+  if (op == "MIN") v = std::min(a, b);
+  if (op == "MAX") v = std::max(a, b);
   if (op == "?") v = a != 0;
   if (op == "!") v = a == 0;
-  return int(v & (e.d == 'B' ? 0xFF : e.d == 'T' ? 1 : 0xFFFF));
+  return int(v & (e.d == 'B' ? 0xFF : e.d == 'T' || e.d == 'U' ? 1 : 0xFFFF));
 }
 
 // One row as BASIC statements that leave the result in r[k].
@@ -155,7 +172,10 @@ std::string EdgeStatements(const EdgeRow& e, int k) {
   std::string sR = "r[" + std::to_string(k) + "] = ";
   if (e.d == 'L') return sSet + "dw = 0\nIF " + sExpr + " THEN dw = 1\n" + sR + "dw\n";
   auto Dst = [&](char kind, const char* pszIn, const char* pszOut) { return e.a == kind ? pszIn : pszOut; };
-  std::string sDst = e.d == 'B' ? Dst('B', "b1", "db") : e.d == 'T' ? Dst('T', "t1", "dt") : Dst('W', "w1", "dw");
+  std::string sDst = e.d == 'B'   ? Dst('B', "b1", "db")
+                     : e.d == 'T' ? Dst('T', "t1", "dt")
+                     : e.d == 'U' ? "dt"
+                                  : Dst('W', "w1", "dw");
   return sSet + sDst + " = " + sExpr + "\n" + sR + sDst + "\n";
 }
 
