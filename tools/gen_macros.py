@@ -1198,6 +1198,22 @@ def LookupTable(k, v):
     return body
 
 
+def BranchTable(k, chain):
+    """BRANCH with a byte or word key: in a one-page build (no page bits in
+    a goto) a key below the entry count jumps into a table of gotos (the
+    BRGOTO entries, KZ_BRTAB), else the chain of compares."""
+    tab = "kzbt#v(KZ_LUID)"
+    body = ["\tifdef\tKZ_ONEPAGE", "KZ_LUID\tset\tKZ_LUID + 1", "KZ_BRTAB\tset\t1"]
+    if k == "W":
+        body += ["\tKZBANK\tkpK + 1", "\tmovf\tkpK + 1, W", "\tbtfss\tSTATUS, Z", "\tgoto\tkpL"]
+    body += LoadW(Part(k, "K", 0)) + ["\tsublw\t(kpN) - 1", "\tbtfss\tSTATUS, C", "\tgoto\tkpL",
+                                       "\tmovlw\thigh (%s)" % tab, "\tmovwf\tPCLATH"]
+    body += LoadW(Part(k, "K", 0)) + ["\taddlw\tlow (%s)" % tab, "\tif high ($) != high ($ + 8 + (kpN))",
+                                       "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F", "\tendif",
+                                       "\tmovwf\tPCL", tab, "\telse"]
+    return body + chain + ["\tendif"]
+
+
 def Tables(mf):
     # LOOKUP/LOOKDOWN: the first line keeps the key in KZKEY and jumps over a
     # store stub to the entries; each entry tests the key and, on a match,
@@ -1238,15 +1254,19 @@ def Tables(mf):
             if name == "LURET" and a == "C":
                 body.append("\tendif")
             mf.Module("%s?%s" % (name, a), a, ["A"], body)
-    # BRANCH: each BRGOTO entry jumps when the key equals its position.
+    # BRANCH: each BRGOTO entry jumps when the key equals its position; in a
+    # one-page build a byte or word key jumps through a table of gotos.
     for name in ("BRANCH", "BRANCHL"):
         for k in VALUES:
-            mf.Module("%s?%sCL" % (name, k), k + "CL", ["K", "N", "L"],
-                      [Load(k, "K", "KZKEY"), "KZ_BRN\tset\t0"])
+            chain = [Load(k, "K", "KZKEY"), "KZ_BRN\tset\t0", "KZ_BRTAB\tset\t0"]
+            body = BranchTable(k, chain) if name == "BRANCH" and k in "BW" else chain
+            mf.Module("%s?%sCL" % (name, k), k + "CL", ["K", "N", "L"], body)
     for name in ("BRGOTO", "BRLGOTO"):
-        mf.Module(name + "?L", "L", ["L"],
-                  ["\tKZBANK\tKZKEY", "\tmovf\tKZKEY, W", "\txorlw\tKZ_BRN", "\tiorwf\tKZKEY + 1, W",
-                   "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, Z", "\tgoto\tkpL", "KZ_BRN\tset\tKZ_BRN + 1"])
+        entry = ["\tKZBANK\tKZKEY", "\tmovf\tKZKEY, W", "\txorlw\tKZ_BRN", "\tiorwf\tKZKEY + 1, W",
+                 "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, Z", "\tgoto\tkpL", "KZ_BRN\tset\tKZ_BRN + 1"]
+        if name == "BRGOTO":
+            entry = ["\tif KZ_BRTAB", "\tgoto\tkpL", "\telse"] + entry + ["\tendif"]
+        mf.Module(name + "?L", "L", ["L"], entry)
 
 
 # Plain copies MOVE?sd: source letter, destination letter, body.

@@ -638,6 +638,38 @@ r[6] = a[i]
 END
 )";
 
+// BRANCH through its jump table: the first and the last entry, a key past
+// the entries (the statement after BRANCH runs), a word key in bank 1 whose
+// high byte is set.
+inline const char* const kBranchTable = R"(
+k VAR BYTE
+w VAR WORD BANK1
+r VAR BYTE[5]
+FOR k = 0 TO 3
+  BRANCH k, [c0, c1, c2]
+  r[k] = 9
+  GOTO nxt
+c0:
+  r[k] = 10
+  GOTO nxt
+c1:
+  r[k] = 11
+  GOTO nxt
+c2:
+  r[k] = 12
+nxt:
+NEXT
+w = 257
+BRANCH w, [d0, d1]
+r[4] = 1
+GOTO fin
+d0:
+d1:
+r[4] = 2
+fin:
+END
+)";
+
 // GOSUB seven deep with a library routine at the bottom (the eighth stack
 // level), BRANCHL, LOOKDOWN2 with an operator, CALL of an assembler routine.
 inline const char* const kNesting = R"(
@@ -972,6 +1004,7 @@ inline const std::vector<E2ECase> kCases = {
     {"BubbleSort", "16F88", kSort, {{"n+0", 155}, {"n+1", 158}, {"n+7", 176}, {"n+14", 197}, {"n+15", 200}}},
     {"ElementReadAgain", "16F877A", kElementReads,
      {{"r+0", 5}, {"r+1", 1}, {"r+2", 0}, {"r+3", 6}, {"r+4", 2}, {"r+5", 106}, {"r+6", 3}, {"wv:w", 2}}},
+    {"BranchTable", "16F877A", kBranchTable, {{"r+0", 10}, {"r+1", 11}, {"r+2", 12}, {"r+3", 9}, {"r+4", 1}}},
     {"LookupTables", "16F877A", kLookup.c_str(),
      {{"r+0", 44}, {"r+1", 55}, {"r+2", 77}, {"r+3", 66}, {"r+4", 202}, {"r+5", 9}, {"r+6", 7}, {"r+7", 99},
       {"r+8", 98}, {"bad", 0}, {"i", 130},
