@@ -17,7 +17,6 @@
 #include "link/libpass.h"
 #include "parse/include.h"
 #include "parse/hints.h"
-#include "parse/parse_actions.h"
 #include "parse/parser.h"
 #include "syntax/parse_node.h"
 #include "syntax/symbols.h"
@@ -31,7 +30,6 @@ static void ResetCompileState() {
   ResetNodeArena();
   CloseIncludedFiles();
   bLineContinued = 0;
-  nPendingAsmLine = 0;
   // A string token left behind by a compile that a fatal error ended.
   free(TokenValue.pszString);
   TokenValue = TokenValueType();
@@ -156,14 +154,15 @@ static void PassLine(const CompileJob* pJob, const char* pszText) {
 static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
   if (pJob->wFlags & CF_VERBOSE) Console("Pass %d: ", pJob->nPass + 1);
   // The parser's result is not looked at: errors only show in the status.
+  ParseSession session(*pJob);
   pJob->bFeedAutoInclude = 1;
-  ParseFile(pJob);
+  ParseProgram(session);
 
   pJob->nPass = 1;
   rewind(pJob->fpSource);
   if (pJob->wFlags & CF_VERBOSE) Console("\nPass %d: ", pJob->nPass + 1);
   pJob->bFeedAutoInclude = 1;
-  ParseFile(pJob);
+  ParseProgram(session);
   // A program with errors gets its errors only.
   if (Reporter.nErrors == 0) WarnUnusedLabels();
 

@@ -5,18 +5,18 @@
 
 #include "lower/cmd_builders.h"
 #include "lower/serial_builders.h"
-#include "parse/builders.h"
+#include "parse/parse_actions.h"
 #include "parse/parse_actions.h"
 
 /* ---- list items ---- */
 
-ParseNode* ConstListJoin(ParseNode* pnList, ParseNode* pnItem) {
+ParseNode* Parser::ConstListJoin(ParseNode* pnList, ParseNode* pnItem) {
   if (!Pass2()) return nullptr;
   if (!pnList || !pnItem) Err2Quiet("Missing constant in list after comma.");
   return BuildArgList(pnList, pnItem);
 }
 
-ParseNode* LabelListJoin(ParseNode* pnList, ParseNode* pnItem, bool bFirst) {
+ParseNode* Parser::LabelListJoin(ParseNode* pnList, ParseNode* pnItem, bool bFirst) {
   if (!Pass2()) return nullptr;
   // The first item alone may be missing only when no comma follows; that
   // case reaches the builder as an empty list.
@@ -26,14 +26,14 @@ ParseNode* LabelListJoin(ParseNode* pnList, ParseNode* pnItem, bool bFirst) {
 
 // The FORMATMOD leaf of a modifier keyword, found by its token.
 // Token 0 stands for the DEC of a '#' item, found by its name.
-static ParseNode* FormatLeaf(int nTok, SymbolRecord* pMod) {
+ParseNode* Parser::FormatLeaf(int nTok, SymbolRecord* pMod) {
   if (!pMod) pMod = nTok == 0 ? MainSymbols.Lookup("DEC") : MainSymbols.Locate(nTok);
   ParseNode* pn = Node(FORMATMOD);
   pn->pSym = pMod;
   return pn;
 }
 
-ParseNode* WithFormat(ParseNode* pnItem, int nTok, SymbolRecord* pMod, ParseNode* pnExtra) {
+ParseNode* Parser::WithFormat(ParseNode* pnItem, int nTok, SymbolRecord* pMod, ParseNode* pnExtra) {
   if (!Pass2() || !pnItem) return nullptr;
   pnItem->pTarget = FormatLeaf(nTok, pMod);
   if (pnExtra) pnItem->pExtra = pnExtra;
@@ -41,7 +41,7 @@ ParseNode* WithFormat(ParseNode* pnItem, int nTok, SymbolRecord* pMod, ParseNode
 }
 
 // '#' before an output item: decimal, with the DEC modifier attached.
-ParseNode* HashItem(ParseNode* pnExpr) {
+ParseNode* Parser::HashItem(ParseNode* pnExpr) {
   if (!Pass2() || !pnExpr) return nullptr;
   WithFormat(pnExpr, 0, nullptr, nullptr);
   pnExpr->nModifier = 1;
@@ -50,13 +50,13 @@ ParseNode* HashItem(ParseNode* pnExpr) {
 
 // '#' in expression lists and SERIN items only marks the item: a modifier
 // leaf in pTarget would become the destination of an expression item.
-ParseNode* DecimalItem(ParseNode* pnExpr) {
+ParseNode* Parser::DecimalItem(ParseNode* pnExpr) {
   if (!Pass2() || !pnExpr) return nullptr;
   pnExpr->nModifier = 1;
   return pnExpr;
 }
 
-ParseNode* WaitItems(ParseNode* pnList) {
+ParseNode* Parser::WaitItems(ParseNode* pnList) {
   if (!Pass2()) return nullptr;
   ParseNode* pnOut = nullptr;
   for (ParseNode* pnItem : ListItems(pnList)) {
@@ -70,7 +70,7 @@ ParseNode* WaitItems(ParseNode* pnList) {
 // A plain array name: a VARNAME node, not an element with a computed index.
 static bool IsPlainName(const ParseNode* pn) { return pn && pn->nOp == VARNAME; }
 
-ParseNode* InputStr(ParseNode* pnVar, ParseNode* pnCount, ParseNode* pnTerm, bool bHasCount) {
+ParseNode* Parser::InputStr(ParseNode* pnVar, ParseNode* pnCount, ParseNode* pnTerm, bool bHasCount) {
   if (!Pass2() || !pnVar) return nullptr;
   if (!bHasCount) {
     Err2("\"STR\" variable requires a \\count.");
@@ -83,19 +83,19 @@ ParseNode* InputStr(ParseNode* pnVar, ParseNode* pnCount, ParseNode* pnTerm, boo
   return WithFormat(pnVar, STR, nullptr, pnCount);
 }
 
-ParseNode* InputWaitStr(ParseNode* pnVar, ParseNode* pnCount) {
+ParseNode* Parser::InputWaitStr(ParseNode* pnVar, ParseNode* pnCount) {
   if (!Pass2() || !pnVar) return nullptr;
   if (!IsPlainName(pnVar)) Err2("WAITSTR only supports an array name as a parameter.");
   return WithFormat(pnVar, pnCount ? WAITSTRN : WAITSTR, nullptr, pnCount);
 }
 
-ParseNode* InputUnknownModifier(SymbolRecord* pSym, ParseNode* pnVar) {
+ParseNode* Parser::InputUnknownModifier(SymbolRecord* pSym, ParseNode* pnVar) {
   if (!Pass2()) return nullptr;
   Err2("Unknown modifier %s", pSym->pszName);
   return pnVar;
 }
 
-ParseNode* I2cReadStr(ParseNode* pnVar, ParseNode* pnCount, bool bHasCount) {
+ParseNode* Parser::I2cReadStr(ParseNode* pnVar, ParseNode* pnCount, bool bHasCount) {
   if (!Pass2() || !pnVar) return nullptr;
   if (!bHasCount) {
     Err2Quiet("\"STR\" variable requires a \\count.");
@@ -112,14 +112,14 @@ ParseNode* I2cReadStr(ParseNode* pnVar, ParseNode* pnCount, bool bHasCount) {
   return pnVar;
 }
 
-ParseNode* I2cWriteStr(ParseNode* pnVar, ParseNode* pnCount) {
+ParseNode* Parser::I2cWriteStr(ParseNode* pnVar, ParseNode* pnCount) {
   if (!Pass2() || !pnVar) return nullptr;
   pnVar->nModifier = STR;
   if (pnCount) pnVar->pTarget = pnCount;
   return pnVar;
 }
 
-ParseNode* Backslash(ParseNode* pnFirst, ParseNode* pnSecond, ParseNode* pnThird) {
+ParseNode* Parser::Backslash(ParseNode* pnFirst, ParseNode* pnSecond, ParseNode* pnThird) {
   if (!Pass2() || !pnFirst) return nullptr;
   if (pnSecond) {
     pnFirst->pTarget = pnSecond;
@@ -128,7 +128,7 @@ ParseNode* Backslash(ParseNode* pnFirst, ParseNode* pnSecond, ParseNode* pnThird
   return pnFirst;
 }
 
-ParseNode* CmdXinTimeout(ParseNode* pnTimeout, ParseNode* pnLabel) {
+ParseNode* Parser::CmdXinTimeout(ParseNode* pnTimeout, ParseNode* pnLabel) {
   if (!Pass2()) return nullptr;
   return Node(',', pnTimeout, pnLabel);
 }
@@ -138,7 +138,7 @@ ParseNode* CmdXinTimeout(ParseNode* pnTimeout, ParseNode* pnLabel) {
 // The element store after a command that read into a temporary stores the
 // temporary allocated just before its own; an index that needs temporaries
 // of its own would take that place, so then the store names the temporary.
-static ParseNode* NameReadTemporary(ParseNode* pn) {
+ParseNode* Parser::NameReadTemporary(ParseNode* pn) {
   if (!pn || pn->nOp != ',' || !pn->pRight || pn->pRight->nOp != AIN || pn->pRight->pTarget)
     return pn;
   ParseNode* pnStore = pn->pRight;
@@ -149,32 +149,32 @@ static ParseNode* NameReadTemporary(ParseNode* pn) {
   return pn;
 }
 
-ParseNode* CmdOutVar(int nCmd, ParseNode* pnOut, ParseNode* a, ParseNode* b, ParseNode* c) {
+ParseNode* Parser::CmdOutVar(int nCmd, ParseNode* pnOut, ParseNode* a, ParseNode* b, ParseNode* c) {
   if (!Pass2()) return nullptr;
   return NameReadTemporary(BuildCommandOutVar(pnOut, CurLine(), nCmd, a, b, c));
 }
 
 // A plain variable: a VARNAME operand.
-static bool SimpleVariable(int nParam, ParseNode* pn) {
+bool Parser::SimpleVariable(int nParam, ParseNode* pn) {
   if (pn && pn->nOp == VARNAME) return true;
   Err2("Parameter #%d must be a simple (non-array) variable.", nParam);
   return false;
 }
 
-ParseNode* CmdSwap(ParseNode* a, ParseNode* b) {
+ParseNode* Parser::CmdSwap(ParseNode* a, ParseNode* b) {
   if (!Pass2()) return nullptr;
   if (!CheckVarParam(CurLine(), 1, a) || !CheckVarParam(CurLine(), 2, b)) return EmptyStmt();
   if (!SimpleVariable(1, a) || !SimpleVariable(2, b)) return EmptyStmt();
   return BuildCommand(SWAP, a, b);
 }
 
-ParseNode* CmdRandom(ParseNode* a) {
+ParseNode* Parser::CmdRandom(ParseNode* a) {
   if (!Pass2()) return nullptr;
   if (!CheckVarParam(CurLine(), 1, a) || !SimpleVariable(1, a)) return EmptyStmt();
   return BuildCommand(RANDOM, a);
 }
 
-ParseNode* CmdButton(ParseNode* pin, ParseNode* down, ParseNode* delay, ParseNode* rate,
+ParseNode* Parser::CmdButton(ParseNode* pin, ParseNode* down, ParseNode* delay, ParseNode* rate,
                      ParseNode* var, ParseNode* state, ParseNode* label) {
   if (!Pass2()) return nullptr;
   if (!CheckVarParam(CurLine(), 5, var)) return EmptyStmt();
@@ -187,67 +187,67 @@ ParseNode* CmdButton(ParseNode* pin, ParseNode* down, ParseNode* delay, ParseNod
   return BuildButton(BUTTON, pin, down, delay, rate, var, state, label);
 }
 
-ParseNode* CmdFreqout(ParseNode* pin, ParseNode* time, ParseNode* f1, ParseNode* f2) {
+ParseNode* Parser::CmdFreqout(ParseNode* pin, ParseNode* time, ParseNode* f1, ParseNode* f2) {
   return Pass2() ? BuildFreqout(FREQOUT, pin, time, f1, f2) : nullptr;
 }
 
-ParseNode* CmdSound(ParseNode* pin, ParseNode* list) {
+ParseNode* Parser::CmdSound(ParseNode* pin, ParseNode* list) {
   return Pass2() ? BuildSound(SOUND, pin, list) : nullptr;
 }
 
-ParseNode* CmdDtmfout(ParseNode* pin, ParseNode* on, ParseNode* off, ParseNode* tones) {
+ParseNode* Parser::CmdDtmfout(ParseNode* pin, ParseNode* on, ParseNode* off, ParseNode* tones) {
   return Pass2() ? BuildDtmfout(DTMFOUT, pin, on, off, tones) : nullptr;
 }
 
-ParseNode* CmdShift(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* mode,
+ParseNode* Parser::CmdShift(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* mode,
                     ParseNode* items) {
   return Pass2() ? BuildShift(nCmd, data, clock, mode, items) : nullptr;
 }
 
-ParseNode* CmdXout(ParseNode* data, ParseNode* zero, ParseNode* items) {
+ParseNode* Parser::CmdXout(ParseNode* data, ParseNode* zero, ParseNode* items) {
   return Pass2() ? BuildXout(XOUT, data, zero, items) : nullptr;
 }
 
-ParseNode* CmdXin(ParseNode* data, ParseNode* zero, ParseNode* timeout, ParseNode* vars) {
+ParseNode* Parser::CmdXin(ParseNode* data, ParseNode* zero, ParseNode* timeout, ParseNode* vars) {
   return Pass2() ? BuildXin(XIN, data, zero, timeout, vars) : nullptr;
 }
 
-ParseNode* CmdLcdin(ParseNode* address, ParseNode* vars) {
+ParseNode* Parser::CmdLcdin(ParseNode* address, ParseNode* vars) {
   return Pass2() ? BuildCommandList(LCDIN, address, vars) : nullptr;
 }
 
-ParseNode* CmdUsb(int nCmd, ParseNode* a, ParseNode* buffer, ParseNode* count, ParseNode* label) {
-  return Pass2() ? BuildUsb(nCmd, a, buffer, count, label, Job.fpSource, CurLine()) : nullptr;
+ParseNode* Parser::CmdUsb(int nCmd, ParseNode* a, ParseNode* buffer, ParseNode* count, ParseNode* label) {
+  return Pass2() ? BuildUsb(nCmd, a, buffer, count, label, job.fpSource, CurLine()) : nullptr;
 }
 
-ParseNode* CmdPokecode(ParseNode* list) {
+ParseNode* Parser::CmdPokecode(ParseNode* list) {
   return Pass2() ? BuildPokecode(POKECODE, list, CurLine()) : nullptr;
 }
 
-ParseNode* CmdBranch(int nCmd, ParseNode* index, ParseNode* labels) {
+ParseNode* Parser::CmdBranch(int nCmd, ParseNode* index, ParseNode* labels) {
   return Pass2() ? BuildBranch(nCmd, index, labels) : nullptr;
 }
 
-ParseNode* CmdLookup(int nCmd, ParseNode* index, ParseNode* list, ParseNode* var, int nCompare) {
+ParseNode* Parser::CmdLookup(int nCmd, ParseNode* index, ParseNode* list, ParseNode* var, int nCompare) {
   return Pass2() ? BuildLookup(nCmd, index, list, var, nCompare, CurLine()) : nullptr;
 }
 
-ParseNode* CmdI2C(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* control,
+ParseNode* Parser::CmdI2C(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* control,
                   ParseNode* address, ParseNode* items, ParseNode* label) {
   return Pass2() ? BuildI2C(nCmd, data, clock, control, address, items, label) : nullptr;
 }
 
-ParseNode* CmdSerial(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* timeout,
+ParseNode* Parser::CmdSerial(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* timeout,
                      ParseNode* label, ParseNode* qualifiers, ParseNode* items) {
   return Pass2() ? BuildSerial(nCmd, pin, mode, timeout, label, qualifiers, items) : nullptr;
 }
 
-ParseNode* CmdSerial2(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* label,
+ParseNode* Parser::CmdSerial2(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* label,
                       ParseNode* timeout, ParseNode* items) {
   return Pass2() ? BuildSerial2(nCmd, pin, mode, label, timeout, items) : nullptr;
 }
 
-ParseNode* CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, ParseNode* timeout,
+ParseNode* Parser::CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, ParseNode* timeout,
                       ParseNode* items) {
   if (!Pass2()) return nullptr;
   if (timeout && (!pin || !pin->pTarget)) {
@@ -262,7 +262,7 @@ ParseNode* CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, ParseNod
   return BuildSerial2(SEROUT2, pin, mode, pace, timeout, items);
 }
 
-ParseNode* CmdDebugin(ParseNode* parity, ParseNode* timeout, ParseNode* items) {
+ParseNode* Parser::CmdDebugin(ParseNode* parity, ParseNode* timeout, ParseNode* items) {
   if (!Pass2()) return nullptr;
   if (parity) {
     Err2("Parity not supported with DEBUGIN.");

@@ -12,7 +12,7 @@
 #include "lex/raw_text.h"
 #include "lex/scanner.h"
 #include "lower/data_tables.h"
-#include "parse/builders.h"
+#include "parse/parse_actions.h"
 #include "parse/parse_actions.h"
 
 /* ---- constant expressions ---- */
@@ -41,7 +41,7 @@ static uint32_t EvalQuiet(const ParseNode* pn) {
 
 // The tree of a constant expression becomes one NUMBER leaf with its 16-bit
 // value; a tree that is not constant counts as 0.
-ParseNode* ConstExpression(ParseNode* pn) {
+ParseNode* Parser::ConstExpression(ParseNode* pn) {
   int nValue = 0;
   if (pn && IsConstExpr(pn) == 0) {
     nValue = (int)((Pass2() ? Eval(pn) : EvalQuiet(pn)) & 0xFFFF);
@@ -51,21 +51,21 @@ ParseNode* ConstExpression(ParseNode* pn) {
   return LeafNumber(nValue);
 }
 
-int ConstValue(ParseNode* pn) { return pn ? (pn->nValue & 0xFFFF) : 0; }
+int Parser::ConstValue(ParseNode* pn) { return pn ? (pn->nValue & 0xFFFF) : 0; }
 
 /* ---- placements ---- */
 
-int PlacementConst(ParseNode* pn) {
+int Parser::PlacementConst(ParseNode* pn) {
   int nValue = ConstValue(pn);
   if (nValue > 3) return nValue;
   Err2("Bad Variable request address %d.", nValue);
   return -1;
 }
 
-int PlacementBank(SymbolRecord* pBank) {
+int Parser::PlacementBank(SymbolRecord* pBank) {
   const char* pszNumber = pBank->pszName + 4;  // the text after "BANK"
   if (*pszNumber == 'A' || *pszNumber == 'a') {
-    Job.bAccessBank = 1;
+    job.bAccessBank = 1;
     return 0x4000 + BANKA_INDEX;
   }
   return 0x4000 + atoi(pszNumber);
@@ -73,11 +73,11 @@ int PlacementBank(SymbolRecord* pBank) {
 
 /* ---- labels ---- */
 
-ParseNode* LabelDefinition(SymbolRecord* pSym) {
+ParseNode* Parser::LabelDefinition(SymbolRecord* pSym) {
   pSym->nKind = LABELNAME;
   // Where the label stands, for the warning about a label never used.
   pSym->nLine = CurLine();
-  pSym->pSrcFile = Job.fpSource;
+  pSym->pSrcFile = job.fpSource;
   pSym->pszFile = CurFile();
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(LABELDEF);
@@ -85,7 +85,7 @@ ParseNode* LabelDefinition(SymbolRecord* pSym) {
   return pn;
 }
 
-ParseNode* LabelPlacement(SymbolRecord* pSym) {
+ParseNode* Parser::LabelPlacement(SymbolRecord* pSym) {
   if (!Pass2()) {
     Err1("Redefiniton of LABEL %s.", pSym->pszName);
     return nullptr;
@@ -97,14 +97,14 @@ ParseNode* LabelPlacement(SymbolRecord* pSym) {
 
 /* ---- VAR ---- */
 
-static void DeclaredHere(SymbolRecord* pSym) {
+void Parser::DeclaredHere(SymbolRecord* pSym) {
   pSym->nKind = VARNAME;
   pSym->nLine = CurLine();
-  pSym->pSrcFile = Job.fpSource;
+  pSym->pSrcFile = job.fpSource;
   pSym->pszFile = CurFile();
 }
 
-ParseNode* VarNew(SymbolRecord* pSym, int nType, int nDim, int nPlace, int nSystem) {
+ParseNode* Parser::VarNew(SymbolRecord* pSym, int nType, int nDim, int nPlace, int nSystem) {
   if (Pass2()) return EmptyStmt();
   DeclaredHere(pSym);
   if (nPlace != -1 && (nPlace & 0x4000)) {
@@ -124,7 +124,7 @@ ParseNode* VarNew(SymbolRecord* pSym, int nType, int nDim, int nPlace, int nSyst
   return nullptr;
 }
 
-ParseNode* VarExt(SymbolRecord* pSym, int nType) {
+ParseNode* Parser::VarExt(SymbolRecord* pSym, int nType) {
   if (Pass2()) return EmptyStmt();
   DeclaredHere(pSym);
   pSym->nFlags = nType | VF_ALIAS | VF_SYSTEM;
@@ -135,13 +135,13 @@ ParseNode* VarExt(SymbolRecord* pSym, int nType) {
   return nullptr;
 }
 
-ParseNode* VarRedefined() {
+ParseNode* Parser::VarRedefined() {
   if (Pass2()) return EmptyStmt();
   Err1("Redefinition of VAR.");
   return nullptr;
 }
 
-ParseNode* VarAliasNew(SymbolRecord* pSym) {
+ParseNode* Parser::VarAliasNew(SymbolRecord* pSym) {
   if (Pass2()) return EmptyStmt();
   DeclaredHere(pSym);
   return nullptr;
@@ -155,7 +155,7 @@ static SymbolRecord* RefSymbol(ParseNode* pn) {
 }
 
 // Pass 2 of VAR and SYMBOL aliases: the alias takes the target's fields.
-static void ResolveAlias(ParseNode* pnAlias, ParseNode* pnTarget, bool bCopyModifierFlag,
+void Parser::ResolveAlias(ParseNode* pnAlias, ParseNode* pnTarget, bool bCopyModifierFlag,
                          int nSystem) {
   SymbolRecord* pAlias = RefSymbol(pnAlias);
   SymbolRecord* pTarget = RefSymbol(pnTarget);
@@ -183,7 +183,7 @@ static void ResolveAlias(ParseNode* pnAlias, ParseNode* pnTarget, bool bCopyModi
   if (!pTarget->bModifierAlias) pAlias->nByteOffset = nElement;
 }
 
-ParseNode* VarAlias(ParseNode* pnAlias, ParseNode* pnTarget, int nSystem) {
+ParseNode* Parser::VarAlias(ParseNode* pnAlias, ParseNode* pnTarget, int nSystem) {
   if (!Pass2()) return nullptr;
   ResolveAlias(pnAlias, pnTarget, false, nSystem);
   return EmptyStmt();
@@ -191,7 +191,7 @@ ParseNode* VarAlias(ParseNode* pnAlias, ParseNode* pnTarget, int nSystem) {
 
 /* ---- CON and SYMBOL ---- */
 
-ParseNode* ConDeclare(SymbolRecord* pSym, bool bExisting, ParseNode* pnValue, int nSuffix) {
+ParseNode* Parser::ConDeclare(SymbolRecord* pSym, bool bExisting, ParseNode* pnValue, int nSuffix) {
   if (bExisting) {
     Err1("Redefinition of CON %s.", pSym->pszName);
   } else if (Pass2()) {
@@ -203,7 +203,7 @@ ParseNode* ConDeclare(SymbolRecord* pSym, bool bExisting, ParseNode* pnValue, in
   return Pass2() ? EmptyStmt() : nullptr;
 }
 
-ParseNode* ConExtDeclare(SymbolRecord* pSym, bool bExisting) {
+ParseNode* Parser::ConExtDeclare(SymbolRecord* pSym, bool bExisting) {
   if (bExisting) {
     Err1("Redefinition of CON %s.", pSym->pszName);
   } else if (Pass2()) {
@@ -215,7 +215,7 @@ ParseNode* ConExtDeclare(SymbolRecord* pSym, bool bExisting) {
   return Pass2() ? EmptyStmt() : nullptr;
 }
 
-ParseNode* SymbolConstNew(SymbolRecord* pSym, ParseNode* pnValue) {
+ParseNode* Parser::SymbolConstNew(SymbolRecord* pSym, ParseNode* pnValue) {
   if (Pass2()) return EmptyStmt();
   pSym->nKind = SYMBOLNAME;
   pSym->nFlags = VF_CONST | VF_WORD;
@@ -223,7 +223,7 @@ ParseNode* SymbolConstNew(SymbolRecord* pSym, ParseNode* pnValue) {
   return nullptr;
 }
 
-ParseNode* SymbolConstExisting(SymbolRecord* pSym, ParseNode* pnValue) {
+ParseNode* Parser::SymbolConstExisting(SymbolRecord* pSym, ParseNode* pnValue) {
   if (!Pass2()) {
     Err1("Redefinition of SYMBOL %s.", pSym->pszName);
     return nullptr;
@@ -235,13 +235,13 @@ ParseNode* SymbolConstExisting(SymbolRecord* pSym, ParseNode* pnValue) {
   return EmptyStmt();
 }
 
-ParseNode* SymbolAliasNew(SymbolRecord* pSym) {
+ParseNode* Parser::SymbolAliasNew(SymbolRecord* pSym) {
   if (Pass2()) return EmptyStmt();
   pSym->nKind = VARNAME;
   return nullptr;
 }
 
-ParseNode* SymbolAlias(ParseNode* pnAlias, ParseNode* pnTarget) {
+ParseNode* Parser::SymbolAlias(ParseNode* pnAlias, ParseNode* pnTarget) {
   if (!Pass2()) return nullptr;
   ResolveAlias(pnAlias, pnTarget, true, 0);
   return EmptyStmt();
@@ -249,19 +249,19 @@ ParseNode* SymbolAlias(ParseNode* pnAlias, ParseNode* pnTarget) {
 
 /* ---- DATA ---- */
 
-static ParseNode* Sized(ParseNode* pn, int nSize) {
+ParseNode* Parser::Sized(ParseNode* pn, int nSize) {
   if (pn) pn->nModifier = nSize;
   return pn;
 }
 
 // BYTE and WORD are the sizes of DATA items; anything else is reported.
-static int DataSize(int nType, const char* pszMessage) {
+int Parser::DataSize(int nType, const char* pszMessage) {
   if (nType == VF_BYTE || nType == VF_WORD) return nType;
   Err2("%s", pszMessage);
   return VF_BYTE;
 }
 
-ParseNode* DataStatement(SymbolRecord* pLabel, bool bNewLabel, ParseNode* pnList) {
+ParseNode* Parser::DataStatement(SymbolRecord* pLabel, bool bNewLabel, ParseNode* pnList) {
   if (!Pass2()) {
     if (pLabel && bNewLabel) pLabel->nKind = DATANAME;
     if (pLabel && !bNewLabel) Err1("Redefinition of DATA %s", pLabel->pszName);
@@ -276,53 +276,53 @@ ParseNode* DataStatement(SymbolRecord* pLabel, bool bNewLabel, ParseNode* pnList
     while (pnFirst && pnFirst->nOp == ',') pnFirst = pnFirst->pLeft;
     if (pnFirst && pnFirst->nOp == EEORG) pnStart = pnFirst;
   }
-  AddEepromItem(pnStart, pnList, pnLabelItem, CurLine(), Job.fpSource, CurFile());
+  AddEepromItem(pnStart, pnList, pnLabelItem, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 
-ParseNode* DataListJoin(ParseNode* pnList, ParseNode* pnItem) {
+ParseNode* Parser::DataListJoin(ParseNode* pnList, ParseNode* pnItem) {
   if (!Pass2()) return nullptr;
   if (!pnList || !pnItem) Err2Quiet("Missing constant in list after comma.");
   return BuildArgList(pnList, pnItem);
 }
 
-ParseNode* DataItemValue(ParseNode* pnValue) { return Sized(pnValue, VF_BYTE); }
+ParseNode* Parser::DataItemValue(ParseNode* pnValue) { return Sized(pnValue, VF_BYTE); }
 
-ParseNode* DataItemTyped(int nType, ParseNode* pnValue) {
+ParseNode* Parser::DataItemTyped(int nType, ParseNode* pnValue) {
   if (!Pass2()) return nullptr;
   return Sized(pnValue, DataSize(nType, "Bad DATA size modifier."));
 }
 
-ParseNode* DataItemTypedName(int nType, SymbolRecord* pSym) {
+ParseNode* Parser::DataItemTypedName(int nType, SymbolRecord* pSym) {
   if (!Pass2()) return nullptr;
   return Sized(LeafSym(DATANAME, pSym), DataSize(nType, "Bad DATA size override."));
 }
 
-ParseNode* DataItemSkip(int nType, int cOpen, ParseNode* pnCount, int cClose) {
+ParseNode* Parser::DataItemSkip(int nType, int cOpen, ParseNode* pnCount, int cClose) {
   if (!Pass2()) return nullptr;
   CheckBrackets(cOpen, cClose, false);
   return Sized(Node(EESKIP, pnCount), DataSize(nType, "Bad DATA size modifier."));
 }
 
-ParseNode* DataItemRepeat(ParseNode* pnValue, int cOpen, ParseNode* pnCount, int cClose) {
+ParseNode* Parser::DataItemRepeat(ParseNode* pnValue, int cOpen, ParseNode* pnCount, int cClose) {
   if (!Pass2()) return nullptr;
   CheckBrackets(cOpen, cClose, false);
   return Sized(Node(EEREPEAT, pnValue, pnCount), VF_BYTE);
 }
 
-ParseNode* DataItemOrg(ParseNode* pnAddress) {
+ParseNode* Parser::DataItemOrg(ParseNode* pnAddress) {
   if (!Pass2()) return nullptr;
   return Sized(Node(EEORG, pnAddress), VF_BYTE);
 }
 
-ParseNode* DataItemName(SymbolRecord* pSym) {
+ParseNode* Parser::DataItemName(SymbolRecord* pSym) {
   if (!Pass2()) return nullptr;
   return Sized(LeafSym(DATANAME, pSym), VF_BYTE);
 }
 
 /* ---- EEPROM and BANK ---- */
 
-ParseNode* EepromRange(ParseNode* pnStart, ParseNode* pnEnd) {
+ParseNode* Parser::EepromRange(ParseNode* pnStart, ParseNode* pnEnd) {
   if (!Pass2()) return nullptr;
   int nStart = ConstValue(pnStart);
   int nEnd = ConstValue(pnEnd);
@@ -332,14 +332,14 @@ ParseNode* EepromRange(ParseNode* pnStart, ParseNode* pnEnd) {
   return EmptyStmt();
 }
 
-ParseNode* EepromData(ParseNode* pnAddress, ParseNode* pnList) {
+ParseNode* Parser::EepromData(ParseNode* pnAddress, ParseNode* pnList) {
   if (!Pass2()) return nullptr;
   ParseNode* pnStart = pnAddress ? Node(EEORG, pnAddress) : nullptr;
-  AddEepromItem(pnStart, pnList, nullptr, CurLine(), Job.fpSource, CurFile());
+  AddEepromItem(pnStart, pnList, nullptr, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 
-ParseNode* BankStatement(int nPlace, ParseNode* pnStart, ParseNode* pnEnd) {
+ParseNode* Parser::BankStatement(int nPlace, ParseNode* pnStart, ParseNode* pnEnd) {
   if (!Pass2()) return nullptr;
   int nBank = nPlace == -1 ? -1 : (nPlace & ~0x4000);
   int nStart = ConstValue(pnStart);
@@ -358,27 +358,27 @@ ParseNode* BankStatement(int nPlace, ParseNode* pnStart, ParseNode* pnEnd) {
 
 /* ---- DEFINE, LIBRARY, LIST ---- */
 
-ParseNode* DefineStatement(SymbolRecord* pSym, bool bExisting) {
+ParseNode* Parser::DefineStatement(SymbolRecord* pSym, bool bExisting) {
   // The rest of the line up to a comment is the DEFINE's text.
   std::string sText;
-  ReadUntilChars("'\n", sText, 2048, *pCurScanner, "DEFINE");
+  ReadUntilChars("'\n", sText, 2048, scanner, "DEFINE");
   if (!Pass2()) {
     if (!bExisting) pSym->nKind = DEFINENAME;
     return nullptr;
   }
   if (!bExisting) return EmptyStmt();
-  LoadDefineNames(Job, Job.defineNames);
-  CheckDefine(Job.defineNames, pSym->pszName, sText, CurLine(), CurFile());
+  LoadDefineNames(Job, job.defineNames);
+  CheckDefine(job.defineNames, pSym->pszName, sText, CurLine(), CurFile());
   ParseNode* pn = Node(DEFINE);
   pn->pSym = pSym;
   pn->pszText = NodeText(sText.c_str());
-  AddDefine(pn, CurLine(), Job.fpSource, CurFile());
+  AddDefine(pn, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 
-ParseNode* LibraryStatement(const char* pszName) {
+ParseNode* Parser::LibraryStatement(const char* pszName) {
   if (!Pass2()) return nullptr;
-  if (!Job.szLibrary.empty()) {
+  if (!job.szLibrary.empty()) {
     WarningFileLine(CurLine(), CurFile(), "LIBRARY: Command line overrides statement.");
     return EmptyStmt();
   }
@@ -393,15 +393,15 @@ ParseNode* LibraryStatement(const char* pszName) {
     sName.erase(nDot);
   }
   if (sExt.empty()) sExt = ".LIB";
-  Job.szLibrary = sName + sExt;
-  Job.szMacroLibrary = sName + ".MAC";
+  job.szLibrary = sName + sExt;
+  job.szMacroLibrary = sName + ".MAC";
   return EmptyStmt();
 }
 
-ParseNode* ListStatement(bool bOn) {
+ParseNode* Parser::ListStatement(bool bOn) {
   if (bOn)
-    Job.wFlags |= CF_SOURCECOMMENTS;
+    job.wFlags |= CF_SOURCECOMMENTS;
   else
-    Job.wFlags &= (uint16_t)~CF_SOURCECOMMENTS;
+    job.wFlags &= (uint16_t)~CF_SOURCECOMMENTS;
   return nullptr;
 }

@@ -18,7 +18,6 @@
 #include "base/file_search.h"
 #include "syntax/tokens.h"
 
-TokenWindow Tokens;
 
 static bool EndsStatement(int nTok) { return nTok == NEWLINE || nTok == ':' || nTok == TOKEN_EOF; }
 
@@ -128,8 +127,7 @@ static std::string UndeclaredNote(const std::string& sName) {
 // never declared where an operand belongs. A forward label in pass 1 looks
 // like a name never declared; its note stays unseen unless the line has an
 // error anyway.
-static std::string LikelyCause() {
-  const TokenWindow& t = Tokens;
+static std::string LikelyCause(const TokenWindow& t) {
   if (t.bPrevStarts && (t.nPrev == NEWNAME || t.nPrev == LABELNAME) && !EndsStatement(t.nCur)) {
     if (const MissingStatement* pMissing = FindMissingStatement(t.sPrevText)) return MissingNote(*pMissing);
   }
@@ -147,21 +145,20 @@ static std::string LikelyCause() {
   return std::string();
 }
 
-void SeeToken(int nTok, const char* pszText) {
-  Tokens.nPrev = Tokens.nCur;
-  Tokens.sPrevText.swap(Tokens.sCurText);
-  Tokens.bPrevStarts = Tokens.bCurStarts;
-  Tokens.nCur = nTok;
+std::string SeeToken(TokenWindow& tokens, int nTok, const char* pszText) {
+  tokens.nPrev = tokens.nCur;
+  tokens.sPrevText.swap(tokens.sCurText);
+  tokens.bPrevStarts = tokens.bCurStarts;
+  tokens.nCur = nTok;
   // Only the text of a word can make a note: others are not copied.
   bool bWord = pszText && (isalpha((unsigned char)pszText[0]) || pszText[0] == '_');
   if (bWord) {
-    Tokens.sCurText = pszText;
+    tokens.sCurText = pszText;
   } else {
-    Tokens.sCurText.clear();
+    tokens.sCurText.clear();
   }
-  Tokens.bCurStarts = EndsStatement(Tokens.nPrev);
-  std::string sNote = LikelyCause();
-  if (!sNote.empty()) NoteForLine(CurFile(), CurLine(), sNote);
+  tokens.bCurStarts = EndsStatement(tokens.nPrev);
+  return LikelyCause(tokens);
 }
 
 /* ---- labels that read like statement words ---- */

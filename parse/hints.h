@@ -8,8 +8,8 @@
 
 struct SymbolRecord;
 
-// The last two tokens the parser driver handed to the parser. A nested
-// INCLUDE parse keeps the outer file's window aside and puts it back.
+// The last two tokens the parser driver handed to the parser (each file's
+// parser has its own).
 struct TokenWindow {
   int nPrev = 10;            // the token before the current one (a line end at first)
   std::string sPrevText;
@@ -18,12 +18,11 @@ struct TokenWindow {
   std::string sCurText;
   bool bCurStarts = true;
 };
-extern TokenWindow Tokens;
 
-// Called for every token before the parser sees it: a token that makes a
-// likely cause of a syntax error leaves a note for its line, which is shown
-// under the first error reported there.
-void SeeToken(int nTok, const char* pszText);
+// Called for every token before the parser sees it: the note on a likely
+// cause of a syntax error the token makes, or "". The parser leaves it for
+// the token's line, where it is shown under the first error reported.
+std::string SeeToken(TokenWindow& tokens, int nTok, const char* pszText);
 
 // Distance of two words without regard to letter case: letters inserted,
 // removed, replaced, or two neighbours swapped, each counting one.

@@ -12,6 +12,7 @@
 #include "base/file_search.h"
 #include "base/platform.h"
 #include "base/reporter.h"
+#include "parse/parse_actions.h"
 #include "parse/parser.h"
 #include "syntax/parse_node.h"
 #include "syntax/tokens.h"
@@ -139,7 +140,8 @@ struct NestedParse {
 };
 }  // namespace
 
-ParseNode* IncludeFile(CompileJob& job, TokenScanner& scanner, char* pszName) {
+ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszName) {
+  CompileJob& job = session.job;
   const CompileJob saved = job;
   std::string sName = pszName ? pszName : "";
   free(pszName);
@@ -168,7 +170,7 @@ ParseNode* IncludeFile(CompileJob& job, TokenScanner& scanner, char* pszName) {
     job.fpSource = fp;
     job.pszSourceName = sName;
     ProgramList = nullptr;
-    ParseFile(&job);
+    ParseFile(session);
     bParsed = true;
   } else {
     aIncludeChain.resize(nChainDepth);
@@ -183,13 +185,39 @@ ParseNode* IncludeFile(CompileJob& job, TokenScanner& scanner, char* pszName) {
   return pnResult;
 }
 
-int ParseFile(CompileJob* pJob) {
-  SourceScanner scanner(pJob->fpSource, pJob->fpOutput, 256);
-  if (pJob->bFeedAutoInclude) {
-    scanner.SetString(pJob->szAutoInclude.c_str());
-    pJob->bFeedAutoInclude = 0;
+int ParseFile(ParseSession& session) {
+  CompileJob& job = session.job;
+  SourceScanner scanner(job.fpSource, job.fpOutput, 256);
+  if (job.bFeedAutoInclude) {
+    scanner.SetString(job.szAutoInclude.c_str());
+    job.bFeedAutoInclude = 0;
   }
-  return Parse(&scanner);
+  Parser parser(session, scanner);
+  return parser.Run();
+}
+
+// Pass 2 starts with the source-comment setting the compile began with, not
+// the one a LIST statement of pass 1 left behind; a note left by the other
+// pass is dropped.
+static void BeginPass(ParseSession& session) {
+  CompileJob& job = session.job;
+  if (job.nPass < 1) {
+    session.wInitialListing = job.wFlags & CF_SOURCECOMMENTS;
+  } else {
+    job.wFlags = (uint16_t)((job.wFlags & ~CF_SOURCECOMMENTS) | session.wInitialListing);
+  }
+  NoteForLine(nullptr, 0, "");
+}
+
+int ParseProgram(ParseSession& session) {
+  BeginPass(session);
+  return ParseFile(session);
+}
+
+int ParseProgram(ParseSession& session, TokenScanner& scanner) {
+  BeginPass(session);
+  Parser parser(session, scanner);
+  return parser.Run();
 }
 
 void CloseIncludedFiles() {

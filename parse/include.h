@@ -3,13 +3,14 @@
 
 #include "base/compile_job.h"
 #include "lex/scanner.h"
+#include "parse/parser.h"
 
 struct ParseNode;
 
 // The action of the INCLUDE statement: a nested parse of the named file in
 // the same pass. Takes ownership of pszName (a string token's heap copy,
 // released with free). Returns the statement's tree in pass 2, null in pass 1.
-ParseNode* IncludeFile(CompileJob& job, TokenScanner& scanner, char* pszName);
+ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszName);
 
 // Closes the files opened by INCLUDE; they stay open during the compile
 // because the source-line comments read them back. Called at the end of a compile.

@@ -10,40 +10,38 @@
 #include "base/file_search.h"
 #include "lex/raw_text.h"
 #include "lex/scanner.h"
-#include "parse/builders.h"
+#include "parse/parse_actions.h"
 #include "parse/include.h"
 #include "parse/hints.h"
 #include "parse/parse_actions.h"
 #include "parse/parser.h"
 #include "syntax/macro_use.h"
 
-int nPendingAsmLine = 0;
-
 /* ---- source position and messages ---- */
 
-int CurLine() { return pCurScanner ? pCurScanner->nLine : 0; }
+int Parser::CurLine() const { return scanner.nLine; }
 
-const char* CurFile() {
+const char* Parser::CurFile() const {
   // Nodes and symbols keep the pointer after the job's own string has
   // changed (INCLUDE swaps it), so they get a permanent copy.
-  return PermanentFileName(Job.pszSourceName);
+  return PermanentFileName(job.pszSourceName);
 }
 
-ParseNode* MarkParseSource(ParseNode* pn) {
+ParseNode* Parser::MarkParseSource(ParseNode* pn) const {
   if (!pn) return pn;
   pn->nLine = CurLine();
-  pn->pSrcFile = Job.fpSource;
+  pn->pSrcFile = job.fpSource;
   pn->pszFile = CurFile();
   return pn;
 }
 
-ParseNode* Src(ParseNode* pn) { return MarkParseSource(pn); }
+ParseNode* Parser::Src(ParseNode* pn) const { return MarkParseSource(pn); }
 
-ParseNode* Node(int nOp, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget) {
+ParseNode* Parser::Node(int nOp, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget) {
   return Src(NewNode(nOp, pLeft, pRight, pTarget));
 }
 
-ParseNode* EmptyStmt() { return Node(EMPTY); }
+ParseNode* Parser::EmptyStmt() { return Node(EMPTY); }
 
 static std::string Format(const char* fmt, va_list ap) {
   va_list ap2;
@@ -55,16 +53,16 @@ static std::string Format(const char* fmt, va_list ap) {
   return s;
 }
 
-void Err2(const char* fmt, ...) {
+void Parser::Err2(const char* fmt, ...) {
   if (!Pass2()) return;
   va_list ap;
   va_start(ap, fmt);
   std::string s = Format(fmt, ap);
   va_end(ap);
-  ErrorPass2(Job.fpSource, CurLine(), CurFile(), "%s", s.c_str());
+  ErrorPass2(job.fpSource, CurLine(), CurFile(), "%s", s.c_str());
 }
 
-void Err2Quiet(const char* fmt, ...) {
+void Parser::Err2Quiet(const char* fmt, ...) {
   if (!Pass2()) return;
   va_list ap;
   va_start(ap, fmt);
@@ -73,13 +71,13 @@ void Err2Quiet(const char* fmt, ...) {
   ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
 }
 
-static void ErrNow(const char* fmt, va_list ap) {
+void Parser::ErrNow(const char* fmt, va_list ap) {
   std::string s = Format(fmt, ap);
   ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
-  if (Job.wFlags & CF_VERBOSE) EchoSourceLine(Job.fpSource, CurLine());
+  if (job.wFlags & CF_VERBOSE) EchoSourceLine(job.fpSource, CurLine());
 }
 
-void Err1(const char* fmt, ...) {
+void Parser::Err1(const char* fmt, ...) {
   if (Pass2()) return;
   va_list ap;
   va_start(ap, fmt);
@@ -87,7 +85,7 @@ void Err1(const char* fmt, ...) {
   va_end(ap);
 }
 
-void ErrBoth(const char* fmt, ...) {
+void Parser::ErrBoth(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   ErrNow(fmt, ap);
@@ -96,87 +94,87 @@ void ErrBoth(const char* fmt, ...) {
 
 /* ---- statement sequence and wrappers ---- */
 
-static ParseNode* HookCall(int nCmd, const char* pszLabel) {
+ParseNode* Parser::HookCall(int nCmd, const char* pszLabel) {
   SymbolRecord* pSym = MainSymbols.Lookup(pszLabel);
   return BuildCommand(nCmd, pSym ? Src(NewSymLeaf(LABELNAME, pSym, 0)) : nullptr);
 }
 
-ParseNode* WrapStatement(ParseNode* pn, int nGroup) {
+ParseNode* Parser::WrapStatement(ParseNode* pn, int nGroup) {
   if (!Pass2() || nGroup == STMT_C) return pn;
   if (nGroup == STMT_A && pn) {
-    if (Job.nDebugState != 0 && Job.pszDebugLabel)
-      pn = Node(';', HookCall(DCALL, Job.pszDebugLabel), pn);
-    if (Job.nIntState != 0 && Job.pszIntLabel) pn = Node(';', HookCall(ICALL, Job.pszIntLabel), pn);
+    if (job.nDebugState != 0 && job.pszDebugLabel)
+      pn = Node(';', HookCall(DCALL, job.pszDebugLabel), pn);
+    if (job.nIntState != 0 && job.pszIntLabel) pn = Node(';', HookCall(ICALL, job.pszIntLabel), pn);
   }
-  if (Job.wFlags & CF_SOURCECOMMENTS) {
+  if (job.wFlags & CF_SOURCECOMMENTS) {
     ParseNode* pnLine = Node(SRCLINE, pn);
-    if (nPendingAsmLine) pnLine->nLine = nPendingAsmLine;
+    if (session.nPendingAsmLine) pnLine->nLine = session.nPendingAsmLine;
     pn = pnLine;
   }
-  nPendingAsmLine = 0;
+  session.nPendingAsmLine = 0;
   return pn;
 }
 
-ParseNode* JoinSeq(ParseNode* pnFirst, ParseNode* pnNext) {
+ParseNode* Parser::JoinSeq(ParseNode* pnFirst, ParseNode* pnNext) {
   if (!pnNext) return pnFirst;
   if (!pnFirst) return pnNext;
   return Node(';', pnFirst, pnNext);
 }
 
-ParseNode* AppendStatement(ParseNode* pnList, ParseNode* pnStmt) { return JoinSeq(pnList, pnStmt); }
+ParseNode* Parser::AppendStatement(ParseNode* pnList, ParseNode* pnStmt) { return JoinSeq(pnList, pnStmt); }
 
 /* ---- expressions ---- */
 
-ParseNode* LeafNumber(int nValue) { return Src(NewLeaf(NUMBER, nValue & 0xFFFF)); }
+ParseNode* Parser::LeafNumber(int nValue) { return Src(NewLeaf(NUMBER, nValue & 0xFFFF)); }
 
-ParseNode* LeafSym(int nKind, SymbolRecord* pSym) { return Src(NewSymLeaf(nKind, pSym, 0)); }
+ParseNode* Parser::LeafSym(int nKind, SymbolRecord* pSym) { return Src(NewSymLeaf(nKind, pSym, 0)); }
 
-ParseNode* LeafIs() {
+ParseNode* Parser::LeafIs() {
   ParseNode* pn = Src(NewLeaf(IS, 0));
   pn->nType = VF_WORD;
   return pn;
 }
 
-ParseNode* BadExpression(bool bReport) {
+ParseNode* Parser::BadExpression(bool bReport) {
   if (bReport) Err1("Bad expression.");
   return LeafNumber(0);
 }
 
 // An expression too deep for the tree walkers is reported once and goes on
 // as one leaf.
-static ParseNode* Bounded(ParseNode* pn) {
+ParseNode* Parser::Bounded(ParseNode* pn) {
   bool bNewlyTooDeep = false;
   pn = LimitDepth(pn, bNewlyTooDeep);
   if (bNewlyTooDeep) Err2("Expression too complex.");
   return pn;
 }
 
-ParseNode* ExprBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
+ParseNode* Parser::ExprBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
   if (!Pass2() || !pnLeft || !pnRight) return nullptr;
   ParseNode* pn = Bounded(Node(nOp, pnLeft, pnRight));
-  if ((Job.wFlags & CF_FOLDCONSTANTS) && IsConstExpr(pn) == 0) {
+  if ((job.wFlags & CF_FOLDCONSTANTS) && IsConstExpr(pn) == 0) {
     pn = LeafNumber((int)(Eval(pn) & 0xFFFF));
   }
   return pn;
 }
 
-ParseNode* ExprUnary(int nOp, ParseNode* pnOperand) {
+ParseNode* Parser::ExprUnary(int nOp, ParseNode* pnOperand) {
   if (!Pass2() || !pnOperand) return nullptr;
   return Bounded(Src(NewUnary(nOp, pnOperand)));
 }
 
-ParseNode* ConstBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
+ParseNode* Parser::ConstBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
   if (!pnLeft || !pnRight) return nullptr;
   return Bounded(Node(nOp, pnLeft, pnRight));
 }
 
-ParseNode* SymbolRef(SymbolRecord* pSym) {
+ParseNode* Parser::SymbolRef(SymbolRecord* pSym) {
   if (pSym->nFlags & VF_CONST) return LeafNumber(pSym->nValue);
   if (!Pass2()) return nullptr;
   return Src(NewSymLeaf(VARNAME, pSym->pAlias ? pSym->pAlias : pSym, 0));
 }
 
-ParseNode* SymbolRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose) {
+ParseNode* Parser::SymbolRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose) {
   // Never a constant: in pass 1 an EMPTY node keeps a constant expression
   // from using it.
   if (!Pass2()) return Node(EMPTY);
@@ -191,7 +189,7 @@ ParseNode* SymbolRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int
 
 /* ---- variable references ---- */
 
-void CheckBrackets(int cOpen, int cClose, bool bBothPasses) {
+void Parser::CheckBrackets(int cOpen, int cClose, bool bBothPasses) {
   bool bMatch = (cOpen == '[' && cClose == ']') || (cOpen == '(' && cClose == ')');
   if (bMatch) return;
   if (bBothPasses)
@@ -200,7 +198,7 @@ void CheckBrackets(int cOpen, int cClose, bool bBothPasses) {
     Err2("Mismatched array delimeters %c %c", cOpen, cClose);
 }
 
-SymbolRecord* ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod) {
+SymbolRecord* Parser::ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod) {
   std::string sName = std::string(pVar->pszName) + pMod->pszName;
   SymbolRecord* pAlias = MainSymbols.Lookup(sName.c_str());
   if (pAlias) return pAlias;
@@ -218,7 +216,7 @@ SymbolRecord* ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod) {
   return pAlias;
 }
 
-ParseNode* VarRef(SymbolRecord* pSym) {
+ParseNode* Parser::VarRef(SymbolRecord* pSym) {
   if (!Pass2()) return nullptr;
   return Src(NewSymLeaf(VARNAME, pSym, 0));
 }
@@ -227,7 +225,7 @@ ParseNode* VarRef(SymbolRecord* pSym) {
 // folded into the leaf, anything else reads the element through AOUT.
 // A constant index outside an array would reach the variable placed next to
 // it: that is warned about (the element is still accessed as written).
-static ParseNode* Element(SymbolRecord* pSym, ParseNode* pnIndex, bool bAlwaysAout) {
+ParseNode* Parser::Element(SymbolRecord* pSym, ParseNode* pnIndex, bool bAlwaysAout) {
   if (!bAlwaysAout && pnIndex && IsConstExpr(pnIndex) == 0) {
     int nIndex = (int)(int16_t)(Eval(pnIndex) & 0xFFFF);
     if ((pSym->nFlags & VF_ARRAY) && (nIndex < 0 || nIndex >= pSym->nCount))
@@ -238,7 +236,7 @@ static ParseNode* Element(SymbolRecord* pSym, ParseNode* pnIndex, bool bAlwaysAo
   return Node(AOUT, Src(NewSymLeaf(VARNAME, pSym, 0)), pnIndex);
 }
 
-ParseNode* VarRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose) {
+ParseNode* Parser::VarRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose) {
   if (!Pass2()) return nullptr;
   CheckBrackets(cOpen, cClose, false);
   return Element(pSym, pnIndex, false);
@@ -246,18 +244,18 @@ ParseNode* VarRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cC
 
 // The variable a modifier reference stands for: the implicit alias, or the
 // variable itself when the modifier does not fit its size.
-static SymbolRecord* ModifiedVariable(SymbolRecord* pSym, SymbolRecord* pMod) {
+SymbolRecord* Parser::ModifiedVariable(SymbolRecord* pSym, SymbolRecord* pMod) {
   if ((pSym->nFlags & VF_TYPEMASK) & pMod->nModMask) return ImplicitAlias(pSym, pMod);
   Err2("Bad variable size modifier: %s.", pMod->pszName);
   return pSym;
 }
 
-ParseNode* VarRefMod(SymbolRecord* pSym, SymbolRecord* pMod) {
+ParseNode* Parser::VarRefMod(SymbolRecord* pSym, SymbolRecord* pMod) {
   if (!Pass2()) return nullptr;
   return Src(NewSymLeaf(VARNAME, ModifiedVariable(pSym, pMod), 0));
 }
 
-ParseNode* VarRefModIndex(SymbolRecord* pSym, SymbolRecord* pMod, int cOpen, ParseNode* pnIndex,
+ParseNode* Parser::VarRefModIndex(SymbolRecord* pSym, SymbolRecord* pMod, int cOpen, ParseNode* pnIndex,
                           int cClose) {
   if (!Pass2()) return nullptr;
   SymbolRecord* pVar = ModifiedVariable(pSym, pMod);
@@ -265,21 +263,21 @@ ParseNode* VarRefModIndex(SymbolRecord* pSym, SymbolRecord* pMod, int cOpen, Par
   return Element(pVar, pnIndex, true);
 }
 
-ParseNode* VarRefIndexMod(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose,
+ParseNode* Parser::VarRefIndexMod(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose,
                           SymbolRecord* pMod) {
   if (!Pass2()) return nullptr;
   Err2("This style array syntax not supported,\nmove the () offset to the end.");
   return VarRefModIndex(pSym, pMod, cOpen, pnIndex, cClose);
 }
 
-ParseNode* VarRefIndexModIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose,
+ParseNode* Parser::VarRefIndexModIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose,
                                SymbolRecord* pMod, int, ParseNode*, int) {
   if (!Pass2()) return nullptr;
   Err2("Unsupported array syntax.");
   return VarRefModIndex(pSym, pMod, cOpen, pnIndex, cClose);
 }
 
-ParseNode* VarRefBadIndex(SymbolRecord* pSym, bool bReport) {
+ParseNode* Parser::VarRefBadIndex(SymbolRecord* pSym, bool bReport) {
   if (!Pass2()) return nullptr;
   if (bReport) Err2("Bad array expression.");
   return Src(NewSymLeaf(VARNAME, pSym, 0));
@@ -287,7 +285,7 @@ ParseNode* VarRefBadIndex(SymbolRecord* pSym, bool bReport) {
 
 /* ---- strings and lists ---- */
 
-ParseNode* StringItem(const char* pszText) {
+ParseNode* Parser::StringItem(const char* pszText) {
   if (!Pass2()) return nullptr;
   ParseNode* pnList = nullptr;
   size_t nLen = pszText ? strlen(pszText) : 0;
@@ -305,48 +303,48 @@ ParseNode* StringItem(const char* pszText) {
   return pnList;
 }
 
-ParseNode* ListAppend(ParseNode* pnList, ParseNode* pnItem) {
+ParseNode* Parser::ListAppend(ParseNode* pnList, ParseNode* pnItem) {
   if (!Pass2()) return nullptr;
   return BuildArgList(pnList, pnItem);
 }
 
 /* ---- assignments and control statements ---- */
 
-ParseNode* AssignVar(ParseNode* pnVar, ParseNode* pnValue) {
+ParseNode* Parser::AssignVar(ParseNode* pnVar, ParseNode* pnValue) {
   if (!Pass2()) return nullptr;
   return Node('=', pnVar, pnValue);
 }
 
-ParseNode* AssignConst(SymbolRecord*) {
+ParseNode* Parser::AssignConst(SymbolRecord*) {
   if (!Pass2()) return nullptr;
   Err2("Non-variable on left side of '='.");
   return EmptyStmt();
 }
 
-ParseNode* IfInline(ParseNode* pnCond, ParseNode* pnStmts) {
+ParseNode* Parser::IfInline(ParseNode* pnCond, ParseNode* pnStmts) {
   if (!Pass2()) return nullptr;
   ParseNode* pnIf = BuildCondStatement(IF, pnCond);
   if (!pnStmts) return pnIf;
   return Node(';', Node(';', pnIf, pnStmts), Node(ENDIF));
 }
 
-ParseNode* IfNoThen(ParseNode*) {
+ParseNode* Parser::IfNoThen(ParseNode*) {
   if (!Pass2()) return nullptr;
   Err2("Bad expression or missing THEN.");
   return BuildCondStatement(IF, LeafNumber(0));
 }
 
-ParseNode* IfLabel(ParseNode* pnCond, SymbolRecord* pLabel) {
+ParseNode* Parser::IfLabel(ParseNode* pnCond, SymbolRecord* pLabel) {
   if (!Pass2()) return nullptr;
   return Node(IF, pnCond, LabelLeaf(pLabel));
 }
 
-ParseNode* ForStatement(ParseNode* pnAssign, ParseNode* pnLimit, ParseNode* pnStep, int nSign) {
+ParseNode* Parser::ForStatement(ParseNode* pnAssign, ParseNode* pnLimit, ParseNode* pnStep, int nSign) {
   if (!Pass2()) return nullptr;
   return BuildFor(FOR, pnAssign, pnLimit, pnStep, nSign);
 }
 
-ParseNode* CaseStatement(ParseNode* pnList) {
+ParseNode* Parser::CaseStatement(ParseNode* pnList) {
   if (!Pass2()) return nullptr;
   if (!pnList) {
     Err2("CASE without an expression.");
@@ -357,25 +355,25 @@ ParseNode* CaseStatement(ParseNode* pnList) {
 
 /* ---- labels and jumps ---- */
 
-ParseNode* LabelLeaf(SymbolRecord* pSym) {
+ParseNode* Parser::LabelLeaf(SymbolRecord* pSym) {
   if (!Pass2() || !pSym) return nullptr;
   MarkLabelUsed(pSym);
   return Src(NewSymLeaf(LABELNAME, pSym, 0));
 }
 
-ParseNode* NotALabel(SymbolRecord* pSym) {
+ParseNode* Parser::NotALabel(SymbolRecord* pSym) {
   if (!Pass2()) return nullptr;
   Err2("ID %s is not a LABEL.", pSym ? pSym->pszName : "");
   return EmptyStmt();
 }
 
-ParseNode* LabelOperandNew(SymbolRecord* pSym) {
+ParseNode* Parser::LabelOperandNew(SymbolRecord* pSym) {
   if (!Pass2()) return nullptr;
   Err2("ID %s is not a label.", pSym->pszName);
   return LabelLeaf(pSym);
 }
 
-ParseNode* UndefinedLabel(SymbolRecord* pSym, bool bEcho) {
+ParseNode* Parser::UndefinedLabel(SymbolRecord* pSym, bool bEcho) {
   if (!Pass2()) return nullptr;
   if (bEcho)
     Err2("Undefined LABEL %s", pSym->pszName);
@@ -384,12 +382,12 @@ ParseNode* UndefinedLabel(SymbolRecord* pSym, bool bEcho) {
   return LabelLeaf(pSym);
 }
 
-ParseNode* Jump(int nCmd, SymbolRecord* pLabel) {
+ParseNode* Parser::Jump(int nCmd, SymbolRecord* pLabel) {
   if (!Pass2()) return nullptr;
   return BuildCommand(nCmd, LabelLeaf(pLabel));
 }
 
-ParseNode* CallNew(SymbolRecord* pSym) {
+ParseNode* Parser::CallNew(SymbolRecord* pSym) {
   if (!Pass2()) return nullptr;
   // A routine written in assembler: the name becomes a label.
   pSym->nKind = LABELNAME;
@@ -398,33 +396,33 @@ ParseNode* CallNew(SymbolRecord* pSym) {
 
 /* ---- interrupt and debug hooks ---- */
 
-ParseNode* OnInterrupt(SymbolRecord* pLabel) {
+ParseNode* Parser::OnInterrupt(SymbolRecord* pLabel) {
   if (!Pass2()) return nullptr;
   SymbolRecord* pCheck = MainSymbols.LookupOrAdd(AsmLabel(NewLabel()).c_str(), LABELNAME);
   if (!pCheck) OutOfMemoryLine(CurLine());
-  Job.pszIntLabel = pCheck->pszName;
-  Job.nIntState = 1;
+  job.pszIntLabel = pCheck->pszName;
+  job.nIntState = 1;
   return BuildCommand(ONINT, LabelLeaf(pLabel), LabelLeaf(pCheck));
 }
 
-ParseNode* OnDebug(SymbolRecord* pLabel) {
+ParseNode* Parser::OnDebug(SymbolRecord* pLabel) {
   if (!Pass2()) return nullptr;
-  Job.pszDebugLabel = pLabel->pszName;
-  Job.nDebugState = 1;
+  job.pszDebugLabel = pLabel->pszName;
+  job.nDebugState = 1;
   return BuildCommand(ONDEBUG, LabelLeaf(pLabel));
 }
 
-ParseNode* EnableDisable(int nWhich, int nWhat) {
+ParseNode* Parser::EnableDisable(int nWhich, int nWhat) {
   int nCmd = nWhich;
   if (nWhich == ENABLE) {
-    if (nWhat != DEBUG && Job.pszIntLabel) Job.nIntState = 1;
-    if (nWhat != INTERRUPT && Job.pszDebugLabel) Job.nDebugState = 1;
+    if (nWhat != DEBUG && job.pszIntLabel) job.nIntState = 1;
+    if (nWhat != INTERRUPT && job.pszDebugLabel) job.nDebugState = 1;
     if (nWhat == INTERRUPT) nCmd = IENABLE;
     if (nWhat == DEBUG) nCmd = DENABLE;
   } else {
-    if (nWhat != DEBUG && Job.nIntState == 1) Job.nIntState = 0;
-    if (nWhat == 0 && Job.pszDebugLabel) Job.nDebugState = 0;
-    if (nWhat == DEBUG && Job.nDebugState == 1) Job.nDebugState = 0;
+    if (nWhat != DEBUG && job.nIntState == 1) job.nIntState = 0;
+    if (nWhat == 0 && job.pszDebugLabel) job.nDebugState = 0;
+    if (nWhat == DEBUG && job.nDebugState == 1) job.nDebugState = 0;
     if (nWhat == INTERRUPT) nCmd = IDISABLE;
     if (nWhat == DEBUG) nCmd = DDISABLE;
   }
@@ -433,22 +431,22 @@ ParseNode* EnableDisable(int nWhich, int nWhat) {
 
 /* ---- raw-text statements ---- */
 
-ParseNode* AsmBlock() {
+ParseNode* Parser::AsmBlock() {
   int nLine = CurLine();
   std::string sText;
-  ReadBlockUntil("ENDASM", sText, 8192, *pCurScanner);
+  ReadBlockUntil("ENDASM", sText, 8192, scanner);
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(ASM);
   pn->nLine = nLine;
   pn->pszText = NodeText(sText.c_str());
   MarkLabelsInAsm(pn->pszText);
-  nPendingAsmLine = nLine;
+  session.nPendingAsmLine = nLine;
   return pn;
 }
 
-ParseNode* AtLine() {
+ParseNode* Parser::AtLine() {
   std::string sText;
-  ReadUntilChars("'\n", sText, 1024, *pCurScanner, "@");
+  ReadUntilChars("'\n", sText, 1024, scanner, "@");
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(ASM);
   pn->pszText = NodeText(sText.c_str());
@@ -456,28 +454,28 @@ ParseNode* AtLine() {
   return pn;
 }
 
-ParseNode* EndAsm() {
+ParseNode* Parser::EndAsm() {
   if (!Pass2()) return nullptr;
   WarningLine(CurLine(), "ENDASM with no Preceeding ASM statement.");
   return EmptyStmt();
 }
 
-ParseNode* RemStatement() {
+ParseNode* Parser::RemStatement() {
   // The rest of the line is skipped; its line end still ends the statement.
-  pCurScanner->SkipPast("\n");
-  pCurScanner->Unput('\n');
+  scanner.SkipPast("\n");
+  scanner.Unput('\n');
   return Pass2() ? EmptyStmt() : nullptr;
 }
 
-ParseNode* UnsupportedCommand(int nTok) {
+ParseNode* Parser::UnsupportedCommand(int nTok) {
   if (!Pass2()) return nullptr;
   SymbolRecord* pSym = MainSymbols.Locate(nTok);
   Err2("Command %s is not supported.", pSym ? pSym->pszName : "");
   return EmptyStmt();
 }
 
-ParseNode* IncludeStatement(const char* pszName) {
+ParseNode* Parser::IncludeStatement(const char* pszName) {
   // The include takes a heap copy of the name and releases it.
-  ParseNode* pn = IncludeFile(Job, *pCurScanner, strdup(pszName ? pszName : ""));
+  ParseNode* pn = IncludeFile(session, scanner, strdup(pszName ? pszName : ""));
   return Pass2() ? pn : nullptr;
 }

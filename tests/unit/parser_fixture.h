@@ -18,8 +18,6 @@
 #include "syntax/parse_node.h"
 #include "syntax/symbols.h"
 
-extern int nPendingAsmLine;
-
 class ParserTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
@@ -42,7 +40,6 @@ class ParserTest : public ::testing::Test {
     ResetRamModel();
     ResetDataTables();
     ProgramList = nullptr;
-    nPendingAsmLine = 0;
     ASSERT_EQ(SeedSymbols(), 0);
     Job = CompileJob();
     Job.wFlags = CF_FOLDCONSTANTS;
@@ -61,16 +58,17 @@ class ParserTest : public ::testing::Test {
     fpErr = tmpfile();
     SetErrorStream(fpErr);
     try {
+      ParseSession session(Job);
       Job.nPass = 0;
       {
         SourceScanner scanner(fpSource, stdout, 256);
-        nResult1 = Parse(&scanner);
+        nResult1 = ParseProgram(session, scanner);
       }
       rewind(fpSource);
       Job.nPass = 1;
       {
         SourceScanner scanner(fpSource, stdout, 256);
-        nResult2 = Parse(&scanner);
+        nResult2 = ParseProgram(session, scanner);
       }
     } catch (const CompileAbort&) {
       bAborted = true;

@@ -2,7 +2,8 @@
 // and their messages.
 #include "lower/cmd_builders.h"
 
-#include "parse/builders.h"
+#include "lex/scanner.h"
+#include "parse/parse_actions.h"
 
 #include "commands_fixture.h"
 
@@ -259,7 +260,12 @@ TEST_F(Builders, UsbErrorsEchoTheLineWhenVerbose) {
 // it is not, the command keeps its operands and the AIN still follows.
 TEST_F(Builders, OutVarNotAmongTheOperandsIsAnInternalError) {
   ParseNode* pnOut = Element(Var("arr", VF_BYTE, 4), Byte("i"));
-  ParseNode* pn = BuildCommandOutVar(pnOut, 6, READ, Num(5), Byte("x"));
+  FILE* fpSource = tmpfile();
+  ParseSession session(Job);
+  SourceScanner scanner(fpSource, nullptr, 256);
+  Parser parser(session, scanner);
+  ParseNode* pn = parser.BuildCommandOutVar(pnOut, 6, READ, Num(5), Byte("x"));
+  fclose(fpSource);
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 6: INTERNAL: BuildCommandOutVar, pnVar not matched.");
   EXPECT_EQ(Code(pn), Lines({"READ?CB\t005h, _x", "AIN?BBB\tT1, _arr, _i"}));
 }

@@ -92,16 +92,17 @@ TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
   rewind(fpTwo);
   Job.fpSource = fpOne;
   Job.nPass = 0;
+  ParseSession session(Job);
   {
     SourceScanner scanner(fpOne, stdout, 256);
-    EXPECT_EQ(Parse(&scanner), 1);
+    EXPECT_EQ(ParseProgram(session, scanner), 1);
   }
   EXPECT_EQ(Reporter.nErrors, 0);
   Job.fpSource = fpTwo;
   Job.nPass = 1;
   {
     SourceScanner scanner(fpTwo, stdout, 256);
-    EXPECT_EQ(Parse(&scanner), 0);
+    EXPECT_EQ(ParseProgram(session, scanner), 0);
   }
   fflush(fpErrors);
   rewind(fpErrors);

@@ -48,14 +48,15 @@ class IncludeTest : public ::testing::Test {
   }
   TempDir tmp;
   FILE* fpErr = nullptr;
+  ParseSession session{Job};
 };
 
 TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
   SourceScanner scanner(Job.fpSource, nullptr, 256);
-  EXPECT_EQ(IncludeFile(Job, scanner, strdup("main")), nullptr);
+  EXPECT_EQ(IncludeFile(session, scanner, strdup("main")), nullptr);
   EXPECT_EQ(StreamText(fpErr), "");  // reported once, in pass 2
   Job.nPass = 1;
-  ParseNode* pn = IncludeFile(Job, scanner, strdup("MAIN"));
+  ParseNode* pn = IncludeFile(session, scanner, strdup("MAIN"));
   ASSERT_NE(pn, nullptr);
   EXPECT_EQ(pn->nOp, EMPTY);
   EXPECT_EQ(StreamText(fpErr), "\n" + tmp.File("MAIN.BAS") + "\tERROR Line 1: INCLUDE file " +
@@ -70,7 +71,7 @@ TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
   SourceScanner scanner(Job.fpSource, nullptr, 256);
   FILE* fpOuter = Job.fpSource;
   Job.wFlags = CF_SOURCECOMMENTS;
-  EXPECT_THROW(IncludeFile(Job, scanner, strdup("BIG")), CompileAbort);
+  EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
   EXPECT_EQ(Job.fpSource, fpOuter);
   EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
   EXPECT_EQ(Job.wFlags, CF_SOURCECOMMENTS);
@@ -78,7 +79,7 @@ TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
   Job.nPass = 1;
   ResetReporter();
   SetErrorStream(fpErr);
-  EXPECT_THROW(IncludeFile(Job, scanner, strdup("BIG")), CompileAbort);
+  EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
   EXPECT_EQ(StreamText(fpErr).find("already being included"), std::string::npos);
 }
 
@@ -92,7 +93,7 @@ class NestedParseTest : public IncludeTest {
     for (int nPass = 0; nPass < 2; nPass++) {
       Job.nPass = nPass;
       rewind(Job.fpSource);
-      ParseFile(&Job);
+      ParseProgram(session);
     }
     return StreamText(fpErr);
   }
@@ -145,9 +146,9 @@ TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   WriteFile(tmp.File("SUB.BAS"), "W1 VAR WORD BANKA\nLIST OFF\nW1 = 1\nW1 = 2\n");
   SourceScanner scanner(Job.fpSource, nullptr, 256);
   Job.wFlags = CF_SOURCECOMMENTS;
-  EXPECT_EQ(IncludeFile(Job, scanner, strdup("SUB")), nullptr);
+  EXPECT_EQ(IncludeFile(session, scanner, strdup("SUB")), nullptr);
   Job.nPass = 1;
-  ParseNode* pn = IncludeFile(Job, scanner, strdup("SUB"));
+  ParseNode* pn = IncludeFile(session, scanner, strdup("SUB"));
   ASSERT_NE(pn, nullptr);
   ASSERT_NE(ProgramList, nullptr);
   EXPECT_NE(pn, ProgramList);  // a copy of the list's first node
