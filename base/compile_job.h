@@ -57,6 +57,9 @@ struct CompileJob {
   int nDebugState = -1;
   const char* pszDebugLabel = nullptr;
   int bAccessBank = 0;
+  // Set by a line-continuation mark, cleared by the next line end; survives
+  // from one file's scanner to the next.
+  bool bLineContinued = false;
   // The DEFINE names of the library, read when the first DEFINE is met.
   DefineNameList defineNames;
 };

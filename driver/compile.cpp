@@ -29,10 +29,6 @@ static void ResetCompileState() {
   ResetCodeGen();
   ResetNodeArena();
   CloseIncludedFiles();
-  bLineContinued = 0;
-  // A string token left behind by a compile that a fatal error ended.
-  free(TokenValue.pszString);
-  TokenValue = TokenValueType();
 }
 
 // Cuts the search list at ";" into directories that each end in the

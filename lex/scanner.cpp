@@ -15,8 +15,6 @@
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
-TokenValueType TokenValue;
-int bLineContinued = 0;
 
 // The rules, in the order that breaks ties between equally long matches.
 enum {
@@ -102,8 +100,8 @@ static bool HasSymbolValue(int nToken) {
 
 /* ---- creation ---- */
 
-TokenScanner::TokenScanner(FILE* fpInFile, FILE* fpOutFile, int nSize)
-    : fpIn(fpInFile ? fpInFile : stdin), fpOut(fpOutFile ? fpOutFile : stdout) {
+TokenScanner::TokenScanner(CompileJob& job, FILE* fpInFile, FILE* fpOutFile, int nSize)
+    : job(job), fpIn(fpInFile ? fpInFile : stdin), fpOut(fpOutFile ? fpOutFile : stdout) {
   nBufSize = nSize > 0 ? nSize : 1;
   szText = (char*)calloc((size_t)nBufSize + 1, 1);
   // No memory for the token buffer ends the compile like any other
@@ -111,7 +109,11 @@ TokenScanner::TokenScanner(FILE* fpInFile, FILE* fpOutFile, int nSize)
   if (!szText) throw std::bad_alloc();
 }
 
-TokenScanner::~TokenScanner() { free(szText); }
+TokenScanner::~TokenScanner() {
+  // A string token nobody took (a fatal error ended the parse).
+  free(value.pszString);
+  free(szText);
+}
 
 /* ---- the virtual operations ---- */
 
@@ -259,7 +261,7 @@ int TokenScanner::NextToken() {
       nEnd -= nLength;
       nLength = 0;
     }
-    TokenValue = TokenValueType();
+    value = TokenValueType();
     int nRule = 0;
     int n = Match(&nRule);
     if (bOverflow) {
@@ -294,24 +296,24 @@ int TokenScanner::Action(int nRule) {
     case R_BINARY: return NumberToken(2, 1);
     case R_HEX: return NumberToken(16, 1);
     case R_CHAR:
-      TokenValue.wValue = c;
+      value.wValue = c;
       return c;
     case R_NEWLINE:
-      if (bLineContinued) {
-        bLineContinued = 0;
+      if (job.bLineContinued) {
+        job.bLineContinued = false;
         return NO_TOKEN;
       }
-      TokenValue.wValue = c;
+      value.wValue = c;
       return c;
     case R_CONTINUE:
-      bLineContinued = 1;
+      job.bLineContinued = true;
       return NO_TOKEN;
     case R_OPERATOR1:
-      TokenValue.wValue = OneCharOperator(c);
-      return TokenValue.wValue;
+      value.wValue = OneCharOperator(c);
+      return value.wValue;
     case R_OPERATOR2:
-      TokenValue.wValue = TwoCharOperator(c, (unsigned char)szText[1]);
-      return TokenValue.wValue;
+      value.wValue = TwoCharOperator(c, (unsigned char)szText[1]);
+      return value.wValue;
     case R_COMMENT:
       // The line end after the comment is still returned as a token.
       SkipPast("\n");
@@ -324,7 +326,7 @@ int TokenScanner::Action(int nRule) {
     case R_QUESTION:
       return NO_TOKEN;
     default:
-      if (Job.nPass > 0) WarningFileLine(nLine, "", "Bad token \"%c\".", c);
+      if (job.nPass > 0) WarningFileLine(nLine, "", "Bad token \"%c\".", c);
       return NO_TOKEN;
   }
 }
@@ -337,9 +339,9 @@ int TokenScanner::NumberToken(int nBase, int nSkip) {
     uint64_t nNext = (uint64_t)nValue * (uint64_t)nBase + (uint64_t)DigitValue((unsigned char)szText[i]);
     nValue = nNext > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)nNext;
   }
-  if (nValue > 0xFFFF && Job.nPass > 0)
-    WarningFileLine(nLine, Job.pszSourceName.c_str(), "%s Numeric overflow, value truncated.", szText);
-  TokenValue.wValue = (int)(nValue & 0xFFFF);
+  if (nValue > 0xFFFF && job.nPass > 0)
+    WarningFileLine(nLine, job.pszSourceName.c_str(), "%s Numeric overflow, value truncated.", szText);
+  value.wValue = (int)(nValue & 0xFFFF);
   return NUMBER;
 }
 
@@ -353,9 +355,9 @@ int TokenScanner::IdentifierToken() {
   if (!pSym) OutOfMemoryLine(nLine);
   int nToken = pSym->nKind > 1024 ? HIGHKIND : pSym->nKind;
   if (HasSymbolValue(nToken))
-    TokenValue.pSym = pSym;
+    value.pSym = pSym;
   else
-    TokenValue.wValue = nToken;
+    value.wValue = nToken;
   return nToken;
 }
 
@@ -363,24 +365,24 @@ int TokenScanner::StringToken() {
   int n = nLength - 2;
   if (n == 1) {
     // A one-character string is that character's code, the byte taken as signed.
-    TokenValue.wValue = (uint16_t)(int16_t)(signed char)szText[1];
+    value.wValue = (uint16_t)(int16_t)(signed char)szText[1];
     return NUMBER;
   }
   char* pszCopy = (char*)malloc((size_t)n + 1);
   if (!pszCopy) OutOfMemoryLine(nLine);
   memcpy(pszCopy, szText + 1, (size_t)n);
   pszCopy[n] = '\0';
-  TokenValue.pszString = pszCopy;
+  value.pszString = pszCopy;
   return STRING;
 }
 
 int TokenScanner::ModifierToken() {
   SymbolRecord* pSym = MainSymbols.Lookup(szText);
   if (pSym) {
-    TokenValue.pSym = pSym;
+    value.pSym = pSym;
     return pSym->nKind;
   }
-  if (Job.nPass > 0) ErrorFileLine(nLine, "", "Bad variable modifier: %s.", szText);
+  if (job.nPass > 0) ErrorFileLine(nLine, "", "Bad variable modifier: %s.", szText);
   return NO_TOKEN;
 }
 
@@ -438,8 +440,8 @@ void TokenScanner::SkipPast(const char* pszText) {
 
 /* ---- the compiler's scanner ---- */
 
-SourceScanner::SourceScanner(FILE* fpInFile, FILE* fpOutFile, int nSize)
-    : TokenScanner(fpInFile, fpOutFile, nSize) {}
+SourceScanner::SourceScanner(CompileJob& job, FILE* fpInFile, FILE* fpOutFile, int nSize)
+    : TokenScanner(job, fpInFile, fpOutFile, nSize) {}
 
 void SourceScanner::SetString(const char* pszText) {
   pszString = pszText;

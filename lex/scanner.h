@@ -1,6 +1,8 @@
 // The token scanner and the source reader that feeds it.
 #pragma once
 
+#include "base/compile_job.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,17 +21,15 @@ struct TokenValueType {
   SymbolRecord* pSym = nullptr;
 };
 
-extern TokenValueType TokenValue;
-// Set by a line-continuation mark, cleared by the next line end; survives
-// from one scanner to the next.
-extern int bLineContinued;
 
 // Longest identifier kept; longer names are cut to this many characters.
 enum { MAX_NAME_LENGTH = 31 };
 
 class TokenScanner {
  public:
-  TokenScanner(FILE* fpIn, FILE* fpOut, int nBufSize);
+  // The job gives the pass (messages are reported in pass 2) and the file
+  // name, and keeps the line-continuation mark from one scanner to the next.
+  TokenScanner(CompileJob& job, FILE* fpIn, FILE* fpOut, int nBufSize);
   virtual ~TokenScanner();
   TokenScanner(const TokenScanner&) = delete;
   TokenScanner& operator=(const TokenScanner&) = delete;
@@ -48,6 +48,10 @@ class TokenScanner {
   const char* Text() const { return szText; }
   int Length() const { return nLength; }
 
+  CompileJob& job;
+  // The value of the token NextToken returned last; the consumer of a
+  // STRING takes its text (and clears the pointer).
+  TokenValueType value;
   int nLine = 1;
   FILE* fpIn = nullptr;
   FILE* fpOut = nullptr;
@@ -95,7 +99,7 @@ class TokenScanner {
 // before the file, the file's end turned into one newline, silent errors.
 class SourceScanner : public TokenScanner {
  public:
-  SourceScanner(FILE* fpIn, FILE* fpOut, int nBufSize);
+  SourceScanner(CompileJob& job, FILE* fpIn, FILE* fpOut, int nBufSize);
   // The text is delivered before the file; it is not copied and must live
   // as long as the scanner. The line it ends does not count.
   void SetString(const char* pszString);

@@ -13,7 +13,7 @@
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
-bool BuildPass() { return Job.nPass >= 1; }
+bool BuildPass(const CompileJob& job) { return job.nPass >= 1; }
 
 std::vector<ParseNode*> ListItems(ParseNode* pnList) {
   std::vector<ParseNode*> apn;
@@ -127,11 +127,9 @@ static int SymbolType(const ParseNode* pn) {
   return pn && pn->pSym ? (pn->pSym->nFlags & VF_TYPEMASK) : 0;
 }
 
-static const char* SourceName() { return Job.pszSourceName.c_str(); }
-
-ParseNode* BuildI2C(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
+ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
                     ParseNode* pnAddress, ParseNode* pnItems, ParseNode* pnLabel) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   bool bRead = nCmd == I2CREAD;
   int nLine = pnData ? pnData->nLine : 0;
   CommandSeq seq;
@@ -148,7 +146,7 @@ ParseNode* BuildI2C(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* 
     bLastCounted = false;
     if (bRead && pn->nOp == AOUT) {
       if (bStr)
-        ErrorFileLine(nLine, SourceName(),
+        ErrorFileLine(nLine, job.pszSourceName.c_str(),
                       "\"STR\" modifier can not be used with an array offset expression.");
       pn->pTarget = nullptr;
       int nTemp = ElementType(pn) == VF_BYTE ? VF_BYTE : VF_WORD;
@@ -160,11 +158,11 @@ ParseNode* BuildI2C(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* 
       continue;
     }
     if (pn->nOp != VARNAME) {
-      ErrorFileLine(nLine, SourceName(), "\"STR\" modifier can only be used with a variable.");
+      ErrorFileLine(nLine, job.pszSourceName.c_str(), "\"STR\" modifier can only be used with a variable.");
     } else {
       int nType = SymbolType(pn);
       if (nType != VF_BYTE && nType != VF_WORD)
-        ErrorFileLine(nLine, SourceName(),
+        ErrorFileLine(nLine, job.pszSourceName.c_str(),
                       "\"STR\" modifier can only be used with a BYTE or WORD variable.");
     }
     if (pn->pTarget) {
@@ -188,10 +186,10 @@ ParseNode* BuildI2C(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* 
   return seq.pnList;
 }
 
-ParseNode* BuildButton(int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
+ParseNode* BuildButton(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
                        ParseNode* pnRate, ParseNode* pnVar, ParseNode* pnState,
                        ParseNode* pnLabel) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(BUTTONPIN, {pnPin});
@@ -203,9 +201,9 @@ ParseNode* BuildButton(int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDe
   return seq.pnList;
 }
 
-ParseNode* BuildFreqout(int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
+ParseNode* BuildFreqout(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
                         ParseNode* pnFreq2) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(FREQOUTPIN, {pnPin});
@@ -214,9 +212,9 @@ ParseNode* BuildFreqout(int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnF
   return seq.pnList;
 }
 
-ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
+ParseNode* BuildShift(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
                       ParseNode* pnItems) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnData;
   seq.Call(SHIFTDATA, {pnData});
@@ -233,9 +231,9 @@ ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode
   return seq.pnList;
 }
 
-ParseNode* BuildDtmfout(int, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
+ParseNode* BuildDtmfout(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
                         ParseNode* pnTones) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(DTMFPIN, {pnPin});
@@ -245,8 +243,8 @@ ParseNode* BuildDtmfout(int, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* p
   return seq.pnList;
 }
 
-ParseNode* BuildSound(int, ParseNode* pnPin, ParseNode* pnItems) {
-  if (!BuildPass()) return nullptr;
+ParseNode* BuildSound(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnItems) {
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(SOUNDPIN, {pnPin});
@@ -257,8 +255,8 @@ ParseNode* BuildSound(int, ParseNode* pnPin, ParseNode* pnItems) {
   return seq.pnList;
 }
 
-ParseNode* BuildBranch(int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
-  if (!BuildPass()) return nullptr;
+ParseNode* BuildBranch(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
+  if (!BuildPass(job)) return nullptr;
   std::vector<ParseNode*> apn = ListItems(pnLabels);
   int nLabel = NewLabel();
   CommandSeq seq;
@@ -270,17 +268,17 @@ ParseNode* BuildBranch(int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
   return seq.pnList;
 }
 
-ParseNode* BuildLookup(int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
+ParseNode* BuildLookup(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
                        int nCompare, int nLine) {
   enum { MAX_LOOKUP_ITEMS = 256 };
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   if (!pnVar || pnVar->nOp != VARNAME) {
-    ErrorFileLine(nLine, SourceName(), "Output parameter must be a variable.");
+    ErrorFileLine(nLine, job.pszSourceName.c_str(), "Output parameter must be a variable.");
     return EmptyStatement();
   }
   std::vector<ParseNode*> apn = ListItems(pnList);
   if (apn.size() > MAX_LOOKUP_ITEMS) {
-    ErrorFileLine(nLine, SourceName(), "Maximum (%d) parameters exceeded in LOOKUP / LOOKDOWN.",
+    ErrorFileLine(nLine, job.pszSourceName.c_str(), "Maximum (%d) parameters exceeded in LOOKUP / LOOKDOWN.",
                   (int)MAX_LOOKUP_ITEMS);
     return EmptyStatement();
   }
@@ -299,8 +297,8 @@ ParseNode* BuildLookup(int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNod
   return seq.pnList;
 }
 
-ParseNode* BuildCommandList(int nCmd, ParseNode* pnAddress, ParseNode* pnVars) {
-  if (!BuildPass()) return nullptr;
+ParseNode* BuildCommandList(CompileJob& job, int nCmd, ParseNode* pnAddress, ParseNode* pnVars) {
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnAddress;
   if (pnAddress)
@@ -311,11 +309,11 @@ ParseNode* BuildCommandList(int nCmd, ParseNode* pnAddress, ParseNode* pnVars) {
   return seq.pnList;
 }
 
-ParseNode* BuildPokecode(int nCmd, ParseNode* pnList, int nLine) {
-  if (!BuildPass()) return nullptr;
+ParseNode* BuildPokecode(CompileJob& job, int nCmd, ParseNode* pnList, int nLine) {
+  if (!BuildPass(job)) return nullptr;
   std::vector<ParseNode*> apn = ListItems(pnList);
   if (apn.empty()) {
-    ErrorFileLine(nLine, SourceName(), "POKECODE Requires at least one parameter.");
+    ErrorFileLine(nLine, job.pszSourceName.c_str(), "POKECODE Requires at least one parameter.");
     return EmptyStatement();
   }
   CommandSeq seq;
@@ -325,20 +323,20 @@ ParseNode* BuildPokecode(int nCmd, ParseNode* pnList, int nLine) {
   return seq.pnList;
 }
 
-ParseNode* BuildUsb(int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
+ParseNode* BuildUsb(CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
                     ParseNode* pnLabel, FILE* fpSource, int nLine) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   bool bFailed = false;
   if (!pnBuffer || pnBuffer->nOp != VARNAME || SymbolType(pnBuffer) != VF_BYTE) {
-    ErrorFileLine(nLine, SourceName(), "Parameter #%d must be a byte variable or byte array.", 2);
+    ErrorFileLine(nLine, job.pszSourceName.c_str(), "Parameter #%d must be a byte variable or byte array.", 2);
     bFailed = true;
   }
   if (nCmd == USBIN && !IsVariableNode(pnCount)) {
-    ErrorFileLine(nLine, SourceName(), "Parameter #%d must be a variable.", 3);
+    ErrorFileLine(nLine, job.pszSourceName.c_str(), "Parameter #%d must be a variable.", 3);
     bFailed = true;
   }
   if (bFailed) {
-    if (Job.wFlags & CF_VERBOSE) EchoSourceLine(fpSource, nLine);
+    if (job.wFlags & CF_VERBOSE) EchoSourceLine(fpSource, nLine);
     return EmptyStatement();
   }
   CommandSeq seq;
@@ -347,8 +345,8 @@ ParseNode* BuildUsb(int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* 
   return seq.pnList;
 }
 
-ParseNode* BuildXout(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems) {
-  if (!BuildPass()) return nullptr;
+ParseNode* BuildXout(CompileJob& job, int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems) {
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnData;
   seq.Call(XDPIN, {pnData});
@@ -365,9 +363,9 @@ ParseNode* BuildXout(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnIte
   return seq.pnList;
 }
 
-ParseNode* BuildXin(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
+ParseNode* BuildXin(CompileJob& job, int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
                     ParseNode* pnVars) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   // The timeout part is ','(timeout, label); after an undefined label the
   // parser passes the label alone.
   ParseNode* pnTime = pnTimeout;

@@ -7,40 +7,42 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/compile_job.h"
+
 struct ParseNode;
 
 // I2CREAD / I2CWRITE: data pin, clock pin, control byte, address list or
 // null, data item list or null, label or null.
-ParseNode* BuildI2C(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
+ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
                     ParseNode* pnAddress, ParseNode* pnItems, ParseNode* pnLabel);
-ParseNode* BuildButton(int nCmd, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
+ParseNode* BuildButton(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
                        ParseNode* pnRate, ParseNode* pnVar, ParseNode* pnState,
                        ParseNode* pnLabel);
-ParseNode* BuildFreqout(int nCmd, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
+ParseNode* BuildFreqout(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
                         ParseNode* pnFreq2);
 // SHIFTIN / SHIFTOUT: an item's bit count, when written, is in its pTarget.
-ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
+ParseNode* BuildShift(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
                       ParseNode* pnItems);
-ParseNode* BuildDtmfout(int nCmd, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
+ParseNode* BuildDtmfout(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
                         ParseNode* pnTones);
-ParseNode* BuildSound(int nCmd, ParseNode* pnPin, ParseNode* pnItems);
+ParseNode* BuildSound(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnItems);
 // BRANCH / BRANCHL.
-ParseNode* BuildBranch(int nCmd, ParseNode* pnIndex, ParseNode* pnLabels);
+ParseNode* BuildBranch(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels);
 // LOOKUP, LOOKDOWN, LOOKUP2, LOOKDOWN2; nCompare is the LOOKDOWN2 comparison
 // code (0 '=', 1 '<>', 2 '>', 3 '<', 4 '<=', 5 '>=').
-ParseNode* BuildLookup(int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
+ParseNode* BuildLookup(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
                        int nCompare, int nLine);
 // LCDIN: address or null, variable list.
-ParseNode* BuildCommandList(int nCmd, ParseNode* pnAddress, ParseNode* pnVars);
-ParseNode* BuildPokecode(int nCmd, ParseNode* pnList, int nLine);
+ParseNode* BuildCommandList(CompileJob& job, int nCmd, ParseNode* pnAddress, ParseNode* pnVars);
+ParseNode* BuildPokecode(CompileJob& job, int nCmd, ParseNode* pnList, int nLine);
 // USBIN / USBOUT; fpSource is the open source file for the verbose echo.
-ParseNode* BuildUsb(int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
+ParseNode* BuildUsb(CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
                     ParseNode* pnLabel, FILE* fpSource, int nLine);
 // XOUT: an item is house\key\repeat, the key in the house's pTarget and
 // the repeat in the key's pTarget.
-ParseNode* BuildXout(int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems);
+ParseNode* BuildXout(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems);
 // XIN: pnTimeout is ','(timeout, label), a label alone, or null.
-ParseNode* BuildXin(int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
+ParseNode* BuildXin(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
                     ParseNode* pnVars);
 
 // Helpers shared with the formatted I/O builders.
@@ -77,4 +79,4 @@ bool IndexNeedsOneTemp(const ParseNode* pn);
 // The EMPTY statement that builders return after an error.
 ParseNode* EmptyStatement();
 // Builders run only in the second parse pass.
-bool BuildPass();
+bool BuildPass(const CompileJob& job);

@@ -17,7 +17,7 @@
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
-int SerialFormatId(int nCmd, const ParseNode* pnMod, int bFlowPin, int bParity, int* pnDigits) {
+int SerialFormatId(CompileJob& job, int nCmd, const ParseNode* pnMod, int bFlowPin, int bParity, int* pnDigits) {
   SymbolRecord* pCmd = MainSymbols.Locate(nCmd);
   if (!pCmd) Fatal("Internal: Locate could not find nCmd = %d", nCmd);
   std::string sName = pCmd->pszName;
@@ -37,7 +37,7 @@ int SerialFormatId(int nCmd, const ParseNode* pnMod, int bFlowPin, int bParity, 
 
   SymbolRecord* pSym = GeneratedNames.LookupOrAdd(sName.c_str(), NEWNAME);
   if (!pSym) OutOfMemoryLine(pnMod ? pnMod->nLine : 0);
-  if (pSym->nKind == NEWNAME) pSym->nKind = ++Job.nNextFormatId;  // numbered on first use
+  if (pSym->nKind == NEWNAME) pSym->nKind = ++job.nNextFormatId;  // numbered on first use
   return pSym->nKind;
 }
 
@@ -89,15 +89,15 @@ static ParseNode* DecModifier(const ParseNode* pnItem) {
   return pn;
 }
 
-ParseNode* BuildSerial2(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
+ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
                         ParseNode* pnTimeout, ParseNode* pnItems) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin ? pnPin : pnItems;
   seq.Add(EmptyStatement());
   const SerialCommand* pSc = FindSerialCommand(nCmd);
   if (!pSc) {
-    ErrorFileLine(ListLine(pnItems), Job.pszSourceName.c_str(), "INTERNAL: Bad OP in BuildSerial2");
+    ErrorFileLine(ListLine(pnItems), job.pszSourceName.c_str(), "INTERNAL: Bad OP in BuildSerial2");
     return seq.pnList;
   }
 
@@ -150,7 +150,7 @@ ParseNode* BuildSerial2(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode
     if (!pnMod && pnItem->nModifier) pnMod = DecModifier(pnItem);
     pnItem->pTarget = nullptr;
     if (!pnMod) {
-      int nRoutine = SerialFormatId(nCmd, nullptr, bFlow, bParity, nullptr);
+      int nRoutine = SerialFormatId(job, nCmd, nullptr, bFlow, bParity, nullptr);
       if (pSc->bInput)
         seq.CallRead(nRoutine, {pnItem, pnParity, pnTimeLabel}, 0, VF_WORD);
       else
@@ -161,7 +161,7 @@ ParseNode* BuildSerial2(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode
     SymbolRecord* pModSym = pnMod->pSym;
     int nKind = pModSym ? pModSym->nKind : FORMATMOD;
     if (nKind == FORMATMOD && (nCmd == OWIN || nCmd == OWOUT))
-      ErrorPass2(Job.fpSource, pnItem->nLine, Job.pszSourceName.c_str(),
+      ErrorPass2(job.fpSource, pnItem->nLine, job.pszSourceName.c_str(),
                  "Format modifier %s not valid with OWIN / OWOUT Commands",
                  pModSym ? pModSym->pszName : "");
     if (nKind == WAIT) {
@@ -174,7 +174,7 @@ ParseNode* BuildSerial2(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode
     }
 
     int nDigits = 0;
-    int nRoutine = SerialFormatId(nCmd, pnMod, bFlow, bParity, &nDigits);
+    int nRoutine = SerialFormatId(job, nCmd, pnMod, bFlow, bParity, &nDigits);
     ParseNode* pnExtra = pnItem->pExtra;
     pnItem->pExtra = nullptr;
     bool bPair = pnExtra && pnExtra->nOp == ',';
@@ -228,9 +228,9 @@ ParseNode* BuildSerial2(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode
   return seq.pnList;
 }
 
-ParseNode* BuildSerial(int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
+ParseNode* BuildSerial(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
                        ParseNode* pnLabel, ParseNode* pnQualifiers, ParseNode* pnItems) {
-  if (!BuildPass()) return nullptr;
+  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(SERPIN, {pnPin});

@@ -968,12 +968,13 @@ static int NextTokenValue(TokenScanner& scanner, KzlValue* pValue) {
   int nTok = scanner.NextToken();
   *pValue = KzlValue{};
   if (nTok < 0) return nTok;
-  pValue->n = TokenValue.wValue;
-  pValue->pSym = TokenValue.pSym;
-  if (nTok == STRING && TokenValue.pszString) {
-    pValue->psz = NodeText(TokenValue.pszString);
-    free(TokenValue.pszString);
-    TokenValue.pszString = nullptr;
+  TokenValueType& token = scanner.value;
+  pValue->n = token.wValue;
+  pValue->pSym = token.pSym;
+  if (nTok == STRING && token.pszString) {
+    pValue->psz = NodeText(token.pszString);
+    free(token.pszString);
+    token.pszString = nullptr;
   }
   return nTok;
 }

@@ -187,7 +187,7 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
 
 int ParseFile(ParseSession& session) {
   CompileJob& job = session.job;
-  SourceScanner scanner(job.fpSource, job.fpOutput, 256);
+  SourceScanner scanner(job, job.fpSource, job.fpOutput, 256);
   if (job.bFeedAutoInclude) {
     scanner.SetString(job.szAutoInclude.c_str());
     job.bFeedAutoInclude = 0;

@@ -61,13 +61,13 @@ class ParserTest : public ::testing::Test {
       ParseSession session(Job);
       Job.nPass = 0;
       {
-        SourceScanner scanner(fpSource, stdout, 256);
+        SourceScanner scanner(Job, fpSource, stdout, 256);
         nResult1 = ParseProgram(session, scanner);
       }
       rewind(fpSource);
       Job.nPass = 1;
       {
-        SourceScanner scanner(fpSource, stdout, 256);
+        SourceScanner scanner(Job, fpSource, stdout, 256);
         nResult2 = ParseProgram(session, scanner);
       }
     } catch (const CompileAbort&) {

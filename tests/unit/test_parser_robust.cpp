@@ -94,14 +94,14 @@ TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
   Job.nPass = 0;
   ParseSession session(Job);
   {
-    SourceScanner scanner(fpOne, stdout, 256);
+    SourceScanner scanner(Job, fpOne, stdout, 256);
     EXPECT_EQ(ParseProgram(session, scanner), 1);
   }
   EXPECT_EQ(Reporter.nErrors, 0);
   Job.fpSource = fpTwo;
   Job.nPass = 1;
   {
-    SourceScanner scanner(fpTwo, stdout, 256);
+    SourceScanner scanner(Job, fpTwo, stdout, 256);
     EXPECT_EQ(ParseProgram(session, scanner), 0);
   }
   fflush(fpErrors);

@@ -52,7 +52,7 @@ class IncludeTest : public ::testing::Test {
 };
 
 TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
-  SourceScanner scanner(Job.fpSource, nullptr, 256);
+  SourceScanner scanner(Job, Job.fpSource, nullptr, 256);
   EXPECT_EQ(IncludeFile(session, scanner, strdup("main")), nullptr);
   EXPECT_EQ(StreamText(fpErr), "");  // reported once, in pass 2
   Job.nPass = 1;
@@ -68,7 +68,7 @@ TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
   // An ASM block too long for its buffer ends the compile from inside the
   // included file.
   WriteFile(tmp.File("BIG.BAS"), "ASM\n" + std::string(9000, 'a') + "\n");
-  SourceScanner scanner(Job.fpSource, nullptr, 256);
+  SourceScanner scanner(Job, Job.fpSource, nullptr, 256);
   FILE* fpOuter = Job.fpSource;
   Job.wFlags = CF_SOURCECOMMENTS;
   EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
@@ -144,7 +144,7 @@ TEST_F(NestedParseTest, IncludeCycleIsReportedOncePerPassTwo) {
 TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   // LIST OFF ends with the included file; the access-bank flag outlives it.
   WriteFile(tmp.File("SUB.BAS"), "W1 VAR WORD BANKA\nLIST OFF\nW1 = 1\nW1 = 2\n");
-  SourceScanner scanner(Job.fpSource, nullptr, 256);
+  SourceScanner scanner(Job, Job.fpSource, nullptr, 256);
   Job.wFlags = CF_SOURCECOMMENTS;
   EXPECT_EQ(IncludeFile(session, scanner, strdup("SUB")), nullptr);
   Job.nPass = 1;

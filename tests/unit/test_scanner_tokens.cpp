@@ -32,7 +32,6 @@ class ScannerTest : public ::testing::Test {
     Job = CompileJob();
     Job.pszSourceName = "T.BAS";
     ASSERT_EQ(SeedSymbols(), 0);
-    bLineContinued = 0;
     fpErr = tmpfile();
     SetErrorStream(fpErr);
   }
@@ -49,26 +48,27 @@ class ScannerTest : public ::testing::Test {
 
   // One word per token: NL, 'c' for a character token, #n for NUMBER,
   // "text" for STRING, kind:name for a symbol value, the number otherwise.
-  static std::string Describe(int nToken) {
+  static std::string Describe(int nToken, TokenValueType& value) {
     if (nToken == '\n') return "NL";
     if (nToken < 256) {
-      EXPECT_EQ(TokenValue.wValue, nToken);
+      EXPECT_EQ(value.wValue, nToken);
       return std::string("'") + (char)nToken + "'";
     }
-    if (nToken == NUMBER) return "#" + std::to_string(TokenValue.wValue);
+    if (nToken == NUMBER) return "#" + std::to_string(value.wValue);
     if (nToken == STRING) {
-      std::string s = std::string("\"") + TokenValue.pszString + "\"";
-      free(TokenValue.pszString);
+      std::string s = std::string("\"") + value.pszString + "\"";
+      free(value.pszString);
+      value.pszString = nullptr;
       return s;
     }
-    if (TokenValue.pSym) return std::to_string(nToken) + ":" + TokenValue.pSym->pszName;
-    EXPECT_EQ(TokenValue.wValue, nToken);
+    if (value.pSym) return std::to_string(nToken) + ":" + value.pSym->pszName;
+    EXPECT_EQ(value.wValue, nToken);
     return std::to_string(nToken);
   }
   // Every token of the text (read through the compiler's scanner) up to the end.
   std::string Scan(const std::string& sText, int nPass) {
     Job.nPass = nPass;
-    SourceScanner scanner(Open(sText), nullptr, 256);
+    SourceScanner scanner(Job, Open(sText), nullptr, 256);
     std::string sOut;
     for (int n = 0; n < 10000; n++) {
       int nToken = scanner.NextToken();
@@ -76,7 +76,7 @@ class ScannerTest : public ::testing::Test {
         if (nToken < 0) sOut += (sOut.empty() ? "" : " ") + std::to_string(nToken);
         break;
       }
-      sOut += (sOut.empty() ? "" : " ") + Describe(nToken);
+      sOut += (sOut.empty() ? "" : " ") + Describe(nToken, scanner.value);
     }
     return sOut;
   }
@@ -171,7 +171,7 @@ TEST_F(ScannerTest, TokenBufferOverflow) {
 
   // The base scanner reports its own failures on its output stream.
   FILE* fpOut = tmpfile();
-  TokenScanner base(Open(std::string(300, 'z')), fpOut, 256);
+  TokenScanner base(Job, Open(std::string(300, 'z')), fpOut, 256);
   EXPECT_EQ(base.NextToken(), -2);
   EXPECT_EQ(StreamText(fpOut), "1: Token buffer overflow\n");
   fclose(fpOut);
@@ -203,12 +203,12 @@ TEST_F(ScannerTest, BinaryInputNeverBreaksTheScan) {
 
 TEST_F(ScannerTest, LineNumbersSkipTheAutoIncludeLine) {
   Job.nPass = 1;
-  SourceScanner scanner(Open("A\r\nB _\nC\n\n' last"), nullptr, 256);
+  SourceScanner scanner(Job, Open("A\r\nB _\nC\n\n' last"), nullptr, 256);
   scanner.SetString("INCLUDE\t\"16F84.BAS\"\t'Automaticly included by KZL.\n");
   std::vector<std::string> seen;
   int nToken;
   while ((nToken = scanner.NextToken()) > 0)
-    seen.push_back(Describe(nToken) + "@" + std::to_string(scanner.nLine));
+    seen.push_back(Describe(nToken, scanner.value) + "@" + std::to_string(scanner.nLine));
   EXPECT_EQ(nToken, 0);
   // The newline of the auto-include line ends it at line 0; the file's
   // first line is line 1; a continued line counts.
@@ -220,7 +220,7 @@ TEST_F(ScannerTest, EndOfFileInComment) {
   // The compiler's scanner ends every file with a line end.
   EXPECT_EQ(Scan("A ' last line", 1), "517:A NL");
   // Without that line end the comment never ends: a fatal error.
-  TokenScanner base(Open("A\n' last line"), nullptr, 256);
+  TokenScanner base(Job, Open("A\n' last line"), nullptr, 256);
   EXPECT_EQ(base.NextToken(), NEWNAME);
   EXPECT_EQ(base.NextToken(), '\n');
   EXPECT_THROW(base.NextToken(), CompileAbort);
@@ -228,7 +228,7 @@ TEST_F(ScannerTest, EndOfFileInComment) {
 }
 
 TEST_F(ScannerTest, InputUnputAndSkipPast) {
-  SourceScanner scanner(Open("ASM abc\nX=1 a**/cd*/Y"), nullptr, 256);
+  SourceScanner scanner(Job, Open("ASM abc\nX=1 a**/cd*/Y"), nullptr, 256);
   EXPECT_EQ(scanner.NextToken(), ASM);
   EXPECT_STREQ(scanner.Text(), "ASM");
   EXPECT_EQ(scanner.Input(), ' ');
@@ -262,7 +262,7 @@ TEST_F(ScannerTest, InputUnputAndSkipPast) {
 
 TEST_F(ScannerTest, PushBackOverflowDropsTheCharacter) {
   FILE* fpOut = tmpfile();
-  TokenScanner scanner(Open("AB CD"), fpOut, 4);
+  TokenScanner scanner(Job, Open("AB CD"), fpOut, 4);
   EXPECT_EQ(scanner.NextToken(), NEWNAME);  // "AB" with the blank read ahead
   scanner.Unput('x');
   scanner.Unput('y');  // the buffer holds four characters: dropped
