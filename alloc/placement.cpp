@@ -94,7 +94,7 @@ void VarAllocator::MakeTemps() {
     if (!pSym) OutOfMemory();
     pSym->nFlags = VF_SYSTEM | VF_WORD;
     pSym->nCount = 1;
-    pSym->nBank = Job.bAccessBank ? BANKA_INDEX : 0;
+    pSym->nBank = job.bAccessBank ? BANKA_INDEX : 0;
     pSym->nPosition = -1;
   }
 }
@@ -170,11 +170,11 @@ void VarAllocator::CountVars() {
 }
 
 void VarAllocator::CollectVars() {
-  WalkClasses(pSymTab, Job.bAccessBank ? aAccessOrder : aStandardOrder, 0,
+  WalkClasses(pSymTab, job.bAccessBank ? aAccessOrder : aStandardOrder, 0,
               [&](SymbolRecord* p) { ppVars.push_back(p); });
 }
 
-void VarAllocator::SortVars() { SortRecords(ppVars, Job.bAccessBank ? CompareVarsAccess : CompareVars); }
+void VarAllocator::SortVars() { SortRecords(ppVars, job.bAccessBank ? CompareVarsAccess : CompareVars); }
 
 /* ---- the RAM map and placement ---- */
 
@@ -230,7 +230,7 @@ int VarAllocator::CrossesBank(int nAddr, int nSize, int* pnRestart) const {
 // next (the access RAM counts as a bank) when some bank could hold it: the
 // library reaches a variable's bytes with the bank of its first byte.
 int VarAllocator::NeedsRealign(const SymbolRecord* pVar, int nAddr, int nSize, int* pnRestart) const {
-  if (!Job.bAccessBank) return 0;
+  if (!job.bAccessBank) return 0;
   if (CrossesBank(nAddr, nSize, pnRestart)) return 1;
   if ((pVar->nFlags & VF_TYPEMASK) != VF_WORD) return 0;
   for (const BankRange& b : aBanks) {
@@ -308,7 +308,7 @@ void VarAllocator::WriteVarEquates() {
     uint32_t nMark = pwRamMap[x];
     if (nMark == 0 || nMark == RAM_NOBANK) continue;
     const SymbolRecord* pVar = ppVars[nMark - 1];
-    if ((Job.wFlags & CF_SOURCECOMMENTS) && pVar->nLine && pVar->pSrcFile && pVar->pszFile)
+    if ((job.wFlags & CF_SOURCECOMMENTS) && pVar->nLine && pVar->pSrcFile && pVar->pszFile)
       ListSourceLine(pVar->pSrcFile, pVar->nLine, pVar->pszFile);
     Write("\n%s%-16s\t\tEQU\tRAM_START + ", AsmPrefix(pVar->nFlags & VF_SYSTEM), pVar->pszName);
     WriteHexValue((unsigned)(x - nRamStart));

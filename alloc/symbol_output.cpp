@@ -34,11 +34,11 @@ static void WriteBitAlias(const SymbolRecord* pSym, const SymbolRecord* pTarget)
   WriteHexValue((unsigned)nBit);
 }
 
-static void WriteStorageAlias(const SymbolRecord* pSym, const SymbolRecord* pTarget) {
+static void WriteStorageAlias(const CompileJob& job, const SymbolRecord* pSym, const SymbolRecord* pTarget) {
   std::string sTarget = pTarget->pszName;
   size_t nDot = sTarget.find('.');
   if (nDot != std::string::npos) sTarget.resize(nDot);
-  if ((Job.wFlags & CF_SOURCECOMMENTS) && pSym->nLine && pSym->pSrcFile && pSym->pszFile)
+  if ((job.wFlags & CF_SOURCECOMMENTS) && pSym->nLine && pSym->pSrcFile && pSym->pszFile)
     ListSourceLine(pSym->pSrcFile, pSym->nLine, pSym->pszFile);
   Write("\n%s%-16s\t\tEQU\t%s%s", PrefixOf(pSym), AsmDots(pSym->pszName).c_str(), PrefixOf(pTarget),
         sTarget.c_str());
@@ -49,20 +49,21 @@ static void WriteStorageAlias(const SymbolRecord* pSym, const SymbolRecord* pTar
   }
 }
 
-static void WriteAlias(SymbolRecord* pSym) {
+static void WriteAlias(const CompileJob& job, SymbolRecord* pSym) {
   const SymbolRecord* pTarget = pSym->pAlias;
   if (!pTarget) return;  // an alias whose declaration failed has nothing to name
   if ((pSym->nFlags & VF_TYPEMASK) == VF_BIT)
     WriteBitAlias(pSym, pTarget);
   else
-    WriteStorageAlias(pSym, pTarget);
+    WriteStorageAlias(job, pSym, pTarget);
 }
 
 void VarAllocator::WriteAliases() {
   // Program aliases and packed bits by class, then the packed SYSTEM bits
   // (and EXT bits, which carry the same flags).
-  for (int nFlags : aStandardOrder) WalkExact(pSymTab, VARNAME, nFlags | VF_ALIAS, WriteAlias);
-  WalkExact(pSymTab, VARNAME, VF_SYSTEM | VF_ALIAS | VF_BIT, WriteAlias);
+  auto write = [this](SymbolRecord* pSym) { WriteAlias(job, pSym); };
+  for (int nFlags : aStandardOrder) WalkExact(pSymTab, VARNAME, nFlags | VF_ALIAS, write);
+  WalkExact(pSymTab, VARNAME, VF_SYSTEM | VF_ALIAS | VF_BIT, write);
 }
 
 void VarAllocator::WriteConstants() {

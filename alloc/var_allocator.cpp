@@ -9,7 +9,7 @@
 #include "base/compile_job.h"
 #include "base/reporter.h"
 
-VarAllocator::VarAllocator(SymbolTable* pTab) : pSymTab(pTab) {
+VarAllocator::VarAllocator(SymbolTable* pTab, const CompileJob& job) : pSymTab(pTab), job(job) {
   // The copy of the bank table is all zero until SetBanks fills it.
   for (BankRange& b : aBanks) b.nStart = b.nEnd = 0;
 }

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/compile_job.h"
 #include "base/ram_model.h"
 #include "syntax/symbols.h"
 
 class VarAllocator {
  public:
-  explicit VarAllocator(SymbolTable* pSymTab);
+  // The job gives the access-bank flag and the source-comment setting.
+  VarAllocator(SymbolTable* pSymTab, const CompileJob& job);
   virtual ~VarAllocator() = default;
   int SetTempCount(int nCount);
   void SetBanks(const BankRange* pBanks);
@@ -60,6 +62,7 @@ class VarAllocator {
   std::vector<uint32_t> pwRamMap;
   std::vector<SymbolRecord*> ppVars;
   SymbolTable* pSymTab = nullptr;
+  const CompileJob& job;
 };
 
 enum : uint32_t { RAM_NOBANK = 0xFFFFFFFFu };

@@ -164,7 +164,7 @@ static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
-  if (nResult == 0) nResult = CodeGen(ProgramList);
+  if (nResult == 0) nResult = CodeGen(*pJob, ProgramList);
   if (nResult == 0) nResult = WriteEnd();
   PassLine(pJob, "\nMacro Pass: ");
   if (nResult == 0) LibraryPass(pJob, macroFiles);

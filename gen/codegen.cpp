@@ -25,11 +25,11 @@ static std::string FileNameOnly(const std::string& sPath) {
 
 // The library file as the assembly includes it: with the compiler's own
 // directory in front when another assembler was named.
-static std::string LibraryIncludeName() {
-  SplitName lib = SplitPath(Job.szLibrary);
+static std::string LibraryIncludeName(const CompileJob& job) {
+  SplitName lib = SplitPath(job.szLibrary);
   SplitName path;
-  if (Job.wFlags & CF_ALTASSEMBLER) {
-    SplitName module = SplitPath(Job.pszModulePath);
+  if (job.wFlags & CF_ALTASSEMBLER) {
+    SplitName module = SplitPath(job.pszModulePath);
     path.sDrive = module.sDrive;
     path.sDir = module.sDir;
   }
@@ -38,33 +38,33 @@ static std::string LibraryIncludeName() {
   return ShortPath(PlatformFileCase(JoinPath(path)));
 }
 
-int CodeGen(ParseNode* pnProgram) {
+int CodeGen(CompileJob& job, ParseNode* pnProgram) {
   if (!pnProgram) return -1;
   GenState gs;
   AllocTemps(gs, pnProgram, 0);
 
-  WriteDefines();
+  WriteDefines(job);
 
   {
-    VarAllocator allocator(&MainSymbols);
+    VarAllocator allocator(&MainSymbols, job);
     allocator.SetTempCount(gs.nMaxTemp);
     allocator.SetBanks(aBanks);
     allocator.SetEeprom(nEepromStart, nEepromEnd);
     allocator.Allocate();
   }
 
-  WriteEepromData();
+  WriteEepromData(job);
 
-  if (Job.szLibrary.empty()) {
+  if (job.szLibrary.empty()) {
     Error("No LIBRARY statement or LIBRARY parameter.");
-    Job.szLibrary = "KZLLIB.INC";
+    job.szLibrary = "KZLLIB.INC";
   }
-  if (Job.szMacroLibrary.empty()) {
+  if (job.szMacroLibrary.empty()) {
     Error("No LIBRARY statement or MACRO parameter.");
-    Job.szMacroLibrary = "KZLMAC.INC";
+    job.szMacroLibrary = "KZLMAC.INC";
   }
-  WriteIndented("INCLUDE\t\"%s\"", FileNameOnly(Job.pszMacFile).c_str());
-  WriteIndented("INCLUDE\t\"%s\"", LibraryIncludeName().c_str());
+  WriteIndented("INCLUDE\t\"%s\"", FileNameOnly(job.pszMacFile).c_str());
+  WriteIndented("INCLUDE\t\"%s\"", LibraryIncludeName(job).c_str());
   Write("\n");
 
   GenNode(gs, pnProgram);

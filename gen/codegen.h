@@ -1,10 +1,12 @@
 // The code-generation step: everything between the header and END.
 #pragma once
 
+#include "base/compile_job.h"
+
 struct ParseNode;
 
 // 0 on success, non-zero when the program is incomplete (open blocks).
-int CodeGen(ParseNode* pnProgram);
+int CodeGen(CompileJob& job, ParseNode* pnProgram);
 
 // Every table and counter of code generation back to its start: the label
 // counter, temporaries, argument and control stacks, DATA and DEFINE tables.

@@ -15,12 +15,12 @@
 #include "lower/data_tables.h"
 #include "syntax/parse_node.h"
 
-void WriteDefines() {
+void WriteDefines(const CompileJob& job) {
   if (DefineItems().empty()) return;
   Write("\n");
   WriteComment("Define statements.");
   for (const ParseNode* pn : DefineItems()) {
-    if (Job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+    if (job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
     // The library tests its names in upper case; the language ignores case.
     std::string sName = UpperAscii(pn->pSym ? pn->pSym->pszName : "");
     Write("\n#define\t\t%s\t\t%s", sName.c_str(), pn->pszText ? pn->pszText : "");
@@ -87,7 +87,7 @@ static void WriteDataList(ParseNode* pnList) {
   }
 }
 
-void WriteEepromData() {
+void WriteEepromData(const CompileJob& job) {
   if (EepromItems().empty()) return;
   Write("\n");
   WriteComment("EEPROM data.");
@@ -103,7 +103,7 @@ void WriteEepromData() {
       Write("\n_%s\tEQU\t$", pn->pSym ? pn->pSym->pszName : "");
       continue;
     }
-    if (Job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+    if (job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
     if (pn->nOp == EEREPEAT) {
       for (int n = static_cast<int>(ItemValue(pn->pRight)); n > 0; n--) {
         WriteIndented("DE\t");

@@ -1,5 +1,7 @@
 // The DEFINE and EEPROM sections of the assembly file.
 #pragma once
 
-void WriteDefines();
-void WriteEepromData();
+#include "base/compile_job.h"
+
+void WriteDefines(const CompileJob& job);
+void WriteEepromData(const CompileJob& job);

@@ -50,7 +50,7 @@ class AllocTest : public ::testing::Test {
   }
   void Bank(int k, int nStart, int nEnd) { aBanksIn[k] = BankRange{nStart, nEnd}; }
   void Run(int nTemps = 0, int nEeStart = 0, int nEeEnd = 0) {
-    VarAllocator alloc(&MainSymbols);
+    VarAllocator alloc(&MainSymbols, Job);
     alloc.SetTempCount(nTemps);
     alloc.SetBanks(aBanksIn);
     alloc.SetEeprom(nEeStart, nEeEnd);

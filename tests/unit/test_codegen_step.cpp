@@ -44,7 +44,7 @@ TEST_F(CodeGenStep, SectionsInOrder) {
   ParseNode* pnProgram = Let(Declared("x", VF_WORD),
                              Bin('*', Bin('+', Declared("a", VF_BYTE), Declared("b", VF_BYTE)),
                                  Declared("c", VF_BYTE)));
-  EXPECT_EQ(CodeGen(pnProgram), 0);
+  EXPECT_EQ(CodeGen(Job, pnProgram), 0);
   EXPECT_EQ(Out(),
             "\n\n; Define statements.\n#define\t\tCLOCK\t\t20\n"
             "\nRAM_START       \t\tEQU\t00020h"
@@ -69,7 +69,7 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
   Job.szMacroLibrary.clear();
   Job.wFlags = CF_ALTASSEMBLER;
   Job.pszModulePath = "/opt/kzl/kzlw";
-  EXPECT_EQ(CodeGen(Command("END", END, nullptr)), 0);
+  EXPECT_EQ(CodeGen(Job, Command("END", END, nullptr)), 0);
   std::string sOut = Out();
   EXPECT_NE(sOut.find("\n\tINCLUDE\t\"PROG.MAC\"\n\tINCLUDE\t\"/opt/kzl/KZLLIB.INC\"\n\n\tEND?\t"),
             std::string::npos);
@@ -81,10 +81,10 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
 }
 
 TEST_F(CodeGenStep, EmptyProgramAndOpenBlocks) {
-  EXPECT_EQ(CodeGen(nullptr), -1);
+  EXPECT_EQ(CodeGen(Job, nullptr), -1);
   EXPECT_EQ(Out(), "");
 
-  EXPECT_EQ(CodeGen(Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
+  EXPECT_EQ(CodeGen(Job, Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
   std::string sOut = Out();
   EXPECT_EQ(sOut.substr(sOut.size() - 20), "\n\tCMPF?BL\t_x, L00001");
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 3: IF without a matching ENDIF.");
