@@ -63,5 +63,3 @@ struct CompileJob {
   // The DEFINE names of the library, read when the first DEFINE is met.
   DefineNameList defineNames;
 };
-
-extern CompileJob Job;

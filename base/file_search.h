@@ -17,5 +17,5 @@ std::string UpperAscii(std::string s);
 
 // A copy of a file name that stays valid (and unchanged) until the process
 // ends, for the parse nodes and symbols that refer to the file being read.
-// Job.pszSourceName is swapped by INCLUDE, so pointers into it must not be kept.
+// The job's pszSourceName is swapped by INCLUDE, so pointers into it must not be kept.
 const char* PermanentFileName(const std::string& sName);

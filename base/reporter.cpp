@@ -18,6 +18,8 @@ static FILE* ErrStream() { return Reporter.fpErr ? Reporter.fpErr : stdout; }
 
 void ResetReporter() { Reporter = ReporterState(); }
 
+void SetReportJob(const CompileJob* pJob) { Reporter.pJob = pJob; }
+
 FILE* SetOutput(FILE* fp) {
   FILE* fpOld = OutStream();
   Reporter.fpOut = fp;
@@ -250,7 +252,8 @@ int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
 }
 
 int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) {
-  if (Job.nPass < 1) return 0;
+  const CompileJob* pJob = Reporter.pJob;
+  if (pJob && pJob->nPass < 1) return 0;
   va_list ap;
   va_start(ap, fmt);
   Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
@@ -258,7 +261,7 @@ int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, 
   // One note at most under an error.
   if (!ShowNoteFor(pszFile, nLine)) RememberError(pszFile, nLine);
   CountError();
-  if (Job.wFlags & CF_VERBOSE) EchoSourceLine(fpSource, nLine);
+  if (pJob && (pJob->wFlags & CF_VERBOSE)) EchoSourceLine(fpSource, nLine);
   return -1;
 }
 

@@ -18,7 +18,12 @@ struct SourceLines {
   std::vector<size_t> lineStarts;  // offset of line n (from 1) at [n - 1]
 };
 
+struct CompileJob;
+
 struct ReporterState {
+  // The job whose messages are reported: its pass and verbose flag decide
+  // the pass-2 errors. Without one they are reported, without the echo.
+  const CompileJob* pJob = nullptr;
   FILE* fpOut = nullptr;  // assembly text; null means standard output
   FILE* fpErr = nullptr;  // messages; null means standard output
   int nErrorLimit = 20;
@@ -58,6 +63,7 @@ struct CompileAbort {};
 // limit 20, no counts. The console never calls it; the library entry does.
 void ResetReporter();
 
+void SetReportJob(const CompileJob* pJob);
 FILE* SetOutput(FILE* fp);
 FILE* SetErrorStream(FILE* fp);
 

@@ -76,6 +76,7 @@ static int CloseJob(CompileJob* pJob) {
   // The reporter must not keep writing into files closed here.
   SetOutput(nullptr);
   SetErrorStream(nullptr);
+  SetReportJob(nullptr);
   if (pJob->fpSource) fclose(pJob->fpSource);
   if (pJob->fpOutput) fclose(pJob->fpOutput);
   if (pJob->fpError && pJob->fpError != stdout) fclose(pJob->fpError);
@@ -202,16 +203,17 @@ static void CopyArguments(CompileJob* pJob, const char* const apszArgs[11], int 
 
 int RunCompile(const char* const apszArgs[11], int nFlags, KZLNotifyFn pfnNotify,
                MacroFileCache& macroFiles) {
-  Job = CompileJob();
   for (int i = 0; i < 11; i++) {
     if (!apszArgs[i]) return 0;
   }
   // The source, assembly and macro-selection file names.
   if (!*apszArgs[1] || !*apszArgs[2] || !*apszArgs[3]) return 0;
 
-  CompileJob* pJob = &Job;
+  CompileJob job;
+  CompileJob* pJob = &job;
   try {
     ResetCompileState();
+    SetReportJob(pJob);
     CopyArguments(pJob, apszArgs, nFlags, pfnNotify);
     if (PrepareProcessorInclude(pJob) == 0) {
       pJob->nStatus = 0;

@@ -367,7 +367,7 @@ ParseNode* Parser::DefineStatement(SymbolRecord* pSym, bool bExisting) {
     return nullptr;
   }
   if (!bExisting) return EmptyStmt();
-  LoadDefineNames(Job, job.defineNames);
+  LoadDefineNames(job, job.defineNames);
   CheckDefine(job.defineNames, pSym->pszName, sText, CurLine(), CurFile());
   ParseNode* pn = Node(DEFINE);
   pn->pSym = pSym;

@@ -18,15 +18,18 @@
 
 class CodeGenTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override {
     ResetReporter();
+    SetReportJob(&job);
     ResetNodeArena();
     ResetCodeGen();
     MainSymbols.Clear();
     GeneratedNames.Clear();
-    Job = CompileJob();
-    Job.nPass = 1;
-    Job.pszSourceName = "T.BAS";
+    job = CompileJob();
+    job.nPass = 1;
+    job.pszSourceName = "T.BAS";
     fpOut = tmpfile();
     fpErr = tmpfile();
     SetOutput(fpOut);
@@ -42,7 +45,7 @@ class CodeGenTest : public ::testing::Test {
     MainSymbols.Clear();
     GeneratedNames.Clear();
     ResetReporter();
-    Job = CompileJob();
+    job = CompileJob();
   }
 
  public:

@@ -20,13 +20,16 @@
 
 class CommandsTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override {
     ResetReporter();
+    SetReportJob(&job);
     ResetNodeArena();
     ResetCodeGen();
-    Job = CompileJob();
-    Job.nPass = 1;  // builders build in the second pass only
-    Job.pszSourceName = "T.BAS";
+    job = CompileJob();
+    job.nPass = 1;  // builders build in the second pass only
+    job.pszSourceName = "T.BAS";
     ASSERT_EQ(SeedSymbols(), 0);
     fpOut = tmpfile();
     fpErr = tmpfile();
@@ -43,7 +46,7 @@ class CommandsTest : public ::testing::Test {
     MainSymbols.Clear();
     GeneratedNames.Clear();
     ResetReporter();
-    Job = CompileJob();
+    job = CompileJob();
   }
 
   std::string Errors() { return StreamText(fpErr); }

@@ -20,6 +20,8 @@
 
 class ParserTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override { Reset(); }
   void TearDown() override {
     if (fpSource) fclose(fpSource);
@@ -31,43 +33,44 @@ class ParserTest : public ::testing::Test {
     MainSymbols.Clear();
     GeneratedNames.Clear();
     ResetReporter();
-    Job = CompileJob();
+    job = CompileJob();
   }
   void Reset() {
     ResetReporter();
+    SetReportJob(&job);
     ResetNodeArena();
     ResetLabels();
     ResetRamModel();
     ResetDataTables();
     ProgramList = nullptr;
     ASSERT_EQ(SeedSymbols(), 0);
-    Job = CompileJob();
-    Job.wFlags = CF_FOLDCONSTANTS;
-    Job.pszSourceName = "T.BAS";
+    job = CompileJob();
+    job.wFlags = CF_FOLDCONSTANTS;
+    job.pszSourceName = "T.BAS";
   }
 
  public:
   // Runs both passes over sSource; the results of the two Parse calls.
   int nResult1 = -1, nResult2 = -1;
   void Compile(const std::string& sSource, uint16_t wExtraFlags = 0) {
-    Job.wFlags |= wExtraFlags;
+    job.wFlags |= wExtraFlags;
     fpSource = tmpfile();
     fwrite(sSource.data(), 1, sSource.size(), fpSource);
     rewind(fpSource);
-    Job.fpSource = fpSource;
+    job.fpSource = fpSource;
     fpErr = tmpfile();
     SetErrorStream(fpErr);
     try {
-      ParseSession session(Job);
-      Job.nPass = 0;
+      ParseSession session(job);
+      job.nPass = 0;
       {
-        SourceScanner scanner(Job, fpSource, stdout, 256);
+        SourceScanner scanner(job, fpSource, stdout, 256);
         nResult1 = ParseProgram(session, scanner);
       }
       rewind(fpSource);
-      Job.nPass = 1;
+      job.nPass = 1;
       {
-        SourceScanner scanner(Job, fpSource, stdout, 256);
+        SourceScanner scanner(job, fpSource, stdout, 256);
         nResult2 = ParseProgram(session, scanner);
       }
     } catch (const CompileAbort&) {

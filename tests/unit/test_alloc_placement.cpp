@@ -19,9 +19,12 @@ namespace {
 
 class AllocTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override {
     ResetReporter();
-    Job = CompileJob();
+    SetReportJob(&job);
+    job = CompileJob();
     MainSymbols.Clear();
     for (BankRange& b : aBanksIn) b = BankRange();
     fpOut = tmpfile();
@@ -50,7 +53,7 @@ class AllocTest : public ::testing::Test {
   }
   void Bank(int k, int nStart, int nEnd) { aBanksIn[k] = BankRange{nStart, nEnd}; }
   void Run(int nTemps = 0, int nEeStart = 0, int nEeEnd = 0) {
-    VarAllocator alloc(&MainSymbols, Job);
+    VarAllocator alloc(&MainSymbols, job);
     alloc.SetTempCount(nTemps);
     alloc.SetBanks(aBanksIn);
     alloc.SetEeprom(nEeStart, nEeEnd);
@@ -271,7 +274,7 @@ TEST_F(AllocTest, PlacementProblems) {
 TEST_F(AllocTest, AccessBankOrderAndWordAlignment) {
   // Access-bank order: SYSTEM, then the access bank, then words, then the
   // smaller size first; the numbered banks only order against each other.
-  Job.bAccessBank = 1;
+  job.bAccessBank = 1;
   Bank(BANKA_INDEX, 0x00, 0x3F);
   Bank(0, 0x40, 0x7F);
   Bank(1, 0x80, 0xBF);
@@ -317,7 +320,7 @@ TEST_F(AllocTest, AccessBankOrderAndWordAlignment) {
   };
   for (const Case& c : aCases) {
     Fresh();
-    Job.bAccessBank = 1;
+    job.bAccessBank = 1;
     Bank(BANKA_INDEX, 0x00, 0x07);
     Bank(0, 0x08, 0x1F);
     Var("P", VF_ARRAY | VF_BYTE, 5, -1, 0);
@@ -399,7 +402,7 @@ TEST_F(AllocTest, ConstantsCommentOnlyWhenConstantsExist) {
 TEST_F(AllocTest, SourceCommentsForVariablesAndStorageAliases) {
   FILE* fpSrc = tmpfile();
   fputs("' test\nB VAR BYTE\nH VAR B\nF VAR B.0\n", fpSrc);
-  Job.wFlags = CF_SOURCECOMMENTS;
+  job.wFlags = CF_SOURCECOMMENTS;
   Bank(0, 0x20, 0x7F);
   auto Ref = [&](SymbolRecord* p, int nLine) {
     p->nLine = nLine;
@@ -427,7 +430,7 @@ TEST_F(AllocTest, SourceCommentsForVariablesAndStorageAliases) {
 TEST_F(AllocTest, AccessOrderSortStaysInBoundsOverManyMixedVariables) {
   // Banked and unbanked variables mixed: the access order is not consistent
   // over them, and the sort must still end with every variable placed once.
-  Job.bAccessBank = 1;
+  job.bAccessBank = 1;
   Bank(BANKA_INDEX, 0x000, 0x05F);
   for (int k = 0; k < 4; k++) Bank(k, 0x60 + k * 0x100, 0x15F + k * 0x100);
   const int nCount = 600;

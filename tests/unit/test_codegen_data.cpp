@@ -22,8 +22,8 @@ static ParseNode* Item(int nKind, int nLeft, int nRight, int nSize) {
 }
 
 TEST_F(DataTables, EmptyTablesWriteNothing) {
-  WriteDefines(Job);
-  WriteEepromData(Job);
+  WriteDefines(job);
+  WriteEepromData(job);
   EXPECT_EQ(Out(), "");
 }
 
@@ -47,7 +47,7 @@ TEST_F(DataTables, EepromSectionWithEveryItemKind) {
   AddEepromItem(nullptr, Item(EEREPEAT, 1, 2, 2), nullptr, 5, nullptr, "T.BAS");
   AddEepromItem(nullptr, Item(EESKIP, 3, -1, 4), nullptr, 6, nullptr, "T.BAS");
   AddEepromItem(Num(256), nullptr, nullptr, 7, nullptr, "T.BAS");
-  WriteEepromData(Job);
+  WriteEepromData(job);
   EXPECT_EQ(Out(),
             "\n\n; EEPROM data.\n\tORG EEPROM_START\n"
             "\n\tDE\t00Ah"
@@ -63,7 +63,7 @@ TEST_F(DataTables, EepromSectionWithEveryItemKind) {
 }
 
 TEST_F(DataTables, SourceCommentsBeforeListsAndDefines) {
-  Job.wFlags = CF_SOURCECOMMENTS;
+  job.wFlags = CF_SOURCECOMMENTS;
   FILE* fpSrc = tmpfile();
   fputs("CLOCK_LINE\nDATA_LINE\n", fpSrc);
   AddEepromItem(Num(5), Sized(Num(1), 2), nullptr, 2, fpSrc, "P.BAS");
@@ -71,8 +71,8 @@ TEST_F(DataTables, SourceCommentsBeforeListsAndDefines) {
   pnDefine->pSym = Sym("CLOCK", DEFINENAME, 0);
   pnDefine->pszText = NodeText("20");
   AddDefine(pnDefine, 1, fpSrc, "P.BAS");
-  WriteDefines(Job);
-  WriteEepromData(Job);
+  WriteDefines(job);
+  WriteEepromData(job);
   fclose(fpSrc);
   EXPECT_EQ(Out(),
             "\n\n; Define statements."
@@ -111,7 +111,7 @@ TEST_F(DataTables, LongDataListsAreWrittenWhole) {
     pnList = pnList ? Bin(',', pnList, pn) : pn;
   }
   AddEepromItem(nullptr, Bin(',', pnList, Item(EEREPEAT, 0, 300, 2)), nullptr, 1, nullptr, "T.BAS");
-  WriteEepromData(Job);
+  WriteEepromData(job);
   std::string sOut = Out();
   size_t nLines = 0;
   for (size_t at = 0; (at = sOut.find("\n\tDE\t", at)) != std::string::npos; at++) nLines++;

@@ -14,9 +14,9 @@ class CodeGenStep : public CodeGenTest {
     CodeGenTest::SetUp();
     ResetRamModel();
     aBanks[0] = {0x20, 0x7F};
-    Job.szLibrary = "KZLPIC14.LIB";
-    Job.szMacroLibrary = "KZLPIC14.MAC";
-    Job.pszMacFile = "/tmp/work/PROG.MAC";
+    job.szLibrary = "KZLPIC14.LIB";
+    job.szMacroLibrary = "KZLPIC14.MAC";
+    job.pszMacFile = "/tmp/work/PROG.MAC";
   }
   void TearDown() override {
     ResetRamModel();
@@ -44,7 +44,7 @@ TEST_F(CodeGenStep, SectionsInOrder) {
   ParseNode* pnProgram = Let(Declared("x", VF_WORD),
                              Bin('*', Bin('+', Declared("a", VF_BYTE), Declared("b", VF_BYTE)),
                                  Declared("c", VF_BYTE)));
-  EXPECT_EQ(CodeGen(Job, pnProgram), 0);
+  EXPECT_EQ(CodeGen(job, pnProgram), 0);
   EXPECT_EQ(Out(),
             "\n\n; Define statements.\n#define\t\tCLOCK\t\t20\n"
             "\nRAM_START       \t\tEQU\t00020h"
@@ -65,11 +65,11 @@ TEST_F(CodeGenStep, SectionsInOrder) {
 }
 
 TEST_F(CodeGenStep, DefaultLibraryNames) {
-  Job.szLibrary.clear();
-  Job.szMacroLibrary.clear();
-  Job.wFlags = CF_ALTASSEMBLER;
-  Job.pszModulePath = "/opt/kzl/kzlw";
-  EXPECT_EQ(CodeGen(Job, Command("END", END, nullptr)), 0);
+  job.szLibrary.clear();
+  job.szMacroLibrary.clear();
+  job.wFlags = CF_ALTASSEMBLER;
+  job.pszModulePath = "/opt/kzl/kzlw";
+  EXPECT_EQ(CodeGen(job, Command("END", END, nullptr)), 0);
   std::string sOut = Out();
   EXPECT_NE(sOut.find("\n\tINCLUDE\t\"PROG.MAC\"\n\tINCLUDE\t\"/opt/kzl/KZLLIB.INC\"\n\n\tEND?\t"),
             std::string::npos);
@@ -77,14 +77,14 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
             "\nERROR: No LIBRARY statement or LIBRARY parameter."
             "\nERROR: No LIBRARY statement or MACRO parameter.");
   // the library pass reads the default macro file
-  EXPECT_EQ(Job.szMacroLibrary, "KZLMAC.INC");
+  EXPECT_EQ(job.szMacroLibrary, "KZLMAC.INC");
 }
 
 TEST_F(CodeGenStep, EmptyProgramAndOpenBlocks) {
-  EXPECT_EQ(CodeGen(Job, nullptr), -1);
+  EXPECT_EQ(CodeGen(job, nullptr), -1);
   EXPECT_EQ(Out(), "");
 
-  EXPECT_EQ(CodeGen(Job, Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
+  EXPECT_EQ(CodeGen(job, Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
   std::string sOut = Out();
   EXPECT_EQ(sOut.substr(sOut.size() - 20), "\n\tCMPF?BL\t_x, L00001");
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 3: IF without a matching ENDIF.");

@@ -13,11 +13,14 @@ namespace {
 // Collects what the reporter writes to the error stream during one test.
 class TreeTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override {
     ResetReporter();
+    SetReportJob(&job);
     ResetNodeArena();
-    Job.nPass = 1;
-    Job.wFlags = 0;
+    job.nPass = 1;
+    job.wFlags = 0;
     fpErr = tmpfile();
     SetErrorStream(fpErr);
   }
@@ -26,7 +29,7 @@ class TreeTest : public ::testing::Test {
     fclose(fpErr);
     ResetNodeArena();
     ResetReporter();
-    Job.nPass = 0;
+    job.nPass = 0;
   }
   std::string Messages() {
     fflush(fpErr);
@@ -93,7 +96,7 @@ TEST_F(TreeTest, DivideByZeroReportsAtTheLeftOperand) {
   EXPECT_EQ(Reporter.nErrors, 1);
 
   // In parse pass 1 the same fold says nothing; pass 2 reports it once.
-  Job.nPass = 0;
+  job.nPass = 0;
   EXPECT_EQ(Eval(pn), 0u);
   EXPECT_EQ(Reporter.nErrors, 1);
 }

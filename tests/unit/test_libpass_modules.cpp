@@ -22,15 +22,18 @@ const char* const kMacTail = "\n\tLIST\n";
 
 class LibPassTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override {
     ResetReporter();
-    Job = CompileJob();
+    SetReportJob(&job);
+    job = CompileJob();
     MainSymbols.Clear();
-    Job.pszBanner = "KZL Test Banner";
-    Job.ppszIncludeDirs = {dir.Path() + "/"};
-    Job.nIncludeDirs = 1;
-    Job.szMacroLibrary = "TEST.MAC";
-    Job.pszMacFile = dir.File("PROG.MAC");
+    job.pszBanner = "KZL Test Banner";
+    job.ppszIncludeDirs = {dir.Path() + "/"};
+    job.nIncludeDirs = 1;
+    job.szMacroLibrary = "TEST.MAC";
+    job.pszMacFile = dir.File("PROG.MAC");
     fpAsm = tmpfile();
     fpErr = tmpfile();
     SetOutput(fpAsm);
@@ -46,8 +49,8 @@ class LibPassTest : public ::testing::Test {
   int Run(const std::string& sMacroFile, const std::vector<const char*>& used) {
     WriteFile(dir.File("TEST.MAC"), sMacroFile);
     for (const char* pszName : used) MarkMacroUsed(pszName);
-    int nResult = LibraryPass(&Job, macroFiles);
-    sMac = ReadFile(Job.pszMacFile);
+    int nResult = LibraryPass(&job, macroFiles);
+    sMac = ReadFile(job.pszMacFile);
     sErr = StreamText(fpErr);
     return nResult;
   }
@@ -165,20 +168,20 @@ TEST_F(LibPassTest, LongLinesAreReadIn255CharacterUnits) {
 }
 
 TEST_F(LibPassTest, FilesThatCannotBeOpened) {
-  WriteFile(Job.pszMacFile, "");
-  Job.szMacroLibrary = "NOSUCH.MAC";
+  WriteFile(job.pszMacFile, "");
+  job.szMacroLibrary = "NOSUCH.MAC";
   MarkMacroUsed("A?L");
-  EXPECT_EQ(LibraryPass(&Job, macroFiles), -4);
+  EXPECT_EQ(LibraryPass(&job, macroFiles), -4);
   EXPECT_EQ(StreamText(fpErr), "\nERROR: Unable to open file NOSUCH.MAC");
-  EXPECT_EQ(Job.nStatus, -4);
-  EXPECT_EQ(ReadFile(Job.pszMacFile), "");
+  EXPECT_EQ(job.nStatus, -4);
+  EXPECT_EQ(ReadFile(job.pszMacFile), "");
 
   TearDown();
   SetUp();
-  Job.pszMacFile = dir.File("no/such/dir/PROG.MAC");
+  job.pszMacFile = dir.File("no/such/dir/PROG.MAC");
   EXPECT_EQ(Run("A?L macro\n", {"A?L"}), -4);
-  EXPECT_EQ(sErr, "\nERROR: Unable to create file " + Job.pszMacFile);
-  EXPECT_EQ(Job.nStatus, -4);
+  EXPECT_EQ(sErr, "\nERROR: Unable to create file " + job.pszMacFile);
+  EXPECT_EQ(job.nStatus, -4);
 }
 
 // The macro file is read once per process (an editor compiles many times):
@@ -193,13 +196,13 @@ TEST_F(LibPassTest, MacroFileReadOnceUntilItChanges) {
 
   WriteFile(sPath, "B?L macro\nENDMOD\n");  // same size
   std::filesystem::last_write_time(sPath, time);
-  LibraryPass(&Job, macroFiles);
-  EXPECT_EQ(ReadFile(Job.pszMacFile), std::string(kMacHead) + "A?L macro\n\n" + kMacTail);
+  LibraryPass(&job, macroFiles);
+  EXPECT_EQ(ReadFile(job.pszMacFile), std::string(kMacHead) + "A?L macro\n\n" + kMacTail);
 
   WriteFile(sPath, "B?L macro\n\tnop\nENDMOD\n");
   std::filesystem::last_write_time(sPath, time);
-  LibraryPass(&Job, macroFiles);
-  EXPECT_EQ(ReadFile(Job.pszMacFile), std::string(kMacHead) + "B?L macro\n\tnop\n\n" + kMacTail);
+  LibraryPass(&job, macroFiles);
+  EXPECT_EQ(ReadFile(job.pszMacFile), std::string(kMacHead) + "B?L macro\n\tnop\n\n" + kMacTail);
 }
 
 TEST_F(LibPassTest, AsmHeader) {
@@ -216,12 +219,12 @@ TEST_F(LibPassTest, AsmHeader) {
   for (const Case& c : aCases) {
     TearDown();
     SetUp();
-    Job.pszBanner = "KZL Test Banner %s";  // written as text, not as a format
-    Job.pszAssembler = c.pszAssembler;
-    Job.pszProcessor = "16F84";
-    Job.pszModulePath = "/opt/kzl/kzlw";
-    Job.wFlags = c.wFlags;
-    EXPECT_EQ(WriteAsmHeader(&Job), 0);
+    job.pszBanner = "KZL Test Banner %s";  // written as text, not as a format
+    job.pszAssembler = c.pszAssembler;
+    job.pszProcessor = "16F84";
+    job.pszModulePath = "/opt/kzl/kzlw";
+    job.wFlags = c.wFlags;
+    EXPECT_EQ(WriteAsmHeader(&job), 0);
     EXPECT_EQ(StreamText(fpAsm), c.pszExpected);
   }
 }

@@ -20,7 +20,7 @@ TEST_F(ParserTest, VariablesTakeTypeDimensionAndPlacement) {
   EXPECT_EQ(Sym("F")->nFlags, VF_BIT | VF_ARRAY | VF_SYSTEM);
   EXPECT_EQ(Sym("F")->nCount, 8);
   EXPECT_EQ(Sym("S")->nBank, BANKA_INDEX);
-  EXPECT_EQ(Job.bAccessBank, 1);
+  EXPECT_EQ(job.bAccessBank, 1);
   EXPECT_EQ(Sym("E")->nFlags, VF_WORD | VF_ALIAS | VF_SYSTEM);
   EXPECT_EQ(Sym("E")->nCount, 2);
   EXPECT_EQ(Sym("E")->pAlias, Sym("E"));
@@ -63,7 +63,7 @@ TEST_F(ParserTest, DefineKeepsTheRawTextOfTheLine) {
   EXPECT_EQ(Sym("OSC")->nKind, DEFINENAME);
   FILE* fp = tmpfile();
   SetOutput(fp);
-  WriteDefines(Job);
+  WriteDefines(job);
   SetOutput(nullptr);
   rewind(fp);
   std::string s;
@@ -86,15 +86,15 @@ TEST_F(ParserTest, BankAndEepromStatementsFillTheRamModel) {
 TEST_F(ParserTest, LibraryKeepsBaseNameAndExtension) {
   Compile("LIBRARY \"C:\\LIBS\\MYLIB\"\n");
   EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(Job.szLibrary, "MYLIB.LIB");
-  EXPECT_EQ(Job.szMacroLibrary, "MYLIB.MAC");
+  EXPECT_EQ(job.szLibrary, "MYLIB.LIB");
+  EXPECT_EQ(job.szMacroLibrary, "MYLIB.MAC");
 }
 
 TEST_F(ParserTest, LibraryOfTheCommandLineWins) {
-  Job.szLibrary = "CMD.LIB";
+  job.szLibrary = "CMD.LIB";
   Compile("LIBRARY \"OTHER.LIB\"\n");
   EXPECT_EQ(Messages(), "\nT.BAS\tWARNING Line 1: LIBRARY: Command line overrides statement.");
-  EXPECT_EQ(Job.szLibrary, "CMD.LIB");
+  EXPECT_EQ(job.szLibrary, "CMD.LIB");
 }
 
 TEST_F(ParserTest, DataItemsInSourceOrder) {

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"X = \"A\"", "(= X 65)"}));
 
 TEST_F(ParserTest, ConstantIndexIsFoldedWithFoldingOff) {
-  Job.wFlags = 0;
+  job.wFlags = 0;
   Compile(std::string(kDecls) + "X = AR[2+3] + 2 * 3\n");
   EXPECT_EQ(Messages(), "");
   EXPECT_EQ(TreeText(LastStatement(ProgramList)), "(= X (+ AR[5] (* 2 3)))");

@@ -90,18 +90,18 @@ TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
   fputs("X VAR BYTE\nX = 1\n", fpTwo);
   rewind(fpOne);
   rewind(fpTwo);
-  Job.fpSource = fpOne;
-  Job.nPass = 0;
-  ParseSession session(Job);
+  job.fpSource = fpOne;
+  job.nPass = 0;
+  ParseSession session(job);
   {
-    SourceScanner scanner(Job, fpOne, stdout, 256);
+    SourceScanner scanner(job, fpOne, stdout, 256);
     EXPECT_EQ(ParseProgram(session, scanner), 1);
   }
   EXPECT_EQ(Reporter.nErrors, 0);
-  Job.fpSource = fpTwo;
-  Job.nPass = 1;
+  job.fpSource = fpTwo;
+  job.nPass = 1;
   {
-    SourceScanner scanner(Job, fpTwo, stdout, 256);
+    SourceScanner scanner(job, fpTwo, stdout, 256);
     EXPECT_EQ(ParseProgram(session, scanner), 0);
   }
   fflush(fpErrors);

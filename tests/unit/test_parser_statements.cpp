@@ -172,8 +172,8 @@ TEST_F(ParserTest, CallMakesAnUndefinedNameALabel) {
 TEST_F(ParserTest, IncludedStatementsStandWhereTheIncludeStood) {
   TempDir dir;
   WriteFile(dir.File("SUB.BAS"), "Y VAR BYTE\nY = 2\n");
-  Job.ppszIncludeDirs = {dir.Path() + "/"};
-  Job.nIncludeDirs = 1;
+  job.ppszIncludeDirs = {dir.Path() + "/"};
+  job.nIncludeDirs = 1;
   Compile("X VAR BYTE\nINCLUDE \"SUB\"\nX = Y\n");
   EXPECT_EQ(Messages(), "");
   EXPECT_EQ(Sym("Y")->nKind, VARNAME);

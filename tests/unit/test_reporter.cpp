@@ -13,9 +13,12 @@ namespace {
 // Captures what the reporter writes into two temporary files.
 class ReporterTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override {
     ResetReporter();
-    Job = CompileJob();
+    SetReportJob(&job);
+    job = CompileJob();
     fpOut = tmpfile();
     fpErr = tmpfile();
     SetOutput(fpOut);
@@ -60,11 +63,11 @@ TEST_F(ReporterTest, TwentyFirstErrorIsFatal) {
 }
 
 TEST_F(ReporterTest, ErrorPass2IsSilentInPass1) {
-  Job.nPass = 0;
+  job.nPass = 0;
   EXPECT_EQ(ErrorPass2(nullptr, 3, "A.BAS", "late"), 0);
   EXPECT_EQ(StreamText(fpErr), "");
   EXPECT_EQ(Reporter.nErrors, 0);
-  Job.nPass = 1;
+  job.nPass = 1;
   EXPECT_EQ(ErrorPass2(nullptr, 3, "A.BAS", "late"), -1);
   EXPECT_EQ(StreamText(fpErr), "\nA.BAS\tERROR Line 3: late");
   EXPECT_EQ(Reporter.nErrors, 1);

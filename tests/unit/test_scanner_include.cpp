@@ -26,36 +26,39 @@ namespace {
 
 class IncludeTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override {
     ResetReporter();
+    SetReportJob(&job);
     ResetNodeArena();
     ProgramList = nullptr;
-    Job = CompileJob();
+    job = CompileJob();
     ASSERT_EQ(SeedSymbols(), 0);
     WriteFile(tmp.File("MAIN.BAS"), "INCLUDE \"MAIN\"\n");
-    Job.pszSourceName = tmp.File("MAIN.BAS");
-    Job.fpSource = fopen(Job.pszSourceName.c_str(), "r");
-    Job.ppszIncludeDirs = {tmp.Path() + "/"};
-    Job.nIncludeDirs = 1;
+    job.pszSourceName = tmp.File("MAIN.BAS");
+    job.fpSource = fopen(job.pszSourceName.c_str(), "r");
+    job.ppszIncludeDirs = {tmp.Path() + "/"};
+    job.nIncludeDirs = 1;
     fpErr = tmpfile();
     SetErrorStream(fpErr);
   }
   void TearDown() override {
     CloseIncludedFiles();
     ResetReporter();
-    fclose(Job.fpSource);
+    fclose(job.fpSource);
     fclose(fpErr);
   }
   TempDir tmp;
   FILE* fpErr = nullptr;
-  ParseSession session{Job};
+  ParseSession session{job};
 };
 
 TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
-  SourceScanner scanner(Job, Job.fpSource, nullptr, 256);
+  SourceScanner scanner(job, job.fpSource, nullptr, 256);
   EXPECT_EQ(IncludeFile(session, scanner, strdup("main")), nullptr);
   EXPECT_EQ(StreamText(fpErr), "");  // reported once, in pass 2
-  Job.nPass = 1;
+  job.nPass = 1;
   ParseNode* pn = IncludeFile(session, scanner, strdup("MAIN"));
   ASSERT_NE(pn, nullptr);
   EXPECT_EQ(pn->nOp, EMPTY);
@@ -68,15 +71,15 @@ TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
   // An ASM block too long for its buffer ends the compile from inside the
   // included file.
   WriteFile(tmp.File("BIG.BAS"), "ASM\n" + std::string(9000, 'a') + "\n");
-  SourceScanner scanner(Job, Job.fpSource, nullptr, 256);
-  FILE* fpOuter = Job.fpSource;
-  Job.wFlags = CF_SOURCECOMMENTS;
+  SourceScanner scanner(job, job.fpSource, nullptr, 256);
+  FILE* fpOuter = job.fpSource;
+  job.wFlags = CF_SOURCECOMMENTS;
   EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
-  EXPECT_EQ(Job.fpSource, fpOuter);
-  EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
-  EXPECT_EQ(Job.wFlags, CF_SOURCECOMMENTS);
+  EXPECT_EQ(job.fpSource, fpOuter);
+  EXPECT_EQ(job.pszSourceName, tmp.File("MAIN.BAS"));
+  EXPECT_EQ(job.wFlags, CF_SOURCECOMMENTS);
   // The chain of files being parsed is empty again: no false cycle.
-  Job.nPass = 1;
+  job.nPass = 1;
   ResetReporter();
   SetErrorStream(fpErr);
   EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
@@ -91,8 +94,8 @@ class NestedParseTest : public IncludeTest {
   std::string RunPasses(const std::string& sMain) {
     WriteFile(tmp.File("MAIN.BAS"), sMain);
     for (int nPass = 0; nPass < 2; nPass++) {
-      Job.nPass = nPass;
-      rewind(Job.fpSource);
+      job.nPass = nPass;
+      rewind(job.fpSource);
       ParseProgram(session);
     }
     return StreamText(fpErr);
@@ -108,7 +111,7 @@ TEST_F(NestedParseTest, MessagesNameTheIncludedFileAndItsLines) {
             "\n" + sSub + "\tWARNING Line 2: 70002 Numeric overflow, value truncated." +
             "\n" + sMain + "\tWARNING Line 4: 70001 Numeric overflow, value truncated.");
   EXPECT_EQ(Reporter.nErrors, 0);
-  EXPECT_EQ(Job.pszSourceName, sMain);
+  EXPECT_EQ(job.pszSourceName, sMain);
 }
 
 TEST_F(NestedParseTest, MissingFileIsOneErrorAtTheIncludeLine) {
@@ -144,10 +147,10 @@ TEST_F(NestedParseTest, IncludeCycleIsReportedOncePerPassTwo) {
 TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   // LIST OFF ends with the included file; the access-bank flag outlives it.
   WriteFile(tmp.File("SUB.BAS"), "W1 VAR WORD BANKA\nLIST OFF\nW1 = 1\nW1 = 2\n");
-  SourceScanner scanner(Job, Job.fpSource, nullptr, 256);
-  Job.wFlags = CF_SOURCECOMMENTS;
+  SourceScanner scanner(job, job.fpSource, nullptr, 256);
+  job.wFlags = CF_SOURCECOMMENTS;
   EXPECT_EQ(IncludeFile(session, scanner, strdup("SUB")), nullptr);
-  Job.nPass = 1;
+  job.nPass = 1;
   ParseNode* pn = IncludeFile(session, scanner, strdup("SUB"));
   ASSERT_NE(pn, nullptr);
   ASSERT_NE(ProgramList, nullptr);
@@ -155,9 +158,9 @@ TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   EXPECT_EQ(pn->nOp, ProgramList->nOp);
   EXPECT_EQ(pn->pLeft, ProgramList->pLeft);
   EXPECT_EQ(pn->pRight, ProgramList->pRight);
-  EXPECT_EQ(Job.wFlags, CF_SOURCECOMMENTS);
-  EXPECT_EQ(Job.bAccessBank, 1);
-  EXPECT_EQ(Job.pszSourceName, tmp.File("MAIN.BAS"));
+  EXPECT_EQ(job.wFlags, CF_SOURCECOMMENTS);
+  EXPECT_EQ(job.bAccessBank, 1);
+  EXPECT_EQ(job.pszSourceName, tmp.File("MAIN.BAS"));
   EXPECT_EQ(StreamText(fpErr), "");
 }
 
@@ -166,8 +169,8 @@ TEST_F(NestedParseTest, LibraryChosenByAnIncludedFileStays) {
   WriteFile(tmp.File("CHIP.BAS"), "LIBRARY \"RTLIB\"\n");
   std::string sMessages = RunPasses("INCLUDE \"CHIP\"\n");
   EXPECT_EQ(sMessages, "");
-  EXPECT_EQ(Job.szLibrary, "RTLIB.LIB");
-  EXPECT_EQ(Job.szMacroLibrary, "RTLIB.MAC");
+  EXPECT_EQ(job.szLibrary, "RTLIB.LIB");
+  EXPECT_EQ(job.szMacroLibrary, "RTLIB.MAC");
 }
 
 // Hundreds of included files under the common limit of 1024 open files:

@@ -27,10 +27,13 @@ FILE* FileWith(const std::string& sText) {
 // captured in a temporary file.
 class ScannerTest : public ::testing::Test {
  protected:
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
   void SetUp() override {
     ResetReporter();
-    Job = CompileJob();
-    Job.pszSourceName = "T.BAS";
+    SetReportJob(&job);
+    job = CompileJob();
+    job.pszSourceName = "T.BAS";
     ASSERT_EQ(SeedSymbols(), 0);
     fpErr = tmpfile();
     SetErrorStream(fpErr);
@@ -67,8 +70,8 @@ class ScannerTest : public ::testing::Test {
   }
   // Every token of the text (read through the compiler's scanner) up to the end.
   std::string Scan(const std::string& sText, int nPass) {
-    Job.nPass = nPass;
-    SourceScanner scanner(Job, Open(sText), nullptr, 256);
+    job.nPass = nPass;
+    SourceScanner scanner(job, Open(sText), nullptr, 256);
     std::string sOut;
     for (int n = 0; n < 10000; n++) {
       int nToken = scanner.NextToken();
@@ -171,7 +174,7 @@ TEST_F(ScannerTest, TokenBufferOverflow) {
 
   // The base scanner reports its own failures on its output stream.
   FILE* fpOut = tmpfile();
-  TokenScanner base(Job, Open(std::string(300, 'z')), fpOut, 256);
+  TokenScanner base(job, Open(std::string(300, 'z')), fpOut, 256);
   EXPECT_EQ(base.NextToken(), -2);
   EXPECT_EQ(StreamText(fpOut), "1: Token buffer overflow\n");
   fclose(fpOut);
@@ -202,8 +205,8 @@ TEST_F(ScannerTest, BinaryInputNeverBreaksTheScan) {
 }
 
 TEST_F(ScannerTest, LineNumbersSkipTheAutoIncludeLine) {
-  Job.nPass = 1;
-  SourceScanner scanner(Job, Open("A\r\nB _\nC\n\n' last"), nullptr, 256);
+  job.nPass = 1;
+  SourceScanner scanner(job, Open("A\r\nB _\nC\n\n' last"), nullptr, 256);
   scanner.SetString("INCLUDE\t\"16F84.BAS\"\t'Automaticly included by KZL.\n");
   std::vector<std::string> seen;
   int nToken;
@@ -220,7 +223,7 @@ TEST_F(ScannerTest, EndOfFileInComment) {
   // The compiler's scanner ends every file with a line end.
   EXPECT_EQ(Scan("A ' last line", 1), "517:A NL");
   // Without that line end the comment never ends: a fatal error.
-  TokenScanner base(Job, Open("A\n' last line"), nullptr, 256);
+  TokenScanner base(job, Open("A\n' last line"), nullptr, 256);
   EXPECT_EQ(base.NextToken(), NEWNAME);
   EXPECT_EQ(base.NextToken(), '\n');
   EXPECT_THROW(base.NextToken(), CompileAbort);
@@ -228,7 +231,7 @@ TEST_F(ScannerTest, EndOfFileInComment) {
 }
 
 TEST_F(ScannerTest, InputUnputAndSkipPast) {
-  SourceScanner scanner(Job, Open("ASM abc\nX=1 a**/cd*/Y"), nullptr, 256);
+  SourceScanner scanner(job, Open("ASM abc\nX=1 a**/cd*/Y"), nullptr, 256);
   EXPECT_EQ(scanner.NextToken(), ASM);
   EXPECT_STREQ(scanner.Text(), "ASM");
   EXPECT_EQ(scanner.Input(), ' ');
@@ -262,7 +265,7 @@ TEST_F(ScannerTest, InputUnputAndSkipPast) {
 
 TEST_F(ScannerTest, PushBackOverflowDropsTheCharacter) {
   FILE* fpOut = tmpfile();
-  TokenScanner scanner(Job, Open("AB CD"), fpOut, 4);
+  TokenScanner scanner(job, Open("AB CD"), fpOut, 4);
   EXPECT_EQ(scanner.NextToken(), NEWNAME);  // "AB" with the blank read ahead
   scanner.Unput('x');
   scanner.Unput('y');  // the buffer holds four characters: dropped
