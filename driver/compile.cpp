@@ -15,7 +15,6 @@
 #include "gen/codegen.h"
 #include "lex/scanner.h"
 #include "link/libpass.h"
-#include "parse/include.h"
 #include "parse/hints.h"
 #include "parse/parser.h"
 #include "syntax/parse_node.h"
@@ -28,7 +27,6 @@ static void ResetCompileState() {
   ResetRamModel();
   ResetCodeGen();
   ResetNodeArena();
-  CloseIncludedFiles();
 }
 
 // Cuts the search list at ";" into directories that each end in the
@@ -81,8 +79,6 @@ static int CloseJob(CompileJob* pJob) {
   if (pJob->fpOutput) fclose(pJob->fpOutput);
   if (pJob->fpError && pJob->fpError != stdout) fclose(pJob->fpError);
   pJob->fpSource = pJob->fpOutput = pJob->fpError = nullptr;
-  // Included files stayed open for the source comments of code generation.
-  CloseIncludedFiles();
   Reporter.sourceLines.clear();
   for (std::string* ps : {&pJob->pszModulePath, &pJob->pszSourceName, &pJob->pszAsmFile, &pJob->pszMacFile,
                           &pJob->pszErrorFile, &pJob->pszAssembler, &pJob->pszProcessor, &pJob->szLibrary,
@@ -165,7 +161,7 @@ static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
-  if (nResult == 0) nResult = CodeGen(*pJob, ProgramList);
+  if (nResult == 0) nResult = CodeGen(*pJob, session.pProgram);
   if (nResult == 0) nResult = WriteEnd();
   PassLine(pJob, "\nMacro Pass: ");
   if (nResult == 0) LibraryPass(pJob, macroFiles);

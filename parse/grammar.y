@@ -110,7 +110,7 @@ static void yyerror(Parser& p, const char*) {
 %%
 
 Program
-  : StatementList { if (P2) ProgramList = $1.pn; }
+  : StatementList { if (P2) p.SetStatements($1.pn); }
   | error { YYABORT; }
   ;
 

@@ -22,7 +22,6 @@
 // for the source comments, so it stays readable until the compile ends. A
 // regular file is read into memory and its system handle closed at once,
 // so that hundreds of included files need no handle each.
-namespace {
 struct IncludedSource {
   std::string sPath;       // as opened (after the include search)
   FileKey key;             // the system's identity of the file
@@ -30,14 +29,16 @@ struct IncludedSource {
   std::string sText;       // the whole file, behind a memory stream
   FILE* fp = nullptr;
 };
-}  // namespace
-static std::vector<std::unique_ptr<IncludedSource>> aIncludedFiles;
 
-// The files being parsed right now, outermost first, by the identity the
-// system gives an open file, so that a file reached again under another
-// spelling is still recognised.
+ParseSession::ParseSession(CompileJob& job) : job(job) {}
+
+ParseSession::~ParseSession() {
+  for (auto& pSource : includedFiles) fclose(pSource->fp);
+}
+
+// A file reached again under another spelling is still recognised by the
+// identity the system gives an open file.
 using FileId = FileKey;
-static std::vector<FileId> aIncludeChain;
 
 static bool IdOfOpenFile(FILE* fp, FileId* pId) { return fp && GetFileKey(fp, pId); }
 
@@ -52,8 +53,8 @@ static bool ReadWhole(FILE* fp, std::string* psText) {
 // The stream of an included file: the one opened earlier in this compile
 // (it may still be being parsed: the caller rewinds it when it parses it),
 // or a new one; null when the file cannot be opened.
-static IncludedSource* OpenIncluded(const std::string& sPath) {
-  for (auto& pSource : aIncludedFiles) {
+static IncludedSource* OpenIncluded(ParseSession& session, const std::string& sPath) {
+  for (auto& pSource : session.includedFiles) {
     if (pSource->sPath == sPath) return pSource.get();
   }
   FILE* fp = OpenForReading(sPath);
@@ -68,8 +69,8 @@ static IncludedSource* OpenIncluded(const std::string& sPath) {
       pSource->fp = fpMemory;
     }
   }
-  aIncludedFiles.push_back(std::move(pSource));
-  return aIncludedFiles.back().get();
+  session.includedFiles.push_back(std::move(pSource));
+  return session.includedFiles.back().get();
 }
 
 // A name the include directories do not have (or, with a relative
@@ -89,8 +90,8 @@ static void FindBesideIncludingFile(std::string& sName, const CompileJob& job) {
   if (FileExists(sPath)) sName = sPath;
 }
 
-static bool IsBeingParsed(const FileId& id) {
-  for (const FileId& other : aIncludeChain)
+static bool IsBeingParsed(const ParseSession& session, const FileId& id) {
+  for (const FileId& other : session.includeChain)
     if (other == id) return true;
   return false;
 }
@@ -130,12 +131,12 @@ static void RestoreJob(CompileJob& job, const CompileJob& saved) {
 // included one twice.
 namespace {
 struct NestedParse {
-  CompileJob& job;
+  ParseSession& session;
   const CompileJob& saved;
   size_t nChainDepth;
   ~NestedParse() {
-    RestoreJob(job, saved);
-    aIncludeChain.resize(nChainDepth);
+    RestoreJob(session.job, saved);
+    session.includeChain.resize(nChainDepth);
   }
 };
 }  // namespace
@@ -150,30 +151,30 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
   sName = PlatformFileCase(sName);
   const char* pszFile = PermanentFileName(sName);
 
-  size_t nChainDepth = aIncludeChain.size();
+  size_t nChainDepth = session.includeChain.size();
   FileId outer;
-  if (aIncludeChain.empty() && IdOfOpenFile(job.fpSource, &outer)) aIncludeChain.push_back(outer);
+  if (session.includeChain.empty() && IdOfOpenFile(job.fpSource, &outer)) session.includeChain.push_back(outer);
   bool bParsed = false;
-  IncludedSource* pSource = OpenIncluded(pszFile);
+  ParseNode* pnIncluded = nullptr;
+  IncludedSource* pSource = OpenIncluded(session, pszFile);
   FILE* fp = pSource ? pSource->fp : nullptr;
   bool bHaveId = pSource && pSource->bHaveKey;
   FileId id = bHaveId ? pSource->key : FileId();
-  if (bHaveId && IsBeingParsed(id)) {
+  if (bHaveId && IsBeingParsed(session, id)) {
     // Including a file that is still being parsed would never end.
-    aIncludeChain.resize(nChainDepth);
+    session.includeChain.resize(nChainDepth);
     ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
                "INCLUDE file %s is already being included.", pszFile);
   } else if (fp) {
-    if (bHaveId) aIncludeChain.push_back(id);
-    NestedParse nested{job, saved, nChainDepth};
+    if (bHaveId) session.includeChain.push_back(id);
+    NestedParse nested{session, saved, nChainDepth};
     rewind(fp);
     job.fpSource = fp;
     job.pszSourceName = sName;
-    ProgramList = nullptr;
-    ParseFile(session);
+    ParseFile(session, &pnIncluded);
     bParsed = true;
   } else {
-    aIncludeChain.resize(nChainDepth);
+    session.includeChain.resize(nChainDepth);
     ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(), "Unable to open INCLUDE file %s.",
                pszFile);
   }
@@ -181,11 +182,11 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
   if (job.nPass < 1) return nullptr;
   // The included statements stand where the INCLUDE statement stood.
   ParseNode* pnResult = NewNode(EMPTY, nullptr, nullptr, nullptr);
-  if (bParsed && ProgramList) *pnResult = *ProgramList;
+  if (bParsed && pnIncluded) *pnResult = *pnIncluded;
   return pnResult;
 }
 
-int ParseFile(ParseSession& session) {
+int ParseFile(ParseSession& session, ParseNode** ppStatements) {
   CompileJob& job = session.job;
   SourceScanner scanner(job, job.fpSource, job.fpOutput, 256);
   if (job.bFeedAutoInclude) {
@@ -193,7 +194,9 @@ int ParseFile(ParseSession& session) {
     job.bFeedAutoInclude = 0;
   }
   Parser parser(session, scanner);
-  return parser.Run();
+  int nResult = parser.Run();
+  *ppStatements = parser.Statements();
+  return nResult;
 }
 
 // Pass 2 starts with the source-comment setting the compile began with, not
@@ -211,17 +214,13 @@ static void BeginPass(ParseSession& session) {
 
 int ParseProgram(ParseSession& session) {
   BeginPass(session);
-  return ParseFile(session);
+  return ParseFile(session, &session.pProgram);
 }
 
 int ParseProgram(ParseSession& session, TokenScanner& scanner) {
   BeginPass(session);
   Parser parser(session, scanner);
-  return parser.Run();
-}
-
-void CloseIncludedFiles() {
-  for (auto& pSource : aIncludedFiles) fclose(pSource->fp);
-  aIncludedFiles.clear();
-  aIncludeChain.clear();
+  int nResult = parser.Run();
+  session.pProgram = parser.Statements();
+  return nResult;
 }

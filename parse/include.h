@@ -11,7 +11,3 @@ struct ParseNode;
 // the same pass. Takes ownership of pszName (a string token's heap copy,
 // released with free). Returns the statement's tree in pass 2, null in pass 1.
 ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszName);
-
-// Closes the files opened by INCLUDE; they stay open during the compile
-// because the source-line comments read them back. Called at the end of a compile.
-void CloseIncludedFiles();

@@ -35,6 +35,10 @@ class Parser {
   // stopped early.
   int Run();
 
+  // The file's statement list, as the grammar's start rule gives it in pass 2.
+  void SetStatements(ParseNode* pn) { pnStatements = pn; }
+  ParseNode* Statements() const { return pnStatements; }
+
   // The pass decides whether declarations are collected (pass 1) or the
   // statement tree is built (pass 2).
   bool Pass2() const { return job.nPass >= 1; }
@@ -265,6 +269,7 @@ class Parser {
   int nSyntaxErrorLine = 0;
   // The last two tokens handed to the grammar, for the notes under errors.
   TokenWindow tokens;
+  ParseNode* pnStatements = nullptr;
 
   void ErrNow(const char* fmt, va_list ap);
   ParseNode* HookCall(int nCmd, const char* pszLabel);

@@ -4,9 +4,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/compile_job.h"
+#include "base/platform.h"
+
+struct IncludedSource;
+struct ParseNode;
 
 // A parse that stopped early leaves the rest of its file unread.
 struct ParseStop {
@@ -15,12 +21,25 @@ struct ParseStop {
 };
 
 // What the parses of one compile share, whichever file and pass they read:
-// the job, the stops of pass 1 not yet reported, the source-comment setting
-// the compile began with, and the line of an ASM block not yet named by a
-// source-line wrapper. The compile entry (or a test) makes one per compile.
+// the job, the program's statement list, the files INCLUDE opened and the
+// chain of files being parsed, the stops of pass 1 not yet reported, the
+// source-comment setting the compile began with, and the line of an ASM
+// block not yet named by a source-line wrapper. The compile entry (or a
+// test) makes one per compile; it lives until the code is written, since
+// the source comments read the included files' lines back.
 struct ParseSession {
-  explicit ParseSession(CompileJob& job) : job(job) {}
+  explicit ParseSession(CompileJob& job);
+  ~ParseSession();  // closes the included files
+  ParseSession(const ParseSession&) = delete;
+  ParseSession& operator=(const ParseSession&) = delete;
   CompileJob& job;
+  // The main file's statement list, built by pass 2.
+  ParseNode* pProgram = nullptr;
+  // Every file INCLUDE reached, opened once and reused by pass 2.
+  std::vector<std::unique_ptr<IncludedSource>> includedFiles;
+  // The files being parsed right now, outermost first, by the identity the
+  // system gives an open file.
+  std::vector<FileKey> includeChain;
   // By file name: a file whose pass-1 parse stopped, reported in pass 2.
   std::map<std::string, ParseStop> passOneStops;
   uint16_t wInitialListing = 0;
@@ -31,8 +50,10 @@ class TokenScanner;
 
 // One parse of job.fpSource with a fresh scanner and parser (also the nested
 // parse of an INCLUDE); the chip file's INCLUDE line is fed first when
-// job.bFeedAutoInclude is set. 0 = input accepted, 1 = parse abandoned.
-int ParseFile(ParseSession& session);
-// The parse of a pass's main file, over job.fpSource or the scanner given.
+// job.bFeedAutoInclude is set. Its statement list (pass 2) goes to
+// *ppStatements. 0 = input accepted, 1 = parse abandoned.
+int ParseFile(ParseSession& session, ParseNode** ppStatements);
+// The parse of a pass's main file, over job.fpSource or the scanner given;
+// its statement list goes to session.pProgram.
 int ParseProgram(ParseSession& session);
 int ParseProgram(ParseSession& session, TokenScanner& scanner);

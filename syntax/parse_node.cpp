@@ -11,7 +11,6 @@
 
 #include "base/reporter.h"
 
-ParseNode* ProgramList = nullptr;
 
 /* ---- the node arena ---- */
 
@@ -59,7 +58,6 @@ const char* NodeText(const char* pszText) {
 
 void ResetNodeArena() {
   Arena = NodeArena();
-  ProgramList = nullptr;
 }
 
 /* ---- constructors ---- */

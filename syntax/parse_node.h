@@ -74,5 +74,3 @@ ParseNode* CopyTree(const ParseNode* pn);
 int IsConstExpr(const ParseNode* pn);
 uint32_t Eval(const ParseNode* pn);
 
-// The statement list of the file parsed last; after pass 2 the main file's.
-extern ParseNode* ProgramList;

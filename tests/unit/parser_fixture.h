@@ -42,7 +42,7 @@ class ParserTest : public ::testing::Test {
     ResetLabels();
     ResetRamModel();
     ResetDataTables();
-    ProgramList = nullptr;
+    pProgram = nullptr;
     ASSERT_EQ(SeedSymbols(), 0);
     job = CompileJob();
     job.wFlags = CF_FOLDCONSTANTS;
@@ -73,12 +73,13 @@ class ParserTest : public ::testing::Test {
         SourceScanner scanner(job, fpSource, stdout, 256);
         nResult2 = ParseProgram(session, scanner);
       }
+      pProgram = session.pProgram;
     } catch (const CompileAbort&) {
       bAborted = true;
     }
   }
   // The statement tree of the program.
-  std::string Tree() const { return TreeText(ProgramList); }
+  std::string Tree() const { return TreeText(pProgram); }
   std::string Messages() {
     fflush(fpErr);
     rewind(fpErr);
@@ -98,6 +99,8 @@ class ParserTest : public ::testing::Test {
   FILE* fpSource = nullptr;
   FILE* fpErr = nullptr;
   bool bAborted = false;
+  // The statement list of the program (pass 2).
+  ParseNode* pProgram = nullptr;
 };
 
 // The last statement of a statement sequence.

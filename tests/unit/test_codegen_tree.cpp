@@ -236,14 +236,12 @@ TEST_F(TreeTest, ArenaHoldsManyNodesAndResets) {
   // Enough nodes to fill several blocks; every one stays valid until the reset.
   ParseNode* pnList = Num(0);
   for (int i = 1; i < 200000; i++) pnList = NewNode(';', pnList, Num(i), nullptr);
-  ProgramList = pnList;
   int i = 199999, nBad = 0;
   for (ParseNode* pn = pnList; pn->nOp == ';'; pn = pn->pLeft, i--)
     if (pn->pRight->nValue != (i & 0xFFFF)) nBad++;
   EXPECT_EQ(i, 0);
   EXPECT_EQ(nBad, 0);
   ResetNodeArena();
-  EXPECT_EQ(ProgramList, nullptr);
 }
 
 }  // namespace

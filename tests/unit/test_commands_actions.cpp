@@ -20,7 +20,7 @@ TEST_F(CommandActions, Lookdown2ComparisonCodes) {
   for (const auto& c : aCases) {
     Reset();
     Parsed(std::string(kDecls) + "LOOKDOWN2 X, " + c.pszOp + " [10], I\n");
-    EXPECT_EQ(TreeText(LastStatement(ProgramList)),
+    EXPECT_EQ(TreeText(LastStatement(pProgram)),
               std::string("(, (, (CMD (LOOKDOWN2 (, (, (, (, X 1) L00001) ") + c.pszCode +
                   ") I))) (CMD (LD2RET 10))) (LABELDEF L00001))")
         << c.pszOp;
@@ -30,7 +30,7 @@ TEST_F(CommandActions, Lookdown2ComparisonCodes) {
 TEST_F(CommandActions, BadComparisonOperatorIsReportedAndCountsAsEqual) {
   Compile(std::string(kDecls) + "LOOKDOWN2 X, + [10], I\n");
   EXPECT_EQ(Messages(), "\nT.BAS\tERROR Line 4: Bad comparison operator.");
-  EXPECT_NE(TreeText(LastStatement(ProgramList)).find("(LOOKDOWN2 (, (, (, (, X 1) L00001) 0) I))"),
+  EXPECT_NE(TreeText(LastStatement(pProgram)).find("(LOOKDOWN2 (, (, (, (, X 1) L00001) 0) I))"),
             std::string::npos);
 }
 
@@ -41,7 +41,7 @@ TEST_F(CommandActions, NumberSignInExpressionListsGivesNoDestination) {
                               "SERIN P, 84, [#X + 1], #I", "LOOKUP2 I, [#X + 1], X"}) {
     Reset();
     Parsed(std::string(kDecls) + pszLine + "\n");
-    std::string sTree = TreeText(LastStatement(ProgramList));
+    std::string sTree = TreeText(LastStatement(pProgram));
     EXPECT_EQ(sTree.find("->"), std::string::npos) << pszLine << ": " << sTree;
   }
 }
@@ -54,7 +54,7 @@ TEST_F(CommandActions, OutputIntoElementWithDeepIndex) {
   FILE* fpOut = tmpfile();
   SetOutput(fpOut);
   GenState gs;
-  ParseNode* pn = const_cast<ParseNode*>(LastStatement(ProgramList));
+  ParseNode* pn = const_cast<ParseNode*>(LastStatement(pProgram));
   AllocTemps(gs, pn, 0);
   GenNode(gs, pn);
   SetOutput(nullptr);

@@ -18,7 +18,7 @@ class ParserExprTest : public ParserTest, public ::testing::WithParamInterface<E
 TEST_P(ParserExprTest, BuildsTree) {
   const ExprCase& c = GetParam();
   std::string sTree = Parsed(std::string(kDecls) + c.pszLine + "\n");
-  EXPECT_EQ(TreeText(LastStatement(ProgramList)), c.pszTree) << c.pszLine;
+  EXPECT_EQ(TreeText(LastStatement(pProgram)), c.pszTree) << c.pszLine;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +64,7 @@ TEST_F(ParserTest, ConstantIndexIsFoldedWithFoldingOff) {
   job.wFlags = 0;
   Compile(std::string(kDecls) + "X = AR[2+3] + 2 * 3\n");
   EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(TreeText(LastStatement(ProgramList)), "(= X (+ AR[5] (* 2 3)))");
+  EXPECT_EQ(TreeText(LastStatement(pProgram)), "(= X (+ AR[5] (* 2 3)))");
 }
 
 TEST_F(ParserTest, ConstantExpressionKeeps32BitsUntilItsEnd) {
@@ -132,7 +132,7 @@ TEST_F(ParserTest, ModifierMakesOneImplicitAlias) {
   EXPECT_EQ(pAlias->pAlias, Sym("B0"));
   EXPECT_EQ(Tree(), "(; (; EMPTY (= B0.BIT1 1)) (= B0.BIT1 1))");
   // both statements refer to the one record
-  EXPECT_EQ(ProgramList->pLeft->pRight->pLeft->pSym, ProgramList->pRight->pLeft->pSym);
+  EXPECT_EQ(pProgram->pLeft->pRight->pLeft->pSym, pProgram->pRight->pLeft->pSym);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(ParserTest, LongLineParses) {
   while (sLine.size() < 65536) sLine += " + 1";
   Compile("X VAR WORD\n" + sLine + "\n' " + std::string(70000, 'c') + "\nY VAR BYTE\n");
   EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(TreeText(ProgramList->pLeft->pRight), "(= X 16384)");
+  EXPECT_EQ(TreeText(pProgram->pLeft->pRight), "(= X 16384)");
   EXPECT_EQ(Sym("Y")->nKind, VARNAME);
 }
 
@@ -37,7 +37,7 @@ TEST_F(ParserTest, NulAndHighBytesAreSkipped) {
   sSource += "\nX = 2\n";
   Compile(sSource);
   EXPECT_EQ(Reporter.nErrors, 0);
-  EXPECT_EQ(TreeText(LastStatement(ProgramList)), "(= X 2)");
+  EXPECT_EQ(TreeText(LastStatement(pProgram)), "(= X 2)");
 }
 
 TEST_F(ParserTest, GarbageNeverCrashes) {

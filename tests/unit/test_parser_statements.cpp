@@ -21,7 +21,7 @@ class ParserStmtTest : public ParserTest, public ::testing::WithParamInterface<S
 TEST_P(ParserStmtTest, BuildsStatement) {
   const StmtCase& c = GetParam();
   Parsed(std::string(kDecls) + c.pszLine + "\n");
-  EXPECT_EQ(TreeText(LastStatement(ProgramList)), c.pszTree) << c.pszLine;
+  EXPECT_EQ(TreeText(LastStatement(pProgram)), c.pszTree) << c.pszLine;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +140,7 @@ TEST_F(ParserTest, InterruptCheckPrecedesLaterStatements) {
 TEST_F(ParserTest, DebugCallFollowsInterruptCheck) {
   Compile("X VAR BYTE\nH\nD\nON DEBUG GOTO D\nON INTERRUPT GOTO H\nX = 1\n");
   EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(TreeText(LastStatement(ProgramList)),
+  EXPECT_EQ(TreeText(LastStatement(pProgram)),
             "(; (CMD (ICALL L00001)) (; (CMD (DCALL D)) (= X 1)))");
 }
 
@@ -152,8 +152,8 @@ TEST_F(ParserTest, SourceLinesWrapExecutableStatementsAndAsmBlocks) {
             "(; (; (; (; EMPTY (SRCLINE (LABELDEF L1))) (SRCLINE (= X 1))) "
             "(SRCLINE (ASM \"\n  nop\n  nop\n\"))) (= X 2))");
   // the wrapper of the ASM block names the line of ASM
-  EXPECT_EQ(ProgramList->pLeft->pRight->nLine, 5);
-  EXPECT_EQ(ProgramList->pLeft->pLeft->pRight->nLine, 4);
+  EXPECT_EQ(pProgram->pLeft->pRight->nLine, 5);
+  EXPECT_EQ(pProgram->pLeft->pLeft->pRight->nLine, 4);
 }
 
 // A LIST OFF met in pass 1 does not switch the lines above it off in pass 2.
@@ -177,8 +177,8 @@ TEST_F(ParserTest, IncludedStatementsStandWhereTheIncludeStood) {
   Compile("X VAR BYTE\nINCLUDE \"SUB\"\nX = Y\n");
   EXPECT_EQ(Messages(), "");
   EXPECT_EQ(Sym("Y")->nKind, VARNAME);
-  EXPECT_EQ(TreeText(LastStatement(ProgramList)), "(= X Y)");
-  EXPECT_EQ(TreeText(ProgramList->pLeft->pRight), "(; EMPTY (= Y 2))");
+  EXPECT_EQ(TreeText(LastStatement(pProgram)), "(= X Y)");
+  EXPECT_EQ(TreeText(pProgram->pLeft->pRight), "(; EMPTY (= Y 2))");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "parse/include.h"
 #include "parse/parser.h"
 #include "support/test_support.h"
+#include "support/tree_printer.h"
 #include "syntax/parse_node.h"
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
@@ -32,7 +33,6 @@ class IncludeTest : public ::testing::Test {
     ResetReporter();
     SetReportJob(&job);
     ResetNodeArena();
-    ProgramList = nullptr;
     job = CompileJob();
     ASSERT_EQ(SeedSymbols(), 0);
     WriteFile(tmp.File("MAIN.BAS"), "INCLUDE \"MAIN\"\n");
@@ -44,7 +44,6 @@ class IncludeTest : public ::testing::Test {
     SetErrorStream(fpErr);
   }
   void TearDown() override {
-    CloseIncludedFiles();
     ResetReporter();
     fclose(job.fpSource);
     fclose(fpErr);
@@ -153,11 +152,9 @@ TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   job.nPass = 1;
   ParseNode* pn = IncludeFile(session, scanner, strdup("SUB"));
   ASSERT_NE(pn, nullptr);
-  ASSERT_NE(ProgramList, nullptr);
-  EXPECT_NE(pn, ProgramList);  // a copy of the list's first node
-  EXPECT_EQ(pn->nOp, ProgramList->nOp);
-  EXPECT_EQ(pn->pLeft, ProgramList->pLeft);
-  EXPECT_EQ(pn->pRight, ProgramList->pRight);
+  // The included file's statement list stands for the INCLUDE: no source
+  // lines after its LIST OFF.
+  EXPECT_EQ(TreeText(pn), "(; (; EMPTY (= W1 1)) (= W1 2))");
   EXPECT_EQ(job.wFlags, CF_SOURCECOMMENTS);
   EXPECT_EQ(job.bAccessBank, 1);
   EXPECT_EQ(job.pszSourceName, tmp.File("MAIN.BAS"));
