@@ -96,46 +96,25 @@ static bool IsBeingParsed(const ParseSession& session, const FileId& id) {
   return false;
 }
 
-// Puts the job back as it was before the nested parse, except the parser
-// state that outlives an included file: the formatted-I/O numbering, the
-// interrupt and debug hooks, the access-bank flag, and the library names
-// that a LIBRARY statement of the included file chose (the chip file names
-// its library that way). So the outer file's source, name and flags
-// (LIST ON/OFF) are back.
-static void RestoreJob(CompileJob& job, const CompileJob& saved) {
-  int nNextFormatId = job.nNextFormatId;
-  int nIntState = job.nIntState;
-  const char* pszIntLabel = job.pszIntLabel;
-  int nDebugState = job.nDebugState;
-  const char* pszDebugLabel = job.pszDebugLabel;
-  int bAccessBank = job.bAccessBank;
-  std::string sLibrary = job.szLibrary, sMacroLibrary = job.szMacroLibrary;
-  // The outer scanner may still be reading the auto-include line: its text
-  // keeps its storage.
-  std::string sAutoInclude;
-  sAutoInclude.swap(job.szAutoInclude);
-  job = saved;
-  job.szAutoInclude.swap(sAutoInclude);
-  job.nNextFormatId = nNextFormatId;
-  job.nIntState = nIntState;
-  job.pszIntLabel = pszIntLabel;
-  job.nDebugState = nDebugState;
-  job.pszDebugLabel = pszDebugLabel;
-  job.bAccessBank = bAccessBank;
-  job.szLibrary = sLibrary;
-  job.szMacroLibrary = sMacroLibrary;
-}
-
-// Restores the job and the chain however the nested parse ends, a fatal
-// error included: the compile entry then closes the outer file, never an
-// included one twice.
+// The outer file's source, name and flags (a LIST ON/OFF of the included
+// file ends with it) are back however the nested parse ends, a fatal error
+// included: the compile entry then closes the outer file, never an
+// included one twice. Whatever else the included file set outlives it: the
+// formatted-I/O numbering, the interrupt and debug hooks, the access-bank
+// flag, the library names (the chip file names its library that way) and a
+// line-continuation mark.
 namespace {
 struct NestedParse {
   ParseSession& session;
-  const CompileJob& saved;
+  FILE* fpOuter;
+  std::string sOuterName;
+  uint16_t wOuterFlags;
   size_t nChainDepth;
   ~NestedParse() {
-    RestoreJob(session.job, saved);
+    CompileJob& job = session.job;
+    job.fpSource = fpOuter;
+    job.pszSourceName = sOuterName;
+    job.wFlags = wOuterFlags;
     session.includeChain.resize(nChainDepth);
   }
 };
@@ -143,7 +122,6 @@ struct NestedParse {
 
 ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszName) {
   CompileJob& job = session.job;
-  const CompileJob saved = job;
   std::string sName = pszName ? pszName : "";
   free(pszName);
   // A name that is not found stays as written (and fails to open below).
@@ -167,7 +145,7 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
                "INCLUDE file %s is already being included.", pszFile);
   } else if (fp) {
     if (bHaveId) session.includeChain.push_back(id);
-    NestedParse nested{session, saved, nChainDepth};
+    NestedParse nested{session, job.fpSource, job.pszSourceName, job.wFlags, nChainDepth};
     rewind(fp);
     job.fpSource = fp;
     job.pszSourceName = sName;
