@@ -161,7 +161,7 @@ static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
-  if (nResult == 0) nResult = CodeGen(*pJob, session.pProgram);
+  if (nResult == 0) nResult = CodeGen(*pJob, session.tables, session.pProgram);
   if (nResult == 0) nResult = WriteEnd();
   PassLine(pJob, "\nMacro Pass: ");
   if (nResult == 0) LibraryPass(pJob, macroFiles);

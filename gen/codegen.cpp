@@ -38,12 +38,12 @@ static std::string LibraryIncludeName(const CompileJob& job) {
   return ShortPath(PlatformFileCase(JoinPath(path)));
 }
 
-int CodeGen(CompileJob& job, ParseNode* pnProgram) {
+int CodeGen(CompileJob& job, const DataTables& tables, ParseNode* pnProgram) {
   if (!pnProgram) return -1;
   GenState gs;
   AllocTemps(gs, pnProgram, 0);
 
-  WriteDefines(job);
+  WriteDefines(job, tables);
 
   {
     VarAllocator allocator(&MainSymbols, job);
@@ -53,7 +53,7 @@ int CodeGen(CompileJob& job, ParseNode* pnProgram) {
     allocator.Allocate();
   }
 
-  WriteEepromData(job);
+  WriteEepromData(job, tables);
 
   if (job.szLibrary.empty()) {
     Error("No LIBRARY statement or LIBRARY parameter.");

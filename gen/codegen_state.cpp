@@ -1,10 +1,8 @@
-// The per-compile tables that code generation reads, reset in one place
-// (its own state lives in the GenState of each CodeGen call).
+// The per-compile state that code generation reads besides its GenState:
+// the generated-label count, reset in one place.
 #include "gen/codegen.h"
-#include "lower/data_tables.h"
 #include "syntax/macro_use.h"
 
 void ResetCodeGen() {
   ResetLabels();
-  ResetDataTables();
 }

@@ -15,11 +15,11 @@
 #include "lower/data_tables.h"
 #include "syntax/parse_node.h"
 
-void WriteDefines(const CompileJob& job) {
-  if (DefineItems().empty()) return;
+void WriteDefines(const CompileJob& job, const DataTables& tables) {
+  if (tables.DefineItems().empty()) return;
   Write("\n");
   WriteComment("Define statements.");
-  for (const ParseNode* pn : DefineItems()) {
+  for (const ParseNode* pn : tables.DefineItems()) {
     if (job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
     // The library tests its names in upper case; the language ignores case.
     std::string sName = UpperAscii(pn->pSym ? pn->pSym->pszName : "");
@@ -87,13 +87,13 @@ static void WriteDataList(ParseNode* pnList) {
   }
 }
 
-void WriteEepromData(const CompileJob& job) {
-  if (EepromItems().empty()) return;
+void WriteEepromData(const CompileJob& job, const DataTables& tables) {
+  if (tables.EepromItems().empty()) return;
   Write("\n");
   WriteComment("EEPROM data.");
   WriteIndented("ORG EEPROM_START");
   Write("\n");
-  for (ParseNode* pn : EepromItems()) {
+  for (ParseNode* pn : tables.EepromItems()) {
     if (pn->nOp == EEORG) {
       WriteIndented("ORG EEPROM_START + ");
       WriteHexValue(StartAddress(pn));

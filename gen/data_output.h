@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/compile_job.h"
+#include "lower/data_tables.h"
 
-void WriteDefines(const CompileJob& job);
-void WriteEepromData(const CompileJob& job);
+void WriteDefines(const CompileJob& job, const DataTables& tables);
+void WriteEepromData(const CompileJob& job, const DataTables& tables);

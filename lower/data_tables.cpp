@@ -10,26 +10,18 @@
 
 enum { MAX_EEPROM_ENTRIES = 256, MAX_DEFINES = 256 };
 
-static std::vector<ParseNode*> EepromTable;
-static std::vector<ParseNode*> DefineTable;
-
-void ResetDataTables() {
-  EepromTable.clear();
-  DefineTable.clear();
-}
-
-static void AddEepromEntry(ParseNode* pn, int nLine, FILE* pSrcFile, const char* pszFile) {
-  if (EepromTable.size() >= MAX_EEPROM_ENTRIES)
+void DataTables::AddEepromEntry(ParseNode* pn, int nLine, FILE* pSrcFile, const char* pszFile) {
+  if (eepromTable.size() >= MAX_EEPROM_ENTRIES)
     FatalFileLine(nLine, pszFile, "Maximum number of %d EEPROM locations exceeded.",
-                  static_cast<int>(EepromTable.size()));
+                  static_cast<int>(eepromTable.size()));
   pn->nLine = nLine;
   pn->pSrcFile = pSrcFile;
   pn->pszFile = pszFile;
-  EepromTable.push_back(pn);
+  eepromTable.push_back(pn);
 }
 
-void AddEepromItem(ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
-                   FILE* pSrcFile, const char* pszFile) {
+void DataTables::AddEepromItem(ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
+                               FILE* pSrcFile, const char* pszFile) {
   if (pnStart) {
     pnStart->nOp = EEORG;
     AddEepromEntry(pnStart, nLine, pSrcFile, pszFile);
@@ -41,16 +33,12 @@ void AddEepromItem(ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, in
   if (pnList) AddEepromEntry(pnList, nLine, pSrcFile, pszFile);
 }
 
-void AddDefine(ParseNode* pnDefine, int nLine, FILE* pSrcFile, const char* pszFile) {
-  if (DefineTable.size() >= MAX_DEFINES)
+void DataTables::AddDefine(ParseNode* pnDefine, int nLine, FILE* pSrcFile, const char* pszFile) {
+  if (defineTable.size() >= MAX_DEFINES)
     FatalFileLine(nLine, pszFile, "Maximum number of %d DEFINE's exceeded.",
-                  static_cast<int>(DefineTable.size()));
+                  static_cast<int>(defineTable.size()));
   pnDefine->nLine = nLine;
   pnDefine->pSrcFile = pSrcFile;
   pnDefine->pszFile = pszFile;
-  DefineTable.push_back(pnDefine);
+  defineTable.push_back(pnDefine);
 }
-
-const std::vector<ParseNode*>& EepromItems() { return EepromTable; }
-
-const std::vector<ParseNode*>& DefineItems() { return DefineTable; }

@@ -276,7 +276,7 @@ ParseNode* Parser::DataStatement(SymbolRecord* pLabel, bool bNewLabel, ParseNode
     while (pnFirst && pnFirst->nOp == ',') pnFirst = pnFirst->pLeft;
     if (pnFirst && pnFirst->nOp == EEORG) pnStart = pnFirst;
   }
-  AddEepromItem(pnStart, pnList, pnLabelItem, CurLine(), job.fpSource, CurFile());
+  session.tables.AddEepromItem(pnStart, pnList, pnLabelItem, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 
@@ -335,7 +335,7 @@ ParseNode* Parser::EepromRange(ParseNode* pnStart, ParseNode* pnEnd) {
 ParseNode* Parser::EepromData(ParseNode* pnAddress, ParseNode* pnList) {
   if (!Pass2()) return nullptr;
   ParseNode* pnStart = pnAddress ? Node(EEORG, pnAddress) : nullptr;
-  AddEepromItem(pnStart, pnList, nullptr, CurLine(), job.fpSource, CurFile());
+  session.tables.AddEepromItem(pnStart, pnList, nullptr, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 
@@ -372,7 +372,7 @@ ParseNode* Parser::DefineStatement(SymbolRecord* pSym, bool bExisting) {
   ParseNode* pn = Node(DEFINE);
   pn->pSym = pSym;
   pn->pszText = NodeText(sText.c_str());
-  AddDefine(pn, CurLine(), job.fpSource, CurFile());
+  session.tables.AddDefine(pn, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/compile_job.h"
 #include "base/platform.h"
+#include "lower/data_tables.h"
 
 struct IncludedSource;
 struct ParseNode;
@@ -21,7 +22,7 @@ struct ParseStop {
 };
 
 // What the parses of one compile share, whichever file and pass they read:
-// the job, the program's statement list, the files INCLUDE opened and the
+// the job, the program's statement list and DATA/DEFINE tables, the files INCLUDE opened and the
 // chain of files being parsed, the stops of pass 1 not yet reported, the
 // source-comment setting the compile began with, and the line of an ASM
 // block not yet named by a source-line wrapper. The compile entry (or a
@@ -35,6 +36,8 @@ struct ParseSession {
   CompileJob& job;
   // The main file's statement list, built by pass 2.
   ParseNode* pProgram = nullptr;
+  // The program's EEPROM/DATA and DEFINE statements, recorded by pass 2.
+  DataTables tables;
   // Every file INCLUDE reached, opened once and reused by pass 2.
   std::vector<std::unique_ptr<IncludedSource>> includedFiles;
   // The files being parsed right now, outermost first, by the identity the

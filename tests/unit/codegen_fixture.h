@@ -10,6 +10,7 @@
 #include "base/compile_job.h"
 #include "base/reporter.h"
 #include "gen/codegen.h"
+#include "lower/data_tables.h"
 #include "gen/expr_code.h"
 #include "support/test_support.h"
 #include "syntax/macro_use.h"
@@ -20,6 +21,8 @@ class CodeGenTest : public ::testing::Test {
  protected:
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
+  // The DATA and DEFINE statements the generated code writes out.
+  DataTables tables;
   void SetUp() override {
     ResetReporter();
     SetReportJob(&job);

@@ -41,7 +41,6 @@ class ParserTest : public ::testing::Test {
     ResetNodeArena();
     ResetLabels();
     ResetRamModel();
-    ResetDataTables();
     pProgram = nullptr;
     ASSERT_EQ(SeedSymbols(), 0);
     job = CompileJob();
@@ -74,6 +73,7 @@ class ParserTest : public ::testing::Test {
         nResult2 = ParseProgram(session, scanner);
       }
       pProgram = session.pProgram;
+      tables = session.tables;
     } catch (const CompileAbort&) {
       bAborted = true;
     }
@@ -101,6 +101,8 @@ class ParserTest : public ::testing::Test {
   bool bAborted = false;
   // The statement list of the program (pass 2).
   ParseNode* pProgram = nullptr;
+  // Its DATA and DEFINE statements.
+  DataTables tables;
 };
 
 // The last statement of a statement sequence.

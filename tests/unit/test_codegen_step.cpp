@@ -37,14 +37,14 @@ TEST_F(CodeGenStep, SectionsInOrder) {
   ParseNode* pnDefine = NewNode(DEFINE, nullptr, nullptr, nullptr);
   pnDefine->pSym = Sym("CLOCK", DEFINENAME, 0);
   pnDefine->pszText = NodeText("20");
-  AddDefine(pnDefine, 1, nullptr, "PROG.BAS");
+  tables.AddDefine(pnDefine, 1, nullptr, "PROG.BAS");
   ParseNode* pnData = Num(10);
   pnData->nModifier = 2;
-  AddEepromItem(nullptr, pnData, nullptr, 2, nullptr, "PROG.BAS");
+  tables.AddEepromItem(nullptr, pnData, nullptr, 2, nullptr, "PROG.BAS");
   ParseNode* pnProgram = Let(Declared("x", VF_WORD),
                              Bin('*', Bin('+', Declared("a", VF_BYTE), Declared("b", VF_BYTE)),
                                  Declared("c", VF_BYTE)));
-  EXPECT_EQ(CodeGen(job, pnProgram), 0);
+  EXPECT_EQ(CodeGen(job, tables, pnProgram), 0);
   EXPECT_EQ(Out(),
             "\n\n; Define statements.\n#define\t\tCLOCK\t\t20\n"
             "\nRAM_START       \t\tEQU\t00020h"
@@ -69,7 +69,7 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
   job.szMacroLibrary.clear();
   job.wFlags = CF_ALTASSEMBLER;
   job.pszModulePath = "/opt/kzl/kzlw";
-  EXPECT_EQ(CodeGen(job, Command("END", END, nullptr)), 0);
+  EXPECT_EQ(CodeGen(job, tables, Command("END", END, nullptr)), 0);
   std::string sOut = Out();
   EXPECT_NE(sOut.find("\n\tINCLUDE\t\"PROG.MAC\"\n\tINCLUDE\t\"/opt/kzl/KZLLIB.INC\"\n\n\tEND?\t"),
             std::string::npos);
@@ -81,10 +81,10 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
 }
 
 TEST_F(CodeGenStep, EmptyProgramAndOpenBlocks) {
-  EXPECT_EQ(CodeGen(job, nullptr), -1);
+  EXPECT_EQ(CodeGen(job, tables, nullptr), -1);
   EXPECT_EQ(Out(), "");
 
-  EXPECT_EQ(CodeGen(job, Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
+  EXPECT_EQ(CodeGen(job, tables, Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
   std::string sOut = Out();
   EXPECT_EQ(sOut.substr(sOut.size() - 20), "\n\tCMPF?BL\t_x, L00001");
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 3: IF without a matching ENDIF.");

@@ -63,7 +63,7 @@ TEST_F(ParserTest, DefineKeepsTheRawTextOfTheLine) {
   EXPECT_EQ(Sym("OSC")->nKind, DEFINENAME);
   FILE* fp = tmpfile();
   SetOutput(fp);
-  WriteDefines(job);
+  WriteDefines(job, tables);
   SetOutput(nullptr);
   rewind(fp);
   std::string s;
