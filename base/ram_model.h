@@ -11,9 +11,9 @@ struct BankRange {
 // access bank BANKA.
 enum { BANK_COUNT = 33, BANKA_INDEX = 32 };
 
-extern BankRange aBanks[BANK_COUNT];
-extern int nEepromStart;  // 0 = not given
-extern int nEepromEnd;    // 0 = not given
-
-// Every bank undefined and no EEPROM range: the start of each compile.
-void ResetRamModel();
+// Every bank undefined and no EEPROM range until the statements give them.
+struct RamModel {
+  BankRange aBanks[BANK_COUNT];
+  int nEepromStart = 0;  // 0 = not given
+  int nEepromEnd = 0;    // 0 = not given
+};

@@ -24,7 +24,6 @@
 // same process begins exactly like the first.
 static void ResetCompileState() {
   ResetReporter();
-  ResetRamModel();
   ResetCodeGen();
   ResetNodeArena();
 }
@@ -98,7 +97,6 @@ static int FailOpen(CompileJob* pJob, const char* pszWhat, const std::string& sN
 }
 
 static int OpenJobFiles(CompileJob* pJob) {
-  ResetRamModel();
   pJob->nStatus = KZL_NOMEMORY;
   if (SeedSymbols() < 0) {
     // The reduced build knows no separate result for this: it is the fatal
@@ -161,7 +159,7 @@ static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
-  if (nResult == 0) nResult = CodeGen(*pJob, session.tables, session.pProgram);
+  if (nResult == 0) nResult = CodeGen(*pJob, session.tables, session.ram, session.pProgram);
   if (nResult == 0) nResult = WriteEnd();
   PassLine(pJob, "\nMacro Pass: ");
   if (nResult == 0) LibraryPass(pJob, macroFiles);

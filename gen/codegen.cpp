@@ -38,7 +38,7 @@ static std::string LibraryIncludeName(const CompileJob& job) {
   return ShortPath(PlatformFileCase(JoinPath(path)));
 }
 
-int CodeGen(CompileJob& job, const DataTables& tables, ParseNode* pnProgram) {
+int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, ParseNode* pnProgram) {
   if (!pnProgram) return -1;
   GenState gs;
   AllocTemps(gs, pnProgram, 0);
@@ -48,8 +48,8 @@ int CodeGen(CompileJob& job, const DataTables& tables, ParseNode* pnProgram) {
   {
     VarAllocator allocator(&MainSymbols, job);
     allocator.SetTempCount(gs.nMaxTemp);
-    allocator.SetBanks(aBanks);
-    allocator.SetEeprom(nEepromStart, nEepromEnd);
+    allocator.SetBanks(ram.aBanks);
+    allocator.SetEeprom(ram.nEepromStart, ram.nEepromEnd);
     allocator.Allocate();
   }
 

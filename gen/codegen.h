@@ -2,12 +2,13 @@
 #pragma once
 
 #include "base/compile_job.h"
+#include "base/ram_model.h"
 #include "lower/data_tables.h"
 
 struct ParseNode;
 
 // 0 on success, non-zero when the program is incomplete (open blocks).
-int CodeGen(CompileJob& job, const DataTables& tables, ParseNode* pnProgram);
+int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, ParseNode* pnProgram);
 
 // Every table and counter of code generation back to its start: the label
 // counter, temporaries, argument and control stacks, DATA and DEFINE tables.

@@ -327,8 +327,8 @@ ParseNode* Parser::EepromRange(ParseNode* pnStart, ParseNode* pnEnd) {
   int nStart = ConstValue(pnStart);
   int nEnd = ConstValue(pnEnd);
   if (nStart >= nEnd) Err2("EEPROM start (%d) <= EEPROM end (%d).", nStart, nEnd);
-  nEepromStart = nStart;
-  nEepromEnd = nEnd;
+  session.ram.nEepromStart = nStart;
+  session.ram.nEepromEnd = nEnd;
   return EmptyStmt();
 }
 
@@ -350,8 +350,8 @@ ParseNode* Parser::BankStatement(int nPlace, ParseNode* pnStart, ParseNode* pnEn
     // A constant in place of the bank keyword names a bank the table lacks.
     Err2("Bad BANK number.");
   } else {
-    aBanks[nBank].nStart = nStart;
-    aBanks[nBank].nEnd = nEnd;
+    session.ram.aBanks[nBank].nStart = nStart;
+    session.ram.aBanks[nBank].nEnd = nEnd;
   }
   return EmptyStmt();
 }

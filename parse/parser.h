@@ -10,6 +10,7 @@
 
 #include "base/compile_job.h"
 #include "base/platform.h"
+#include "base/ram_model.h"
 #include "lower/data_tables.h"
 
 struct IncludedSource;
@@ -22,7 +23,7 @@ struct ParseStop {
 };
 
 // What the parses of one compile share, whichever file and pass they read:
-// the job, the program's statement list and DATA/DEFINE tables, the files INCLUDE opened and the
+// the job, the program's statement list, DATA/DEFINE tables and RAM model, the files INCLUDE opened and the
 // chain of files being parsed, the stops of pass 1 not yet reported, the
 // source-comment setting the compile began with, and the line of an ASM
 // block not yet named by a source-line wrapper. The compile entry (or a
@@ -38,6 +39,8 @@ struct ParseSession {
   ParseNode* pProgram = nullptr;
   // The program's EEPROM/DATA and DEFINE statements, recorded by pass 2.
   DataTables tables;
+  // The chip's banks and EEPROM range, as its BANK and EEPROM statements give them.
+  RamModel ram;
   // Every file INCLUDE reached, opened once and reused by pass 2.
   std::vector<std::unique_ptr<IncludedSource>> includedFiles;
   // The files being parsed right now, outermost first, by the identity the

@@ -40,7 +40,6 @@ class ParserTest : public ::testing::Test {
     SetReportJob(&job);
     ResetNodeArena();
     ResetLabels();
-    ResetRamModel();
     pProgram = nullptr;
     ASSERT_EQ(SeedSymbols(), 0);
     job = CompileJob();
@@ -74,6 +73,7 @@ class ParserTest : public ::testing::Test {
       }
       pProgram = session.pProgram;
       tables = session.tables;
+      ram = session.ram;
     } catch (const CompileAbort&) {
       bAborted = true;
     }
@@ -103,6 +103,8 @@ class ParserTest : public ::testing::Test {
   ParseNode* pProgram = nullptr;
   // Its DATA and DEFINE statements.
   DataTables tables;
+  // The banks and EEPROM range its statements gave.
+  RamModel ram;
 };
 
 // The last statement of a statement sequence.

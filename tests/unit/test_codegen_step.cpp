@@ -10,17 +10,14 @@ namespace {
 
 class CodeGenStep : public CodeGenTest {
  protected:
+  // The chip's banks: bank 0 only.
+  RamModel ram;
   void SetUp() override {
     CodeGenTest::SetUp();
-    ResetRamModel();
-    aBanks[0] = {0x20, 0x7F};
+    ram.aBanks[0] = {0x20, 0x7F};
     job.szLibrary = "KZLPIC14.LIB";
     job.szMacroLibrary = "KZLPIC14.MAC";
     job.pszMacFile = "/tmp/work/PROG.MAC";
-  }
-  void TearDown() override {
-    ResetRamModel();
-    CodeGenTest::TearDown();
   }
   // A declared variable as the declarations leave it.
   static ParseNode* Declared(const char* pszName, int nFlags) {
@@ -44,7 +41,7 @@ TEST_F(CodeGenStep, SectionsInOrder) {
   ParseNode* pnProgram = Let(Declared("x", VF_WORD),
                              Bin('*', Bin('+', Declared("a", VF_BYTE), Declared("b", VF_BYTE)),
                                  Declared("c", VF_BYTE)));
-  EXPECT_EQ(CodeGen(job, tables, pnProgram), 0);
+  EXPECT_EQ(CodeGen(job, tables, ram, pnProgram), 0);
   EXPECT_EQ(Out(),
             "\n\n; Define statements.\n#define\t\tCLOCK\t\t20\n"
             "\nRAM_START       \t\tEQU\t00020h"
@@ -69,7 +66,7 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
   job.szMacroLibrary.clear();
   job.wFlags = CF_ALTASSEMBLER;
   job.pszModulePath = "/opt/kzl/kzlw";
-  EXPECT_EQ(CodeGen(job, tables, Command("END", END, nullptr)), 0);
+  EXPECT_EQ(CodeGen(job, tables, ram, Command("END", END, nullptr)), 0);
   std::string sOut = Out();
   EXPECT_NE(sOut.find("\n\tINCLUDE\t\"PROG.MAC\"\n\tINCLUDE\t\"/opt/kzl/KZLLIB.INC\"\n\n\tEND?\t"),
             std::string::npos);
@@ -81,10 +78,10 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
 }
 
 TEST_F(CodeGenStep, EmptyProgramAndOpenBlocks) {
-  EXPECT_EQ(CodeGen(job, tables, nullptr), -1);
+  EXPECT_EQ(CodeGen(job, tables, ram, nullptr), -1);
   EXPECT_EQ(Out(), "");
 
-  EXPECT_EQ(CodeGen(job, tables, Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
+  EXPECT_EQ(CodeGen(job, tables, ram, Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
   std::string sOut = Out();
   EXPECT_EQ(sOut.substr(sOut.size() - 20), "\n\tCMPF?BL\t_x, L00001");
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 3: IF without a matching ENDIF.");

@@ -76,11 +76,11 @@ TEST_F(ParserTest, DefineKeepsTheRawTextOfTheLine) {
 TEST_F(ParserTest, BankAndEepromStatementsFillTheRamModel) {
   Compile("BANK0 $20, $7F\nBANKA $0, $5F\nEEPROM $2100, $21FF\n");
   EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(aBanks[0].nStart, 0x20);
-  EXPECT_EQ(aBanks[0].nEnd, 0x7F);
-  EXPECT_EQ(aBanks[BANKA_INDEX].nEnd, 0x5F);
-  EXPECT_EQ(nEepromStart, 0x2100);
-  EXPECT_EQ(nEepromEnd, 0x21FF);
+  EXPECT_EQ(ram.aBanks[0].nStart, 0x20);
+  EXPECT_EQ(ram.aBanks[0].nEnd, 0x7F);
+  EXPECT_EQ(ram.aBanks[BANKA_INDEX].nEnd, 0x5F);
+  EXPECT_EQ(ram.nEepromStart, 0x2100);
+  EXPECT_EQ(ram.nEepromEnd, 0x21FF);
 }
 
 TEST_F(ParserTest, LibraryKeepsBaseNameAndExtension) {
