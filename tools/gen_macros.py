@@ -998,10 +998,37 @@ def ByteArray(read, v, i):
     return ["KZ_DVOK\tset\t$ == KZ_DVEND"] + body + clash + ["\tif KZ_DVOK", "KZ_DVEND\tset\t$", "\tendif"]
 
 
+def WordArray(read, v, i):
+    """AOUT?WiV / AIN?vWi for a word array, a byte, word or constant index
+    (its low byte, as in the general form) and a byte, word or constant
+    value: FSR at twice the index, or a direct access for a constant."""
+    if "T" in v + i or v == "L":
+        return None
+    if i == "C":
+        elem = "(kpR) + 2 * (kpI)"
+        if read:
+            body = ["\tKZBANK\t" + elem, "\tmovf\t%s, W" % elem] + StoreW("kpD")
+            if v == "W":
+                body += ["\tKZBANK\t%s + 1" % elem, "\tmovf\t%s + 1, W" % elem] + StoreW("kpD + 1")
+            return body
+        high = (["\tKZBANK\t%s + 1" % elem, "\tclrf\t%s + 1" % elem] if v == "B" else
+                LoadW(Part(v, "V", 1)) + StoreW(elem + " + 1"))
+        return LoadW(Part(v, "V", 0)) + StoreW(elem) + high
+    pointer = ["\tKZBANK\tkpI", "\tbcf\tSTATUS, C", "\trlf\tkpI, W", "\taddlw\tlow (kpR)", "\tmovwf\tFSR",
+               "\tKZIRP\tkpR"]
+    if read:
+        body = pointer + ["\tmovf\tINDF, W"] + StoreW("kpD")
+        if v == "W":
+            body += ["\tincf\tFSR, F", "\tmovf\tINDF, W"] + StoreW("kpD + 1")
+        return body
+    high = ["\tclrf\tINDF"] if v == "B" else LoadW(Part(v, "V", 1)) + ["\tmovwf\tINDF"]
+    return pointer + LoadW(Part(v, "V", 0)) + ["\tmovwf\tINDF", "\tincf\tFSR, F"] + high
+
+
 def Arrays(mf):
     # AOUT?ria: read element i of array r into destination a.
     for r, i, d in itertools.product(VARS, VALUES, DESTS):
-        special = ByteArray(True, d, i) if r == "B" else None
+        special = ByteArray(True, d, i) if r == "B" else WordArray(True, d, i) if r == "W" else None
         if special:
             mf.Module("AOUT?%s%s%s" % (r, i, d), r + i + d, ["R", "I", "D"], special)
             continue
@@ -1019,7 +1046,7 @@ def Arrays(mf):
         mf.Module("AOUT?%s%s%s" % (r, i, d), r + i + d, ["R", "I", "D"], body, uses)
     # AIN?vri: store value v into element i of array r.
     for v, r, i in itertools.product(VALUES, VARS, VALUES):
-        special = ByteArray(False, v, i) if r == "B" else None
+        special = ByteArray(False, v, i) if r == "B" else WordArray(False, v, i) if r == "W" else None
         if special:
             mf.Module("AIN?%s%s%s" % (v, r, i), v + r + i, ["V", "R", "I"], special)
             continue

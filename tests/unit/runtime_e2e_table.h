@@ -670,6 +670,41 @@ fin:
 END
 )";
 
+// Word array elements through a byte or word index: constant, byte and
+// word values stored (a byte's high byte cleared over RAM's 0x5A), read
+// into words and bytes, an array in bank 3 behind IRP, the index as the
+// destination of its own element.
+inline const char* const kWordArrays = R"(
+a VAR WORD[4]
+c VAR WORD[3] BANK3
+i VAR BYTE
+k VAR WORD
+b VAR BYTE
+w VAR WORD
+r VAR WORD[8]
+i = 1
+k = 2
+a[0] = 1000
+a[i] = 770
+w = 60000
+a[k] = w
+b = 200
+a[3] = b
+c[i] = w
+c[0] = b
+r[0] = a[0]
+r[1] = a[i]
+r[2] = a[k]
+r[3] = a[3]
+r[4] = c[i]
+b = a[k]
+r[5] = b
+r[6] = c[0]
+i = a[i]
+r[7] = i
+END
+)";
+
 // GOSUB seven deep with a library routine at the bottom (the eighth stack
 // level), BRANCHL, LOOKDOWN2 with an operator, CALL of an assembler routine.
 inline const char* const kNesting = R"(
@@ -1005,6 +1040,9 @@ inline const std::vector<E2ECase> kCases = {
     {"ElementReadAgain", "16F877A", kElementReads,
      {{"r+0", 5}, {"r+1", 1}, {"r+2", 0}, {"r+3", 6}, {"r+4", 2}, {"r+5", 106}, {"r+6", 3}, {"wv:w", 2}}},
     {"BranchTable", "16F877A", kBranchTable, {{"r+0", 10}, {"r+1", 11}, {"r+2", 12}, {"r+3", 9}, {"r+4", 1}}},
+    {"WordArrays", "16F877A", kWordArrays,
+     {{"r+0:w", 1000}, {"r+2:w", 770}, {"r+4:w", 60000}, {"r+6:w", 200}, {"r+8:w", 60000}, {"r+10:w", 96},
+      {"r+12:w", 200}, {"r+14:w", 2}}},
     {"LookupTables", "16F877A", kLookup.c_str(),
      {{"r+0", 44}, {"r+1", 55}, {"r+2", 77}, {"r+3", 66}, {"r+4", 202}, {"r+5", 9}, {"r+6", 7}, {"r+7", 99},
       {"r+8", 98}, {"bad", 0}, {"i", 130},
