@@ -40,14 +40,12 @@ KZ_BANK	set	(Bnk)
 ; KZBANK addr: make a file register reachable.  The access bank (the low
 ; RAM up to BANKA_END and the SFRs from 0xF00 + BANKA_END + 1 on) needs no
 ; BSR; elsewhere BSR takes the address's bank when it holds another.  The
-; first line is the guard the macro generator writes around every call.
+; macro generator expands this text into the modules, so it is kept short.
 KZBANK	macro	Addr
-	if KZ_BANK != (Addr) >> 8
 KZ_TB	set	((Addr) >> 8) & 15
 	if (KZ_TB != KZ_BANK) && (((Addr) & 0xFFF) > BANKA_END) && (((Addr) & 0xFFF) <= 0xF00 + BANKA_END)
 	movlb	KZ_TB
 KZ_BANK	set	KZ_TB
-	endif
 	endif
 	endm
 
