@@ -45,3 +45,17 @@ const char* PermanentFileName(const std::string& sName) {
   pLast = &*names.insert(sName).first;
   return pLast->c_str();
 }
+
+std::string ReadStream(FILE* fp, uintmax_t nSizeHint) {
+  std::string sText;
+  size_t nUsed = 0;
+  size_t nFirst = nSizeHint > 0 && nSizeHint < (uintmax_t(1) << 31) ? size_t(nSizeHint) + 1 : size_t(1) << 16;
+  for (;;) {
+    sText.resize(nUsed ? nUsed * 2 : nFirst);
+    size_t nRead = fread(sText.data() + nUsed, 1, sText.size() - nUsed, fp);
+    nUsed += nRead;
+    if (nUsed < sText.size()) break;
+  }
+  sText.resize(nUsed);
+  return sText;
+}

@@ -1,6 +1,8 @@
 // The include-directory search and the file names kept for the whole compile.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "base/compile_job.h"
@@ -19,3 +21,8 @@ std::string UpperAscii(std::string s);
 // ends, for the parse nodes and symbols that refer to the file being read.
 // The job's pszSourceName is swapped by INCLUDE, so pointers into it must not be kept.
 const char* PermanentFileName(const std::string& sName);
+
+// The rest of an open stream, in the mode it was opened in. nSizeHint, when
+// known, sizes the buffer at once (a text-mode stream may give fewer
+// characters).
+std::string ReadStream(FILE* fp, uintmax_t nSizeHint = 0);

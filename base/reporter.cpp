@@ -10,6 +10,7 @@
 
 #include "base/asm_names.h"
 #include "base/compile_job.h"
+#include "base/file_search.h"
 
 ReporterState Reporter;
 
@@ -306,9 +307,7 @@ static const SourceLines& LinesOf(FILE* fp) {
   if (!bNew) return lines;
   long nPos = ftell(fp);
   rewind(fp);
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, fp)) > 0) lines.sText.append(buf, n);
+  lines.sText = ReadStream(fp);
   if (nPos >= 0) fseek(fp, nPos, SEEK_SET);
   // A text that ends without a line end still has its last line.
   for (size_t at = 0; at < lines.sText.size(); at = lines.sText.find('\n', at) + 1) {

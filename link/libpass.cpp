@@ -125,22 +125,6 @@ static void IndexUnit(MacroFile& file, size_t nStart, size_t nLen, size_t nUnit,
   file.aKeys.push_back(key);
 }
 
-// The whole stream, in the mode it was opened in; nSizeHint is the file's
-// size, when known (a text-mode stream may give fewer characters).
-static std::string ReadWhole(FILE* fpIn, uintmax_t nSizeHint) {
-  std::string sText;
-  size_t nUsed = 0;
-  size_t nFirst = nSizeHint < (uintmax_t(1) << 31) ? size_t(nSizeHint) + 1 : size_t(1) << 16;
-  for (;;) {
-    sText.resize(nUsed ? nUsed * 2 : nFirst);
-    size_t nRead = fread(sText.data() + nUsed, 1, sText.size() - nUsed, fpIn);
-    nUsed += nRead;
-    if (nUsed < sText.size()) break;
-  }
-  sText.resize(nUsed);
-  return sText;
-}
-
 // Splits the text into units the way a line reader with a buffer of 255
 // characters does (a NUL ends what is kept of a unit) and indexes them. The
 // word MACRO is searched once in the whole text; an occurrence counts for
@@ -148,7 +132,7 @@ static std::string ReadWhole(FILE* fpIn, uintmax_t nSizeHint) {
 static MacroFile ReadMacroFile(FILE* fpIn, uintmax_t nSizeHint) {
   MacroFile file;
   std::string& s = file.sText;
-  s = ReadWhole(fpIn, nSizeHint);
+  s = ReadStream(fpIn, nSizeHint);
   bool bHasNul = memchr(s.data(), '\0', s.size()) != nullptr;
   const std::vector<size_t> aMacroWords = FindMacroWords(s);
   size_t nWord = 0;  // the first occurrence not yet passed
