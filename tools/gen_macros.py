@@ -127,7 +127,7 @@ def IrpFromHigh(reg):
 # Helpers whose expansion is mostly assembly-time tests: their lines stay out
 # of the listing.  gpasm's time grows faster than linearly with the listing
 # lines of macro expansions, and these tests were most of them.
-QUIET = ("KZBANK", "KZSELB", "KZPSEL", "KZIRP")
+QUIET = ("KZBANK", "KZSELB", "KZPSEL", "KZIRP", "KZSEL0")
 
 # Helpers whose body is one "if" block: a module calls them behind that
 # condition instead of holding their text.  gpasm reads each line of a
@@ -197,12 +197,15 @@ class MacroFile:
         self.names = set()
         self.helpers = helpers or Helpers(LIBRARY)
 
-    def Module(self, name, letters, names, body, uses=(), multipage_uses=()):
+    def Module(self, name, letters, names, body, uses=(), multipage_uses=(), plain=()):
         """multipage_uses: routines the module needs among the library's
-        only in a build with page selection (see MulConst)."""
+        only in a build with page selection (see MulConst); plain: label
+        parameters that are no program labels (see EnterLabels)."""
         assert name not in self.names, name
         self.names.add(name)
         params = Params(letters, names)
+        labels = {PARAM + n for letter, n in zip(letters, names) if letter == "L"} - set(plain)
+        body = EnterLabels(body, labels, name)
         head = "%s\tmacro" % name
         if params:
             head += "\t" + ", ".join(params)
@@ -224,6 +227,54 @@ class MacroFile:
 
     def Text(self):
         return "\n".join(self.out) + "\n"
+
+
+# The skips that may stand between a bank 0 selection and a jump to a
+# program label: a test of STATUS or of a library register (bank 0).
+SKIP = re.compile(r"^\t(btfss|btfsc|incfsz|decfsz)\t(\w+)")
+
+
+def EnterLabels(body, labels, name):
+    """body with KZSEL0 (bank 0, IRP clear) before every jump or call to a
+    program label (the parameters in labels): before its page selection, or
+    before the skip that guards it.  bcf/bsf keep the flags, so the skip's
+    test still sees the compare above; a skip testing an operand of the
+    program could be in another bank: such a module selects bank 0 itself
+    (a KZSEL0 line just above the page selection or the skip).  A line
+    with a comment after it (a jump table's entry) is left as it is."""
+    out = []
+    for k, line in enumerate(body):
+        m = re.match(r"^\t(KZPSEL|KZGOTO|goto|call)\t(\w+)$", line)
+        if not m or m.group(2) not in labels:
+            out.append(line)
+            continue
+        kind, target = m.groups()
+        # The skips right above the jump (or, for a page selection, below it).
+        at = len(out)
+        if kind in ("goto", "call"):
+            while at > 0 and SKIP.match(out[at - 1]):
+                at -= 1
+            if out[at - 1:at] == ["\tKZPSEL\t" + target]:
+                out.append(line)      # KZSEL0 went in at the page selection
+                continue
+            skips = out[at:]
+        else:
+            skips = []
+            while kind == "KZPSEL" and k + 1 + len(skips) < len(body) and SKIP.match(body[k + 1 + len(skips)]):
+                skips.append(body[k + 1 + len(skips)])
+        if out[at - 1:at] != ["\tKZSEL0"]:
+            for skip in skips:
+                CheckSkip(skip, name)
+            out.insert(at, "\tKZSEL0")
+        out.append(line)
+    return out
+
+
+def CheckSkip(skip, name):
+    reg = SKIP.match(skip).group(2)
+    if reg != "STATUS" and not reg.startswith("KZ"):
+        raise ValueError("%s: the skip before a jump to a label tests %s, maybe outside bank 0: "
+                         "select bank 0 in the module" % (name, reg))
 
 
 # Binary operators: core lines, register holding the result, routines used.
@@ -632,6 +683,17 @@ BYTE_DECIDED = {"CMPGT": ("(kpB) >= 255", "0"), "CMPGE": ("(kpB) > 255", "(kpB) 
 RELATION_TEXT = {"CMPEQ": "==", "CMPNE": "!=", "CMPGT": ">", "CMPLT": "<", "CMPGE": ">=", "CMPLE": "<="}
 
 
+def BitJump(reg, bit, when_set, label):
+    """goto label when bit reg,bit is set (when_set) or clear, arriving in
+    bank 0: a bit reachable from bank 0 is tested there, any other is read
+    in its bank and tested in W after bank 0 is selected."""
+    test = "\tbtfs%s\t%s, %s" % ("c" if when_set else "s", reg, bit)
+    via_w = ["\tKZBANK\t" + reg, "\tmovf\t%s, W" % reg, "\tKZSEL0", "\tandlw\t1 << (%s)" % bit,
+             "\tKZPSEL\t" + label, "\tbtfs%s\tSTATUS, Z" % ("s" if when_set else "c"), "\tgoto\t" + label]
+    return (["\tKZIN0\t" + reg, "\tif KZ_R0", "\tKZSEL0", "\tKZBANK\t" + reg, "\tKZSEL0"] +
+            Goto(label, test) + ["\telse"] + via_w + ["\tendif"])
+
+
 def BitCompare(op, a, b):
     """CMPxx?TCL / CMPxx?CTL: the outcome for the bit's two values is known
     when assembling, so the module is a jump, a bit test and a jump, or
@@ -639,10 +701,10 @@ def BitCompare(op, a, b):
     bit, k = ("kpAr, kpAb", "((kpB) & 0xFFFF)") if a == "T" else ("kpBr, kpBb", "((kpA) & 0xFFFF)")
     rel = RELATION_TEXT[op]
     holds = [("(%s %s %s)" % (v, rel, k)) if a == "T" else ("(%s %s %s)" % (k, rel, v)) for v in "01"]
-    reg = bit.split(",")[0]
+    reg, num = [x.strip() for x in bit.split(",")]
     return (["\tif %s && %s" % tuple(holds)] + Goto("kpD", None) +
-            ["\telse", "\tif %s" % holds[0], "\tKZBANK\t" + reg] + Goto("kpD", "\tbtfss\t" + bit) +
-            ["\telse", "\tif %s" % holds[1], "\tKZBANK\t" + reg] + Goto("kpD", "\tbtfsc\t" + bit) +
+            ["\telse", "\tif %s" % holds[0]] + BitJump(reg, num, False, "kpD") +
+            ["\telse", "\tif %s" % holds[1]] + BitJump(reg, num, True, "kpD") +
             ["\tendif", "\tendif", "\tendif"])
 
 
@@ -651,7 +713,7 @@ def BitTest(op, a):
     byte or word a."""
     clear = op == "CMPF"
     if a == "T":
-        return ["\tKZBANK\tkpAr"] + Goto("kpD", "\tbtfs%s\tkpAr, kpAb" % ("s" if clear else "c"))
+        return BitJump("kpAr", "kpAb", not clear, "kpD")
     body = ["\tKZBANK\tkpA"]
     if a == "B":
         body += ["\tmovf\tkpA, F"]
@@ -799,12 +861,17 @@ def Next(up, c, s):
 
 def NextWordUp():
     """NEXT?WCL: the low byte's carry runs into the high byte; incfsz skips
-    the jump back when the counter wrapped past 65535."""
-    return ["\tKZBANK\tkpC", "\tif (kpS) < 256", "\tmovlw\tlow (kpS)", "\taddwf\tkpC, F",
-            "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, C", "\tincfsz\tkpC + 1, F", "\tgoto\tkpL",
-            "\telse", "\tmovlw\tlow (kpS)", "\taddwf\tkpC, F", "\tmovlw\thigh (kpS)",
+    the jump back when the counter wrapped past 65535.  A counter outside
+    bank 0 steps its high byte with incf, which sets Z only at the wrap
+    (the low byte's sum is not 0 without a carry), and the jump tests Z in
+    bank 0."""
+    return ["\tKZBANK\tkpC", "\tKZIN0\tkpC + 1", "\tif ((kpS) < 256) && KZ_R0", "\tmovlw\tlow (kpS)",
+            "\taddwf\tkpC, F", "\tKZSEL0", "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, C", "\tincfsz\tkpC + 1, F",
+            "\tgoto\tkpL", "\telse", "\tif (kpS) == 0", "\tKZGOTO\tkpL", "\telse", "\tif (kpS) < 256",
+            "\tmovlw\tlow (kpS)", "\taddwf\tkpC, F", "\tbtfsc\tSTATUS, C", "\tincf\tkpC + 1, F",
+            "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, Z", "\tgoto\tkpL", "\telse", "\tmovlw\tlow (kpS)", "\taddwf\tkpC, F", "\tmovlw\thigh (kpS)",
             "\tbtfsc\tSTATUS, C", "\tmovlw\thigh (kpS) + 1", "\taddwf\tkpC + 1, F",
-            "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C", "\tgoto\tkpL", "\tendif"]
+            "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C", "\tgoto\tkpL", "\tendif", "\tendif", "\tendif"]
 
 
 def BitCopy(invert):
@@ -1087,25 +1154,34 @@ def Loops(mf):
             mf.Module("%s?%s%sL" % (name, c, s), c + s + "L", ["C", "S", "L"], body)
 
 
+def NoFallThrough():
+    """The code above ends in a jump or a return: a label right here is
+    reached only by jumps, which select its bank (see LABEL?L)."""
+    return ["KZ_NFAT\tset\t$"]
+
+
 def Jumps(mf):
-    mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"])
-    # A label forgets the bank, unless it follows at once a module after
-    # which only known jumps reach it (KZ_LBAT, see ReachedWithBank).
-    mf.Module("LABEL?L", "L", ["L"], ["kpL", "KZ_LBL\tset\tkpL", "\tif $ == KZ_LBAT", "KZ_BANK\tset\tKZ_LBB",
-                                      "\telse", "KZ_BANK\tset\t-1", "\tendif", "KZ_LBAT\tset\t-1",
-                                      "KZ_IRPS\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"])
+    mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"] + NoFallThrough())
+    # Every jump to a label arrives with bank 0 and IRP 0 (EnterLabels), so
+    # the label knows them; the code above selects them when it may fall
+    # through.  A subroutine returns with any bank: after a call it is not
+    # known.
+    mf.Module("LABEL?L", "L", ["L"], ["\tif $ != KZ_NFAT", "\tKZSEL0", "\tendif", "kpL",
+                                      "KZ_LBL\tset\tkpL", "\tKZLABIN", "KZ_DVEND\tset\t-1",
+                                      "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"])
     for name in ("GOSUB", "CALL", "DCALL"):
         mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
     # The interrupt check before a statement.  When the program has a
     # RESUME label, the check returns to here with KZFLAGS.1 set and the
     # label in KZR3, so no return address stays on the stack.
+    # Its target is the check code of ONINT?LL, which assumes no bank.
     mf.Module("ICALL?L", "L", ["L"],
               ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1", "\tifdef\tKZ_USE_RESL",
                "\tKZBANK\tKZFLAGS", "\tKZPSEL\tKZ_RESL", "\tbtfsc\tKZFLAGS, 1", "\tgoto\tKZ_RESL",
-               "\tendif"])
-    mf.Module("RETURN?", "", [], ["\treturn"])
-    mf.Module("END?", "", [], ["\tlocal\tkzend", "kzend", "\tsleep", "\tKZGOTO\tkzend"])
-    mf.Module("STOP?", "", [], ["\tlocal\tkzstop", "kzstop", "\tKZGOTO\tkzstop"])
+               "\tendif"], plain=("kpL",))
+    mf.Module("RETURN?", "", [], ["\treturn"] + NoFallThrough())
+    mf.Module("END?", "", [], ["\tlocal\tkzend", "kzend", "\tsleep", "\tKZGOTO\tkzend"] + NoFallThrough())
+    mf.Module("STOP?", "", [], ["\tlocal\tkzstop", "kzstop", "\tKZGOTO\tkzstop"] + NoFallThrough())
     mf.Module("ASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "\tKZSELB\t0",
                                "\tKZPSEL\t$"])
     mf.Module("ENDASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"])
@@ -1120,11 +1196,12 @@ def Jumps(mf):
                "\tKZGOTO\tkpH", "kzskip", "KZ_BANK\tset\t-1"], ("ISR",))
     # RESUME returns and sets GIE; in a program without ON INTERRUPT (a debug
     # handler ending with RESUME) it only returns, leaving GIE as it was.
-    mf.Module("RESUME?", "", [], ["\tifdef\tKZ_USE_ISR", "\tretfie", "\telse", "\treturn", "\tendif"])
+    mf.Module("RESUME?", "", [], ["\tifdef\tKZ_USE_ISR", "\tretfie", "\telse", "\treturn", "\tendif"]
+              + NoFallThrough())
     mf.Module("RESUME?L", "L", ["L"],
               ["\tKZBANK\tKZR3", "\tmovlw\tlow (kpL)", "\tmovwf\tKZR3", "\tmovlw\thigh (kpL)",
-               "\tmovwf\tKZR3 + 1", "\tbsf\tKZFLAGS, 1", "\tbsf\tINTCON, GIE", "\tretfie"],
-              ("RESL",))
+               "\tmovwf\tKZR3 + 1", "\tbsf\tKZFLAGS, 1", "\tbsf\tINTCON, GIE", "\tretfie"]
+              + NoFallThrough(), ("RESL",))
     for name in ("ENABLE", "DISABLE", "IENABLE", "IDISABLE", "DENABLE", "DDISABLE"):
         mf.Module(name + "?", "", [], ["; the compiler places or leaves out the checks"])
     mf.Module("ONDEBUG?L", "L", ["L"], ["; the compiler places the debug calls"])
@@ -1193,31 +1270,27 @@ def LookupTable(k, v):
     tab, jump = "kzlt#v(KZ_LUID)", "kzlj#v(KZ_LUID)"
     head = ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUTAB\tset\t1"]
     if k == "C":
-        head += ["\tif (kpK) >= (kpN)", "KZ_LUB\tset\tKZ_BANK", "\tKZGOTO\tkpL", "\telse"]
+        head += ["\tif (kpK) >= (kpN)", "\tKZGOTO\tkpL", "\telse"]
     else:
         if k == "W":
             head += ["\tKZBANK\tkpK + 1", "\tmovf\tkpK + 1, W", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, Z",
                      "\tgoto\tkpL"]
         head += LoadW(Part(k, "K", 0)) + ["\tsublw\t(kpN) - 1", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C",
                                            "\tgoto\tkpL"]
-    # The jump into the table changes neither the bank nor IRP, and the key
-    # was loaded (its bank selected) before the call: the bank of the call
-    # holds in the table code and after the return.
+    # The jump into the table changes neither the bank nor IRP: the table
+    # code selects the bank of the call again after loading the key (none
+    # when the key lies there, as when no jump to the label came between),
+    # so that bank holds after the return.
     body = head + ["KZ_SB\tset\tKZ_BANK", "\tKZPSEL\t" + jump, "\tcall\t" + jump,
                    "KZ_BANK\tset\tKZ_SB"] + StoreW("kpV")
     if v == "W":
         body.append("\tclrf\tkpV + 1")
-    # The end label is reached with the bank of the store (and, for a key
-    # out of range, of the key): known when they agree (see LookupEnd).
-    if k == "C":
-        body.append("KZ_LUB\tset\tKZ_BANK")
-    else:
-        body += ["KZ_LUB\tset\t-1", "\tif KZ_BANK == KZ_SB", "KZ_LUB\tset\tKZ_BANK", "\tendif"]
     body += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\tKZ_SB", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "\tmovlw\thigh (%s)" % tab,
              "\tmovwf\tPCLATH"]
     # The carry into PCLATH only where the table may cross a 256-word
     # boundary: the code up to the table is under 8 words.
-    body += LoadW(Part(k, "K", 0)) + ["\taddlw\tlow (%s)" % tab, "\tif high ($) != high ($ + 8 + (kpN))",
+    body += LoadW(Part(k, "K", 0)) + ["\tif KZ_SB >= 0", "\tKZSELB\tKZ_SB", "\tendif",
+                                       "\taddlw\tlow (%s)" % tab, "\tif high ($) != high ($ + 8 + (kpN))",
                                        "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F", "\tendif",
                                        "\tmovwf\tPCL", tab]
     if k == "C":
@@ -1235,9 +1308,10 @@ def BranchTable(k, chain):
         body += ["\tKZBANK\tkpK + 1", "\tmovf\tkpK + 1, W", "\tbtfss\tSTATUS, Z", "\tgoto\tkpL"]
     body += LoadW(Part(k, "K", 0)) + ["\tsublw\t(kpN) - 1", "\tbtfss\tSTATUS, C", "\tgoto\tkpL",
                                        "\tmovlw\thigh (%s)" % tab, "\tmovwf\tPCLATH"]
-    body += LoadW(Part(k, "K", 0)) + ["\taddlw\tlow (%s)" % tab, "\tif high ($) != high ($ + 8 + (kpN))",
-                                       "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F", "\tendif",
-                                       "\tmovwf\tPCL", tab, "\telse"]
+    # The entries jump to program labels: bank 0 before the jump into them.
+    body += LoadW(Part(k, "K", 0)) + ["\tKZSEL0", "\taddlw\tlow (%s)" % tab,
+                                       "\tif high ($) != high ($ + 8 + (kpN))", "\tbtfsc\tSTATUS, C",
+                                       "\tincf\tPCLATH, F", "\tendif", "\tmovwf\tPCL", tab, "\telse"]
     return body + chain + ["\tendif"]
 
 
@@ -1266,7 +1340,7 @@ def Tables(mf):
             body = ["\tlocal\tkznext"]
             if name == "LURET" and a == "C":
                 # An entry of a LOOKUP jump table (see LookupTable).
-                body += ["\tif KZ_LUTAB", "\tretlw\tlow (kpA)"] + ReachedWithBank("KZ_LUB") + ["\telse"]
+                body += ["\tif KZ_LUTAB", "\tretlw\tlow (kpA)"] + NoFallThrough() + ["\telse"]
             if down:
                 body += [Load(a, "A", "KZR1"), "\tKZLD?W\tKZKEY, KZR0",
                          "\tKZC_CMP", "\tKZC_REL\tKZ_LDOP", "\tiorlw\t0", "\tKZPSEL\tkznext",
@@ -1292,7 +1366,8 @@ def Tables(mf):
         entry = ["\tKZBANK\tKZKEY", "\tmovf\tKZKEY, W", "\txorlw\tKZ_BRN", "\tiorwf\tKZKEY + 1, W",
                  "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, Z", "\tgoto\tkpL", "KZ_BRN\tset\tKZ_BRN + 1"]
         if name == "BRGOTO":
-            entry = ["\tif KZ_BRTAB", "\tgoto\tkpL", "\telse"] + entry + ["\tendif"]
+            # A table entry is one goto, entered in bank 0 (BranchTable).
+            entry = ["\tif KZ_BRTAB", "\tgoto\tkpL\t; table entry"] + NoFallThrough() + ["\telse"] + entry + ["\tendif"]
         mf.Module(name + "?L", "L", ["L"], entry)
 
 

@@ -63,6 +63,31 @@ KZ_I	set	KZ_I + 1
 	endw
 	endm
 
+;@ macro KZSEL0
+; KZSEL0: nothing on the PIC18: a program label is entered with any BSR
+; (KZLABIN), so a jump to one selects no bank.
+KZSEL0	macro
+	endm
+
+;@ macro KZLABIN
+; KZLABIN: the state after a program label: BSR not known, unless the label
+; follows at once a module after which only known jumps reach it (KZ_LBAT,
+; see ReachedWithBank in tools/gen_macros.py).
+KZLABIN	macro
+	if $ == KZ_LBAT
+KZ_BANK	set	KZ_LBB
+	else
+KZ_BANK	set	-1
+	endif
+KZ_LBAT	set	-1
+	endm
+
+;@ macro KZIN0
+; KZIN0 addr: KZ_R0 = 1: a bit test needs no bank 0 before its jump.
+KZIN0	macro	Addr
+KZ_R0	set	1
+	endm
+
 ;@ section page selection
 ; ------------------------------------------------------- page selection
 ; No code pages on the PIC18: goto and call reach every address.

@@ -976,6 +976,190 @@ END
 )";
 }();
 
+// Every label is entered with bank 0 selected and IRP clear, so the first
+// bank 0 operand after it selects nothing: each way into a label must leave
+// that state.  Before every label the code below selects another bank (and
+// IRP through an array in bank 2); after it a bank 0 variable or a bank 0
+// array element through FSR is written, which lands elsewhere when the way
+// in forgot the selection.  Ways in: falling through from banks 1-3, GOTO,
+// word, byte and bit compare-and-branch (bits in bank 3 are tested in W),
+// the FOR tests and NEXT (byte counter in bank 2, word counter in bank 3
+// wrapping past 65535, a step of -2 in bank 1), GOSUB, the BRANCH table, a
+// LOOKUP key out of range and the jump after its store, an HSERIN timeout,
+// and jumps across a code page.  Banks: sBank1..3 name the qualifiers (empty
+// where the chip has fewer banks); sIo the timeout statement; sFill what
+// pushes the second half past 2K words.
+inline std::string LabelBanksSource(const std::string& sBank1, const std::string& sBank2,
+                                    const std::string& sBank3, const std::string& sIo,
+                                    const std::string& sFill) {
+  return R"(
+r VAR BYTE[20]
+a0 VAR BYTE[4]
+i VAR BYTE
+n VAR BYTE
+x VAR BYTE
+b1 VAR BYTE )" + sBank1 + R"(
+k1 VAR BYTE )" + sBank1 + R"(
+b2 VAR BYTE )" + sBank2 + R"(
+c2 VAR BYTE )" + sBank2 + R"(
+a2 VAR BYTE[4] )" + sBank2 + R"(
+w3 VAR WORD )" + sBank3 + R"(
+t3 VAR BIT )" + sBank3 + R"(
+i = 1
+b1 = 1
+fall1:
+r[0] = 10
+b2 = 2
+fall2:
+r[1] = 11
+w3 = 3
+fall3:
+r[2] = 12
+a2[i] = 7
+b2 = 5
+GOTO g1
+r[3] = 99
+g1:
+a0[i] = 13
+r[3] = 13
+IF w3 > 2 THEN c1
+r[4] = 99
+c1:
+r[4] = 14
+IF b2 <> 5 THEN c2x
+a2[i] = 6
+r[5] = 15
+c2x:
+t3 = 1
+IF t3 THEN bt1
+r[6] = 99
+bt1:
+r[6] = 16
+IF t3 = 0 THEN bt2
+r[7] = 17
+bt2:
+IF t3 = 1 THEN bt3
+r[7] = 99
+bt3:
+n = 0
+FOR c2 = 1 TO 5
+  n = n + 1
+NEXT
+r[8] = n
+FOR w3 = 65530 TO 65535
+  n = n + 1
+NEXT
+r[9] = n
+FOR k1 = 10 TO 0 STEP -2
+  n = n + 1
+NEXT
+r[10] = n
+b1 = 9
+GOSUB sub1
+k1 = 1
+BRANCH k1, [br0, br1]
+r[13] = 99
+GOTO brx
+br0:
+r[13] = 98
+GOTO brx
+br1:
+r[13] = 20
+brx:
+k1 = 5
+b2 = 3
+LOOKUP k1, [1, 2], b2
+r[14] = 21
+r[12] = b2
+k1 = 1
+LOOKUP k1, [30, 31], b2
+r[15] = 22
+r[19] = b2
+b2 = 7
+)" + sIo + R"(
+r[16] = 99
+tmo:
+r[16] = 23
+b2 = 8
+GOTO far
+back:
+r[18] = 25
+END
+)" + sFill + R"(
+far:
+r[17] = 24
+a2[i] = 9
+IF b2 = 8 THEN back
+END
+sub1:
+r[11] = 19
+a2[i] = 8
+RETURN
+)";
+}
+
+inline const std::vector<Check> kLabelBankChecks = {
+    {"r+0", 10}, {"r+1", 11}, {"r+2", 12}, {"r+3", 13}, {"a0+1", 13}, {"r+4", 14}, {"r+5", 15},
+    {"r+6", 16}, {"r+7", 17}, {"r+8", 5}, {"r+9", 11}, {"r+10", 17}, {"r+11", 19}, {"r+12", 3},
+    {"r+13", 20}, {"r+14", 21}, {"r+15", 22}, {"r+19", 31}, {"r+16", 23}, {"r+17", 24},
+    {"r+18", 25}, {"a2+1", 9}};
+
+inline const std::string kFar = "ASM\n\tfill 0, 2100\nENDASM";
+inline const std::string kTimeout = "HSERIN 1, tmo, [x]";
+inline const std::string kLabelBanks = LabelBanksSource("BANK1", "BANK2", "BANK3", kTimeout, "");
+inline const std::string kLabelBanksFar = LabelBanksSource("BANK1", "BANK2", "BANK3", kTimeout, kFar);
+inline const std::string kLabelBanks628 = LabelBanksSource("BANK1", "BANK2", "BANK2", kTimeout, "");
+inline const std::string kLabelBanks84 = LabelBanksSource("", "", "", "GOTO tmo", "");
+inline const std::string kLabelBanksNoUsart = LabelBanksSource("BANK1", "BANK2", "BANK3", "GOTO tmo", kFar);
+
+// The interrupt handler's label and a RESUME label are entered in bank 0
+// with IRP clear, however the interrupted code left them: the loop and the
+// handler write an array in bank 2 (IRP set) and a word in bank 3 before
+// each check and before RESUME; the handler's and the loop's first
+// statements write a bank 0 array through FSR.
+inline std::string LabelBanksIrqSource(const std::string& sBank2, const std::string& sBank3) {
+  return R"(
+cnt VAR BYTE
+done VAR BYTE
+i VAR BYTE
+j VAR BYTE
+h VAR BYTE[4]
+a2 VAR BYTE[4] )" + sBank2 + R"(
+w3 VAR WORD )" + sBank3 + R"(
+cnt = 0
+done = 0
+i = 1
+j = 2
+h[1] = 0
+OPTION_REG = $D8
+INTCON = $A0
+ON INTERRUPT GOTO isr
+spin:
+h[j] = cnt
+a2[i] = cnt
+w3 = w3 + 1
+IF cnt < 10 THEN spin
+INTCON = 0
+done = 1
+END
+DISABLE
+isr:
+h[i] = h[i] + 1
+cnt = cnt + 1
+a2[j] = cnt
+INTCON.2 = 0
+IF cnt = 10 THEN INTCON.5 = 0
+RESUME spin
+ENABLE
+)";
+}
+
+inline const std::vector<Check> kLabelBankIrqChecks = {
+    {"cnt", 10}, {"h+1", 10}, {"h+2", 10}, {"a2+1", 10}, {"a2+2", 10}, {"done", 1}};
+inline const std::string kLabelBanksIrq = LabelBanksIrqSource("BANK2", "BANK3");
+inline const std::string kLabelBanksIrq628 = LabelBanksIrqSource("BANK2", "BANK2");
+inline const std::string kLabelBanksIrq84 = LabelBanksIrqSource("", "");
+
 inline const std::vector<E2ECase> kCases = {
     {"Arithmetic", "16F877A", kArith,
      {{"r+0:w", 0}, {"r+2:w", 2}, {"r+4:w", 1}, {"r+6:w", 0xFFFE}, {"r+8:w", 256},
@@ -1047,6 +1231,15 @@ inline const std::vector<E2ECase> kCases = {
      {{"r+0", 44}, {"r+1", 55}, {"r+2", 77}, {"r+3", 66}, {"r+4", 202}, {"r+5", 9}, {"r+6", 7}, {"r+7", 99},
       {"r+8", 98}, {"bad", 0}, {"i", 130},
       {"w:w", 126}}},
+    {"LabelBanks", "16F877A", kLabelBanks.c_str(), kLabelBankChecks},
+    {"LabelBanksFar", "16F877A", kLabelBanksFar.c_str(), kLabelBankChecks},
+    {"LabelBanks16F88", "16F88", kLabelBanksFar.c_str(), kLabelBankChecks},
+    {"LabelBanks16F628A", "16F628A", kLabelBanks628.c_str(), kLabelBankChecks},
+    {"LabelBanks16F84A", "16F84A", kLabelBanks84.c_str(), kLabelBankChecks},
+    {"LabelBanksIrq", "16F877A", kLabelBanksIrq.c_str(), kLabelBankIrqChecks, 400000},
+    {"LabelBanksIrq16F88", "16F88", kLabelBanksIrq.c_str(), kLabelBankIrqChecks, 400000},
+    {"LabelBanksIrq16F628A", "16F628A", kLabelBanksIrq628.c_str(), kLabelBankIrqChecks, 400000},
+    {"LabelBanksIrq16F84A", "16F84A", kLabelBanksIrq84.c_str(), kLabelBankIrqChecks, 400000},
 };
 
 

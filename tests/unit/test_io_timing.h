@@ -285,7 +285,10 @@ END
 }
 
 // BUTTON with an active-low button on three pins at once: bouncing press
-// from cycle 5000 to 45000, a clean one from 60000 on.  Each loop pass notes
+// from cycle 5500 to 45000, a clean one from 60000 on (the first edge must
+// not fall between the first and the third BUTTON of a pass, which then see
+// different levels: at 5000 it did after the library's timing changed by a
+// few cycles).  Each loop pass notes
 // which of the three jumped (bit 0: delay 255, bit 1: delay 0, bit 2: delay
 // 5 and rate 2).
 inline void CheckButtonDebounceAndRepeat(const std::string& sChip) {
@@ -322,7 +325,7 @@ r[i] = r[i] | 4
 GOTO c3
 )";
   req.nCycles = 110000;
-  std::vector<SimEdge> edges = {{5000, 0}, {5100, 1}, {5200, 0}, {5300, 1}, {5400, 0},
+  std::vector<SimEdge> edges = {{5500, 0}, {5600, 1}, {5700, 0}, {5800, 1}, {5900, 0},
                                 {45000, 1}, {45100, 0}, {45200, 1}, {60000, 0}};
   for (const char* psz : {"portb4", "portb5", "portb6"}) req.stimuli.push_back({psz, 1, edges});
   SimResult res = SimRun(req);

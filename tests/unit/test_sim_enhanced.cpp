@@ -26,9 +26,15 @@ std::vector<E2ECase> EnhancedCases() {
   for (const E2ECase& c : kCases) {
     std::string sName = c.pszName;
     if (sName == "NestingAndJumps" || sName == "RandomPeriod" || HasImage(c.pszSource)) continue;
-    if (std::find(seen.begin(), seen.end(), c.pszSource) != seen.end()) continue;
-    seen.push_back(c.pszSource);
+    // gpsim's 16F1788 stops the run at the USART's set-up: the label-bank
+    // program goes to its timeout label with a GOTO there.
+    const char* pszSource = std::string(c.pszSource).find(kTimeout) == std::string::npos
+                                ? c.pszSource
+                                : kLabelBanksNoUsart.c_str();
+    if (std::find(seen.begin(), seen.end(), pszSource) != seen.end()) continue;
+    seen.push_back(pszSource);
     E2ECase e = c;
+    e.pszSource = pszSource;
     e.pszChip = kEnhancedChip;
     std::erase_if(e.checks, [](const Check& chk) { return chk.sWhat[0] == '@'; });
     out.push_back(e);
