@@ -634,7 +634,14 @@ def Division(core, res, a, b, d):
                   + [Load(a, "A", "KZR0"), "\tKZBANK\tKZR1", "\tmovlw\tlow (kpB)", "\tmovwf\tKZR1",
                      "\tKZCALL\tKZ_DIVB", "\telse"] + InlineOnce("DIV") + divide + ["\tendif"])
     body = ["\tif " + same, "\telse"] + divide + ["\tendif"]
-    body.append(Store(d, res, "D"))
+    store = [Store(d, res, "D")]
+    if res == "KZR2" and b == "C" and d in "BW":
+        # KZ_DIVB's remainder is one byte (KZR2's high byte is not written).
+        high = ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"] if d == "W" else []
+        byte = (["\tKZBANK\tKZR2", "\tmovf\tKZR2, W"] + high + StoreW("kpD")
+                + (HoldsZeroHigh() if d == "W" else []))
+        store = ["\tif ((kpB) > 0) && ((kpB) <= 128)"] + byte + ["\telse"] + store + ["\tendif"]
+    body += store
     if d in "BW":
         body += ["KZ_DVEND\tset\t$", "KZ_DVA\tset\tkpA", "KZ_DVB\tset\tkpB", "KZ_DVK\tset\t" + code]
         # A quotient stored over an operand changes the operands.
@@ -664,12 +671,20 @@ def HighBorrow(x1, y1):
                             "\tsubwf\t%s, W" % x1[1], "\telse", "\tincf\t%s, W" % y1[1],
                             "\tKZBANK\t" + x1[1], "\tbtfss\tSTATUS, Z", "\tsubwf\t%s, W" % x1[1],
                             "\tendif"]
-        return lines + ["\tincfsz\t%s, W" % y1[1], "\tsublw\t" + x1[1]]
+        # x1 of 0: x >= y only when y1 is 0 too (movf leaves C alone).
+        zero = ["\tKZBANK\t" + y1[1], "\tmovf\t%s, W" % y1[1], "\tbtfss\tSTATUS, Z", "\tbcf\tSTATUS, C"]
+        return (["\tif (%s) == 0" % x1[1]] + zero + ["\telse"] + lines
+                + ["\tincfsz\t%s, W" % y1[1], "\tsublw\t" + x1[1], "\tendif"])
     # y1 known when assembling: 0xFF only compares when no borrow came.
     sub = OpW("SUB", x1)
-    return (["\tif (%s) == 0xFF" % y1[1], "\tmovlw\t0xFF"] + sub[:-1] + ["\tbtfsc\tSTATUS, C"] + sub[-1:]
+    body = (["\tif (%s) == 0xFF" % y1[1], "\tmovlw\t0xFF"] + sub[:-1] + ["\tbtfsc\tSTATUS, C"] + sub[-1:]
             + ["\telse", "\tmovlw\t" + y1[1], "\tbtfss\tSTATUS, C", "\tmovlw\t(%s) + 1" % y1[1]]
             + sub + ["\tendif"])
+    if x1[0] == "f":
+        # y1 of 0: any high byte of x above 0 makes x >= y.
+        body = (["\tif (%s) == 0" % y1[1], "\tKZBANK\t" + x1[1], "\tmovf\t%s, W" % x1[1],
+                 "\tbtfss\tSTATUS, Z", "\tbsf\tSTATUS, C", "\telse"] + body + ["\tendif"])
+    return body
 
 
 # A byte against a constant whose outcome the constant alone decides:
@@ -743,12 +758,33 @@ def CompareInto(op, a, b, d):
     return body
 
 
+def EqualJump(op, a, b):
+    """CMPEQ?abL / CMPNE?abL with a high byte in a register: the low bytes
+    decide alone when they differ (a jump, or for CMPEQ a jump past the high
+    bytes), so the usual case costs five cycles; a high byte known to be 0
+    is tested by loading the other one (Z)."""
+    (xl, xn), (yl, yn) = ((b, "B"), (a, "A")) if a == "C" else ((a, "A"), (b, "B"))
+    x1, y1 = Part(xl, xn, 1), Part(yl, yn, 1)
+    if x1[0] == "l":
+        x1, y1 = y1, x1
+    low = LoadW(Part(xl, xn, 0)) + OpW("XOR", Part(yl, yn, 0))
+    high = ["\tKZBANK\t" + x1[1], "\tmovf\t%s, W" % x1[1]]
+    high += OpW("XOR", y1) if y1[0] == "f" else ["\tif (%s) != 0" % y1[1]] + OpW("XOR", y1) + ["\tendif"]
+    if op == "CMPNE":
+        return low + Goto("kpD", "\tbtfss\tSTATUS, Z") + high + Goto("kpD", "\tbtfss\tSTATUS, Z")
+    # The way past the high bytes keeps the bank when both ways have it.
+    return (["\tlocal\tkzne"] + low + Goto("kzne", "\tbtfss\tSTATUS, Z") + ["KZ_SB\tset\tKZ_BANK"] + high
+            + Goto("kpD", "\tbtfsc\tSTATUS, Z") + ["kzne", "\tif KZ_SB != KZ_BANK", "KZ_BANK\tset\t-1", "\tendif"])
+
+
 def Compare(op, a, b):
     """CMPxx?abL: goto kpD when a op b holds, straight from the flags."""
     if "T" in a + b and "C" in a + b:
         return BitCompare(op, a, b)
     if "T" in a + b or (a == "C" and b == "C"):
         return None
+    if op in ("CMPEQ", "CMPNE") and "W" in a + b:
+        return EqualJump(op, a, b)
     body = CompareFlags(op, a, b)
     top = op == "CMPGT" and a == "B" and b in "BC"
     if top:
@@ -849,8 +885,13 @@ def Next(up, c, s):
     if s != "C" or c == "T":
         return None
     if up and c == "B":
-        return FusedNext() + ["\tKZBANK\tkpC", "\tif (kpS) == 1", "\tincf\tkpC, F", "\tKZPSEL\tkpL",
-                "\tbtfss\tSTATUS, Z", "\tgoto\tkpL", "\telse", "\tmovlw\tlow (kpS)",
+        # Step 1: incfsz skips the jump back when the counter wrapped to 0;
+        # a counter outside bank 0 steps with incf, and the jump tests Z in
+        # bank 0.
+        return FusedNext() + ["\tif (kpS) == 1", "\tKZIN0\tkpC", "\tif KZ_R0", "\tKZSEL0", "\tKZPSEL\tkpL",
+                "\tincfsz\tkpC, F", "\tgoto\tkpL", "\telse", "\tKZBANK\tkpC", "\tincf\tkpC, F",
+                "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, Z", "\tgoto\tkpL", "\tendif", "\telse", "\tKZBANK\tkpC",
+                "\tmovlw\tlow (kpS)",
                 "\taddwf\tkpC, F", "\tif high (kpS) == 0", "\tKZPSEL\tkpL", "\tbtfss\tSTATUS, C",
                 "\tgoto\tkpL", "\tendif", "\tendif", "\tendif"]
     if not up and c == "B":

@@ -129,6 +129,17 @@ const EdgeRow kEdges[] = {
     {"^", 'T', 1, 'C', 1, 'U'},            {"^", 'T', 1, 'C', 0, 'U'},
     {"&", 'T', 0, 'C', 1, 'U'},            {"|", 'T', 1, 'C', 0, 'U'},
     {"!", 'T', 1, 'C', 0, 'U'},            {"!", 'T', 0, 'C', 0, 'U'},
+    {"=", 'W', 0x1234, 'W', 0x1234, 'L'},  {"=", 'W', 0x1234, 'W', 0x1334, 'L'},
+    {"=", 'W', 0x1235, 'W', 0x1234, 'L'},  {"<>", 'W', 0x1235, 'C', 0x1234, 'L'},
+    {"<>", 'B', 5, 'W', 0x0005, 'L'},      {"=", 'W', 0x0005, 'B', 5, 'L'},
+    {"=", 'C', 0, 'W', 0x0100, 'L'},       {"<>", 'W', 0x00FF, 'C', 0x00FF, 'L'},
+    {"<", 'W', 0x0105, 'C', 0x10, 'L'},    {"<", 'W', 0x0005, 'C', 0x10, 'L'},
+    {">=", 'W', 0x0100, 'C', 0xFF, 'L'},   {">", 'C', 5, 'W', 0x0100, 'L'},
+    {"<", 'C', 200, 'W', 0x00C8, 'L'},     {"<", 'C', 200, 'W', 0x0100, 'L'},
+    {"<=", 'W', 0x00FF, 'B', 255, 'L'},    {"<", 'B', 3, 'W', 0x0100, 'W'},
+    {"//", 'W', 54321, 'C', 10, 'W'},      {"//", 'W', 65535, 'C', 128, 'W'},
+    {"//", 'B', 255, 'C', 7, 'B'},         {"//", 'W', 65535, 'C', 129, 'W'},
+    {"//", 'B', 250, 'C', 7, 'W'},         {"//", 'W', 1000, 'C', 1, 'W'},
 };
 
 int EdgeValue(const EdgeRow& e) {
@@ -140,6 +151,7 @@ int EdgeValue(const EdgeRow& e) {
   if (op == "|") v = a | b;
   if (op == "^") v = a ^ b;
   if (op == "*") v = a * b;
+  if (op == "//") v = a % b;
   if (op == "<<") v = b >= 16 ? 0 : a << b;
   if (op == ">>") v = b >= 16 ? 0 : a >> b;
   if (op == "=") v = a == b;
@@ -260,13 +272,16 @@ const ForRow kForRows[] = {
     {"n = 7\nFOR i = 0 TO n", "c = c + 1\nn = 3", 4, 4},
     {"FOR i = 0 TO 3", "FOR j = 0 TO 2\nc = c + 1\nNEXT", 12, 4},
     {"FOR i = 0 TO 254 STEP 2", "c = c + 1", 128, 0},
+    {"n = 40\nFOR i = 250 TO 300 - n", "c = c + 1", 6, 0},
+    {"n = 50\nFOR i = 200 TO 10 - n", "c = c + 1", 56, 0},
+    {"n = 58\nFOR i = 0 TO 60 - n", "c = c + 1", 3, 3},
 };
 
 TEST(SpecialisedModules, ByteForLoopsOnEveryChip) {
   for (const char* pszChip : {"16F84A", "16F628A", "16F877A", "16F88"}) {
     bool bBanks = std::string(pszChip) != "16F84A";
     std::string sSource = bBanks ? "i VAR BYTE BANK1\nn VAR BYTE BANK2\n" : "i VAR BYTE\nn VAR BYTE\n";
-    sSource += "j VAR BYTE\ns VAR BYTE\nc VAR BYTE\nr VAR BYTE[24]\n";
+    sSource += "j VAR BYTE\ns VAR BYTE\nc VAR BYTE\nr VAR BYTE[30]\n";
     for (size_t k = 0; k < std::size(kForRows); k++) {
       const ForRow& f = kForRows[k];
       sSource += std::string("c = 0\n") + f.pszFor + "\n" + f.pszBody + "\nNEXT\nr[" + std::to_string(2 * k) +
@@ -301,6 +316,8 @@ const ZeroHighRow kZeroHighRows[] = {
     {"w = $FFF0\ni = 2\na[2] = 200\nv = a[i]\nw = w + v\nr = v", 200},
     {"w = 0\nb = 1\nv = w - (b & 1)\nr = v", 0xFFFF},
     {"w = $1280\nb = $81\nw = w - (b & $F0)\nr = w", 0x1200},
+    {"w = $00FF\nv = 54321\nw = w + (v // 10)\nr = w", 0x0100},
+    {"w = $0100\nb = 250\nw = w - (b // 7)\nr = w", 0x00FB},
 };
 
 TEST(SpecialisedModules, WordsWithAClearedHighByte) {
