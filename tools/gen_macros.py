@@ -206,6 +206,8 @@ class MacroFile:
         params = Params(letters, names)
         labels = {PARAM + n for letter, n in zip(letters, names) if letter == "L"} - set(plain)
         body = EnterLabels(body, labels, name)
+        body = [("\tKZCALLK\t" + line[8:]) if line[:8] == "\tKZCALL\t" and line[8:] in KEEPS_IRP else line
+                for line in body]
         head = "%s\tmacro" % name
         if params:
             head += "\t" + ", ".join(params)
@@ -227,6 +229,12 @@ class MacroFile:
 
     def Text(self):
         return "\n".join(self.out) + "\n"
+
+
+# Support routines that never write IRP (nor FSR): a call of one keeps the
+# IRP noted before it (KZCALLK).
+KEEPS_IRP = ("KZ_MUL", "KZ_MUL8", "KZ_MUL16", "KZ_DIV", "KZ_DIVB", "KZ_SHL", "KZ_SHR", "KZ_PAUSE",
+             "KZ_PAUSEUS", "KZ_DIG", "KZ_REV", "KZ_NCD", "KZ_SQR", "KZ_DIV32")
 
 
 # The skips that may stand between a bank 0 selection and a jump to a
@@ -802,7 +810,7 @@ def Compare(op, a, b):
 # A FOR loop's test: a byte counter above a constant or a byte limit leaves
 # the loop.  When that test is the first code after a label (KZ_TOP), it
 # notes the loop in slot KZ_FN of the eight KZF?n records (top label, counter,
-# limit, its letter, the bank after the test, the id of label kzfb<id> after
+# limit, its letter, the bank and IRP after the test, the id of label kzfb<id> after
 # the test), so that a NEXT of step 1 back to that label can test and step
 # the counter itself and jump past the test (see Next).
 LOOP_SLOTS = 8
@@ -812,8 +820,8 @@ def LoopTop(b):
     note = "\tif KZ_TOP >= 0" if b == "C" else "\tif (KZ_TOP >= 0) && ((kpA) != (kpB))"
     return [note, "KZ_FID\tset\tKZ_FID + 1", "KZFT#v(KZ_FN)\tset\tKZ_TOP", "KZFC#v(KZ_FN)\tset\tkpA",
             "KZFK#v(KZ_FN)\tset\tkpB", "KZFR#v(KZ_FN)\tset\t%d" % (b == "B"),
-            "KZFS#v(KZ_FN)\tset\tKZ_BANK", "KZFI#v(KZ_FN)\tset\tKZ_FID",
-            "KZ_FN\tset\t(KZ_FN + 1) & %d" % (LOOP_SLOTS - 1), "kzfb#v(KZ_FID)", "KZ_IRPS\tset\t-1",
+            "KZFS#v(KZ_FN)\tset\tKZ_BANK", "KZFQ#v(KZ_FN)\tset\tKZ_IRPS", "KZFI#v(KZ_FN)\tset\tKZ_FID",
+            "KZ_FN\tset\t(KZ_FN + 1) & %d" % (LOOP_SLOTS - 1), "kzfb#v(KZ_FID)",
             "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "KZ_DVEND\tset\t-1", "\tendif"]
 
 
@@ -840,7 +848,8 @@ def FusedNext():
              "KZ_FL\tset\tKZFK#v(KZ_M)", "\tKZBANK\tkpC", "\tincf\tkpC, F",
              "\tif KZFR#v(KZ_M) || (KZ_FL != 0)", "\tdecf\tkpC, W", "\tif KZFR#v(KZ_M)",
              "\txorlw\t0xFF", "\tKZBANK\tKZ_FL", "\taddwf\tKZ_FL, W", "\telse", "\tsublw\tlow (KZ_FL - 1)",
-             "\tendif", "\tif KZ_FB >= 0", "\tKZSELB\tKZ_FB", "\tendif",
+             "\tendif", "\tif KZ_FB >= 0", "\tKZSELB\tKZ_FB", "\tendif", "KZ_FQ\tset\tKZFQ#v(KZ_M)",
+             "\tif (KZ_FB >= 0) && (KZ_FQ >= 0)", "\tKZIRP\tKZ_FQ << 8", "\tendif",
              "\tKZPSEL\tkzfb#v(KZ_FJ)", "\tbtfsc\tSTATUS, C", "\tgoto\tkzfb#v(KZ_FJ)", "\tendif"]
     # The loop's exit is reached from here and from the test at the top,
     # both in the test's bank (KZ_FB, selected above when known).

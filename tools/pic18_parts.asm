@@ -104,6 +104,11 @@ KZCALL	macro	Target
 KZ_BANK	set	0
 	endm
 
+KZCALLK	macro	Target
+	call	Target
+KZ_BANK	set	0
+	endm
+
 ;@ macro KZP_HIGH
 ; Pins given as a port register and a bit: the output latch (LATx) lies 9
 ; bytes above the port, the direction register (TRISx) 18 bytes above.
