@@ -18,6 +18,7 @@
 #include "parse/hints.h"
 #include "parse/parser.h"
 #include "syntax/parse_node.h"
+#include "syntax/statement_store.h"
 #include "syntax/symbols.h"
 
 // Every per-compile table back to its start, so that a second compile in the
@@ -146,6 +147,9 @@ static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
   if (pJob->wFlags & CF_VERBOSE) Console("Pass %d: ", pJob->nPass + 1);
   // The parser's result is not looked at: errors only show in the status.
   ParseSession session(*pJob);
+  // Pass 2 packs each statement as soon as it is complete.
+  StatementStore program;
+  session.pStore = &program;
   pJob->bFeedAutoInclude = 1;
   ParseProgram(session);
 
@@ -159,7 +163,7 @@ static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
-  if (nResult == 0) nResult = CodeGen(*pJob, session.tables, session.ram, session.pProgram);
+  if (nResult == 0) nResult = session.pProgram ? CodeGen(*pJob, session.tables, session.ram, program) : -1;
   if (nResult == 0) nResult = WriteEnd();
   PassLine(pJob, "\nMacro Pass: ");
   if (nResult == 0) LibraryPass(pJob, macroFiles);

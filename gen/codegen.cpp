@@ -4,6 +4,8 @@
 #include "gen/commands_gen.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "alloc/var_allocator.h"
 #include "base/compile_job.h"
@@ -16,6 +18,7 @@
 #include "gen/expr_code.h"
 #include "lower/data_tables.h"
 #include "syntax/parse_node.h"
+#include "syntax/statement_store.h"
 
 // Name and extension of a path, without drive or directory.
 static std::string FileNameOnly(const std::string& sPath) {
@@ -38,10 +41,108 @@ static std::string LibraryIncludeName(const CompileJob& job) {
   return ShortPath(PlatformFileCase(JoinPath(path)));
 }
 
-int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, ParseNode* pnProgram) {
-  if (!pnProgram) return -1;
+/* ---- the program's statements ---- */
+
+// What AllocTemps changed in each statement's nodes (the temporary and the
+// type), kept between the two unpackings of the statement: the temporaries
+// are decided for the whole program before the variable list, which names
+// them, and the code comes after that list. Per statement: the count of
+// changed nodes, then for each its number (from the previous one), nTemp
+// and nType.
+struct TempDecisions {
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> starts;
+};
+
+static TempDecisions AllocProgramTemps(GenState& gs, const StatementStore& program) {
+  TempDecisions decisions;
+  std::vector<ParseNode*> nodes;
+  std::vector<std::pair<int, int>> before;
+  std::vector<uint8_t> changes;
+  NodeArenaMark start = MarkNodeArena();
+  for (size_t i = 0; i < program.Count(); i++) {
+    ParseNode* pn = program.Unpack(i, &nodes);
+    before.clear();
+    for (const ParseNode* p : nodes) before.emplace_back(p->nTemp, p->nType);
+    AllocStatementTemps(gs, pn, i == 0);
+    changes.clear();
+    uint32_t nChanged = 0, nLast = 0;
+    for (uint32_t j = 0; j < nodes.size(); j++) {
+      if (nodes[j]->nTemp == before[j].first && nodes[j]->nType == before[j].second) continue;
+      PackNumber(changes, j - nLast);
+      PackNumber(changes, static_cast<uint32_t>(nodes[j]->nTemp));
+      PackNumber(changes, static_cast<uint32_t>(nodes[j]->nType));
+      nLast = j;
+      nChanged++;
+    }
+    decisions.starts.push_back(decisions.bytes.size());
+    PackNumber(decisions.bytes, nChanged);
+    decisions.bytes.insert(decisions.bytes.end(), changes.begin(), changes.end());
+    ReleaseNodeArena(start);
+  }
+  return decisions;
+}
+
+static void ApplyTempDecisions(const TempDecisions& decisions, size_t i, const std::vector<ParseNode*>& nodes) {
+  const uint8_t* p = decisions.bytes.data() + decisions.starts[i];
+  uint32_t nChanged = UnpackNumber(p);
+  uint32_t j = 0;
+  while (nChanged--) {
+    j += UnpackNumber(p);
+    nodes[j]->nTemp = static_cast<int>(UnpackNumber(p));
+    nodes[j]->nType = static_cast<int>(UnpackNumber(p));
+  }
+}
+
+// The values open FOR and SELECT blocks hold (gs.blocks' pExtra) live in
+// the nodes of the statement that opened them: those nodes stay until the
+// block closes. kept mirrors the open blocks that hold one, each with the
+// arena mark after its statement; every other statement's nodes go back
+// once its code is written.
+struct KeptStatement {
+  const ParseNode* pnHeld;
+  NodeArenaMark after;
+};
+
+struct StatementNodes {
+  NodeArenaMark base = MarkNodeArena();
+  std::vector<KeptStatement> kept;
+  std::vector<const ParseNode*> held;  // scratch: the values the open blocks hold
+
+  // After a statement's code: its nodes go back unless an open block holds
+  // one of them.
+  void Release(const GenState& gs) {
+    held.clear();
+    for (const BlockEntry& e : gs.blocks)
+      if (e.pExtra) held.push_back(e.pExtra);
+    size_t nSame = 0;
+    while (nSame < kept.size() && nSame < held.size() && kept[nSame].pnHeld == held[nSame]) nSame++;
+    kept.resize(nSame);
+    if (held.size() > nSame) {
+      // The blocks this statement opened hold its nodes.
+      NodeArenaMark after = MarkNodeArena();
+      for (size_t k = nSame; k < held.size(); k++) kept.push_back({held[k], after});
+      return;
+    }
+    ReleaseNodeArena(kept.empty() ? base : kept.back().after);
+  }
+};
+
+static void GenProgram(GenState& gs, const StatementStore& program, const TempDecisions& decisions) {
+  std::vector<ParseNode*> nodes;
+  StatementNodes lifetime;
+  for (size_t i = 0; i < program.Count(); i++) {
+    ParseNode* pn = program.Unpack(i, &nodes);
+    ApplyTempDecisions(decisions, i, nodes);
+    GenNode(gs, pn);
+    lifetime.Release(gs);
+  }
+}
+
+int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, const StatementStore& program) {
+  if (!program.Count()) return -1;
   GenState gs;
-  AllocTemps(gs, pnProgram, 0);
+  TempDecisions decisions = AllocProgramTemps(gs, program);
 
   WriteDefines(job, tables);
 
@@ -67,6 +168,13 @@ int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, Pars
   WriteIndented("INCLUDE\t\"%s\"", LibraryIncludeName(job).c_str());
   Write("\n");
 
-  GenNode(gs, pnProgram);
+  GenProgram(gs, program, decisions);
   return CheckOpenBlocks(gs);
+}
+
+int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, ParseNode* pnProgram) {
+  if (!pnProgram) return -1;
+  StatementStore program;
+  program.Add(pnProgram);
+  return CodeGen(job, tables, ram, program);
 }

@@ -14,6 +14,10 @@ int NewTemp(GenState& gs);
 // its own and which one; sets nTemp and nType. 0 when the node's value needs
 // none, else the largest temporary number used below it.
 int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf);
+// AllocTemps of one statement of the program's sequence: every statement
+// but the first starts from the temporaries in effect at the start of the
+// sequence (above the value of an open SELECT).
+int AllocStatementTemps(GenState& gs, ParseNode* pn, bool bFirst);
 
 // Writes the code of a node and its subtree (statements and expressions).
 void GenNode(GenState& gs, ParseNode* pn);

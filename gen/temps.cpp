@@ -25,6 +25,11 @@ static int StatementStart(GenState& gs, int nStart) {
   return gs.selectTemps.empty() ? nStart : std::max(nStart, gs.selectTemps.back());
 }
 
+int AllocStatementTemps(GenState& gs, ParseNode* pn, bool bFirst) {
+  if (!bFirst) gs.nCurTemp = StatementStart(gs, 0);
+  return AllocTemps(gs, pn, 0);
+}
+
 static int AllocSequence(GenState& gs, ParseNode* pn) {
   std::vector<ParseNode*> apSpine;
   for (ParseNode* p = pn; p && p->nOp == ';'; p = p->pLeft) apSpine.push_back(p);

@@ -164,17 +164,44 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
   return pnResult;
 }
 
-int ParseFile(ParseSession& session, ParseNode** ppStatements) {
+ParseNode* ParseSession::StoreStatement(ParseNode* pnStatement) {
+  if (pnStatement) pStore->Add(pnStatement);
+  // The tables keep pointers to the nodes of DATA, EEPROM and DEFINE
+  // statements: those nodes stay. Every other node of the statement is
+  // free once it is packed.
+  size_t nTableItems = tables.EepromItems().size() + tables.DefineItems().size();
+  if (nTableItems == nStoreTableItems) ReleaseNodeArena(storeMark);
+  storeMark = MarkNodeArena();
+  nStoreTableItems = nTableItems;
+  return pStore->Count() ? pStore->ListMark() : nullptr;
+}
+
+// One parse of the scanner's file; the main file's parser streams its
+// statements into the session's store in pass 2.
+static int RunParser(ParseSession& session, TokenScanner& scanner, ParseNode** ppStatements, bool bMainFile) {
+  Parser parser(session, scanner);
+  if (bMainFile) {
+    parser.SetMainFile();
+    session.storeMark = MarkNodeArena();
+    session.nStoreTableItems = session.tables.EepromItems().size() + session.tables.DefineItems().size();
+  }
+  int nResult = parser.Run();
+  *ppStatements = parser.Statements();
+  return nResult;
+}
+
+static int ParseOpenFile(ParseSession& session, ParseNode** ppStatements, bool bMainFile) {
   CompileJob& job = session.job;
   SourceScanner scanner(job, job.fpSource, job.fpOutput, 256);
   if (job.bFeedAutoInclude) {
     scanner.SetString(job.szAutoInclude.c_str());
     job.bFeedAutoInclude = 0;
   }
-  Parser parser(session, scanner);
-  int nResult = parser.Run();
-  *ppStatements = parser.Statements();
-  return nResult;
+  return RunParser(session, scanner, ppStatements, bMainFile);
+}
+
+int ParseFile(ParseSession& session, ParseNode** ppStatements) {
+  return ParseOpenFile(session, ppStatements, false);
 }
 
 // Pass 2 starts with the source-comment setting the compile began with, not
@@ -192,13 +219,10 @@ static void BeginPass(ParseSession& session) {
 
 int ParseProgram(ParseSession& session) {
   BeginPass(session);
-  return ParseFile(session, &session.pProgram);
+  return ParseOpenFile(session, &session.pProgram, true);
 }
 
 int ParseProgram(ParseSession& session, TokenScanner& scanner) {
   BeginPass(session);
-  Parser parser(session, scanner);
-  int nResult = parser.Run();
-  session.pProgram = parser.Statements();
-  return nResult;
+  return RunParser(session, scanner, &session.pProgram, true);
 }

@@ -37,6 +37,9 @@ class Parser {
 
   // The file's statement list, as the grammar's start rule gives it in pass 2.
   void SetStatements(ParseNode* pn) { pnStatements = pn; }
+  // The main file's parser: in pass 2 its statements go to the session's
+  // store when there is one.
+  void SetMainFile() { bMainFile = true; }
   ParseNode* Statements() const { return pnStatements; }
 
   // The pass decides whether declarations are collected (pass 1) or the
@@ -270,6 +273,7 @@ class Parser {
   // The last two tokens handed to the grammar, for the notes under errors.
   TokenWindow tokens;
   ParseNode* pnStatements = nullptr;
+  bool bMainFile = false;
 
   void ErrNow(const char* fmt, va_list ap);
   ParseNode* HookCall(int nCmd, const char* pszLabel);

@@ -12,6 +12,8 @@
 #include "base/platform.h"
 #include "base/ram_model.h"
 #include "lower/data_tables.h"
+#include "syntax/parse_node.h"
+#include "syntax/statement_store.h"
 
 struct IncludedSource;
 struct ParseNode;
@@ -50,6 +52,16 @@ struct ParseSession {
   std::map<std::string, ParseStop> passOneStops;
   uint16_t wInitialListing = 0;
   int nPendingAsmLine = 0;  // 0 = none
+  // Where pass 2 keeps the main file's statements when the compile asks for
+  // it (null: they form the tree in pProgram). Each statement is packed as
+  // soon as it is complete and its nodes go back to the arena, unless the
+  // DATA/DEFINE tables took some of them.
+  StatementStore* pStore = nullptr;
+  // The statement list's value in the grammar: the store's list mark once
+  // it holds a statement.
+  ParseNode* StoreStatement(ParseNode* pnStatement);
+  NodeArenaMark storeMark;   // the arena where the statement being parsed began
+  size_t nStoreTableItems = 0;  // table entries when it began
 };
 
 class TokenScanner;

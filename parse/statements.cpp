@@ -121,7 +121,10 @@ ParseNode* Parser::JoinSeq(ParseNode* pnFirst, ParseNode* pnNext) {
   return Node(';', pnFirst, pnNext);
 }
 
-ParseNode* Parser::AppendStatement(ParseNode* pnList, ParseNode* pnStmt) { return JoinSeq(pnList, pnStmt); }
+ParseNode* Parser::AppendStatement(ParseNode* pnList, ParseNode* pnStmt) {
+  if (bMainFile && session.pStore) return session.StoreStatement(pnStmt);
+  return JoinSeq(pnList, pnStmt);
+}
 
 /* ---- expressions ---- */
 

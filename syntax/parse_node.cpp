@@ -16,31 +16,55 @@
 
 // Nodes are handed out from blocks that grow geometrically; every node and
 // text of a compile goes back at once in ResetNodeArena, so discarding a
-// subtree never frees anything and no node can be freed twice.
+// subtree never frees anything and no node can be freed twice. A caller
+// that knows a run of nodes is no longer referenced (a statement already
+// kept elsewhere) hands the nodes since a mark back for reuse: the blocks
+// stay, so the arena keeps the size of the largest live set, not of the
+// program. Texts are never handed back.
 enum { FIRST_BLOCK_NODES = 256, LARGEST_BLOCK_NODES = 65536 };
 
+struct NodeBlock {
+  std::unique_ptr<ParseNode[]> pNodes;
+  int nSize = 0;
+};
+
 struct NodeArena {
-  std::vector<std::unique_ptr<ParseNode[]>> apBlocks;
+  std::vector<NodeBlock> blocks;
   std::vector<std::unique_ptr<char[]>> apTexts;
-  int nBlockSize = 0;  // nodes in the newest block
-  int nUsed = 0;       // nodes handed out of the newest block
+  size_t nBlock = 0;  // the block nodes are taken from
+  int nUsed = 0;      // nodes handed out of that block
 };
 
 static NodeArena Arena;
 
 static ParseNode* AllocNode() {
   try {
-    if (Arena.apBlocks.empty() || Arena.nUsed == Arena.nBlockSize) {
-      int nSize = Arena.nBlockSize ? Arena.nBlockSize * 2 : FIRST_BLOCK_NODES;
-      if (nSize > LARGEST_BLOCK_NODES) nSize = LARGEST_BLOCK_NODES;
-      Arena.apBlocks.emplace_back(new ParseNode[nSize]);
-      Arena.nBlockSize = nSize;
+    if (Arena.blocks.empty()) {
+      Arena.blocks.push_back({std::make_unique<ParseNode[]>(FIRST_BLOCK_NODES), FIRST_BLOCK_NODES});
+    } else if (Arena.nUsed == Arena.blocks[Arena.nBlock].nSize) {
+      // The next block: one handed back earlier, or a new, larger one.
+      if (Arena.nBlock + 1 == Arena.blocks.size()) {
+        int nSize = std::min(Arena.blocks.back().nSize * 2, (int)LARGEST_BLOCK_NODES);
+        Arena.blocks.push_back({std::make_unique<ParseNode[]>(nSize), nSize});
+      }
+      Arena.nBlock++;
       Arena.nUsed = 0;
     }
   } catch (const std::bad_alloc&) {
     OutOfMemory();
   }
-  return &Arena.apBlocks.back()[Arena.nUsed++];
+  ParseNode* pn = &Arena.blocks[Arena.nBlock].pNodes[Arena.nUsed++];
+  *pn = ParseNode();  // a node handed back before keeps its old fields
+  return pn;
+}
+
+ParseNode* NewBlankNode() { return AllocNode(); }
+
+NodeArenaMark MarkNodeArena() { return {Arena.nBlock, Arena.nUsed}; }
+
+void ReleaseNodeArena(const NodeArenaMark& mark) {
+  Arena.nBlock = mark.nBlock;
+  Arena.nUsed = mark.nUsed;
 }
 
 const char* NodeText(const char* pszText) {

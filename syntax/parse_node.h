@@ -44,6 +44,18 @@ ParseNode* NewUnary(int nKind, ParseNode* pOperand);
 const char* NodeText(const char* pszText);
 // Releases every node and text of the compile (start of each compile).
 void ResetNodeArena();
+// A node with every field at its default (the decoder of stored statements
+// fills it in).
+ParseNode* NewBlankNode();
+// A position in the arena: the nodes made after it can be handed back at
+// once, when none of them is referenced any more; the nodes made before it
+// stay. Texts are never handed back.
+struct NodeArenaMark {
+  size_t nBlock = 0;
+  int nUsed = 0;
+};
+NodeArenaMark MarkNodeArena();
+void ReleaseNodeArena(const NodeArenaMark& mark);
 
 // Predicates.
 bool IsSimpleOperand(const ParseNode* pn);

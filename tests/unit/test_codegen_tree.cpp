@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/compile_job.h"
 #include "base/reporter.h"
 #include "syntax/parse_node.h"
+#include "syntax/statement_store.h"
 
 namespace {
 
@@ -242,6 +246,118 @@ TEST_F(TreeTest, ArenaHoldsManyNodesAndResets) {
   EXPECT_EQ(i, 0);
   EXPECT_EQ(nBad, 0);
   ResetNodeArena();
+}
+
+TEST_F(TreeTest, ArenaHandsBackTheNodesAfterAMark) {
+  ParseNode* pnKept = Num(7);
+  NodeArenaMark mark = MarkNodeArena();
+  // More than a block, so that the release crosses block boundaries.
+  std::vector<ParseNode*> apFirst;
+  for (int i = 0; i < 1000; i++) {
+    apFirst.push_back(NewNode('+', pnKept, pnKept, pnKept));
+    apFirst.back()->nTemp = i + 1;
+  }
+  ReleaseNodeArena(mark);
+  for (int i = 0; i < 1000; i++) {
+    ParseNode* pn = NewBlankNode();
+    ASSERT_EQ(pn, apFirst[i]) << i;  // the same places, in the same order
+    EXPECT_EQ(pn->nOp, 0);
+    EXPECT_EQ(pn->nTemp, 0);
+    EXPECT_EQ(pn->pLeft, nullptr);
+    EXPECT_EQ(pn->nDepth, 1);
+  }
+  EXPECT_EQ(pnKept->nValue, 7);  // made before the mark: untouched
+}
+
+// Walks an original tree and its unpacked copy side by side: every field
+// equal, and a node reached twice in the original is one node in the copy.
+static void ExpectSameTree(const ParseNode* pnOriginal, const ParseNode* pnCopy) {
+  std::map<const ParseNode*, const ParseNode*> copies;
+  std::map<const ParseNode*, const ParseNode*> originals;
+  std::vector<std::pair<const ParseNode*, const ParseNode*>> stack{{pnOriginal, pnCopy}};
+  while (!stack.empty()) {
+    auto [a, b] = stack.back();
+    stack.pop_back();
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a) continue;
+    auto [itCopy, bNewOriginal] = copies.emplace(a, b);
+    auto [itOriginal, bNewCopy] = originals.emplace(b, a);
+    ASSERT_EQ(itCopy->second, b);
+    ASSERT_EQ(itOriginal->second, a);
+    ASSERT_EQ(bNewOriginal, bNewCopy);
+    if (!bNewOriginal) continue;
+    ASSERT_NE(a, b);
+    EXPECT_EQ(a->nOp, b->nOp);
+    EXPECT_EQ(a->nType, b->nType);
+    EXPECT_EQ(a->nTemp, b->nTemp);
+    EXPECT_EQ(a->nModifier, b->nModifier);
+    EXPECT_EQ(a->pSym, b->pSym);
+    EXPECT_EQ(a->pszText, b->pszText);
+    EXPECT_EQ(a->nValue, b->nValue);
+    EXPECT_EQ(a->nLine, b->nLine);
+    EXPECT_EQ(a->nDepth, b->nDepth);
+    EXPECT_EQ(a->nNonConstOperands, b->nNonConstOperands);
+    EXPECT_EQ(a->pSrcFile, b->pSrcFile);
+    EXPECT_EQ(a->pszFile, b->pszFile);
+    stack.push_back({a->pExtra, b->pExtra});
+    stack.push_back({a->pTarget, b->pTarget});
+    stack.push_back({a->pRight, b->pRight});
+    stack.push_back({a->pLeft, b->pLeft});
+  }
+}
+
+TEST_F(TreeTest, StoredStatementsComeBackWithEveryFieldAndSharedNodes) {
+  SymbolRecord sym = MakeSym("count", VARNAME, VF_BYTE);
+  FILE* fpOther = tmpfile();
+  // A FOR-like statement: the counter leaf is shared by three parents, the
+  // step assignment hangs in the target, a text and a fourth link below.
+  ParseNode* pnCounter = NewSymLeaf(VARNAME, &sym, -3);
+  pnCounter->nLine = 12;
+  ParseNode* pnStep = NewNode('=', pnCounter, Bin('+', pnCounter, Num(0xFFFF)), nullptr);
+  ParseNode* pnAsm = NewNode(ASM, nullptr, nullptr, nullptr);
+  pnAsm->pszText = NodeText("\tnop\n");
+  pnAsm->pSrcFile = fpOther;
+  pnAsm->pszFile = "other.bas";
+  pnAsm->nLine = 3;
+  ParseNode* pnFor = NewNode(FOR, NewNode('=', pnCounter, Num(1), nullptr), pnAsm, pnStep);
+  pnFor->pExtra = pnStep->pRight;  // a link back into the tree
+  pnFor->nTemp = 4;
+  pnFor->nModifier = -2;
+  pnFor->nType = VF_WORD | VF_SYSTEM;
+  pnFor->nNonConstOperands = 70000;
+  pnFor->nLine = 11;
+  pnFor->pszFile = "main.bas";
+  ParseNode* pnSingle = Num(5);  // a statement of one node
+
+  StatementStore store;
+  store.Add(pnFor);
+  store.Add(pnSingle);
+  ASSERT_EQ(store.Count(), 2u);
+  std::vector<ParseNode*> nodes;
+  for (int nRound = 0; nRound < 2; nRound++) {
+    ParseNode* pnCopy = store.Unpack(0, &nodes);
+    ExpectSameTree(pnFor, pnCopy);
+    EXPECT_EQ(nodes.size(), 8u);  // each shared node once
+    EXPECT_EQ(nodes[0], pnCopy);
+    ExpectSameTree(pnSingle, store.Unpack(1, &nodes));
+  }
+  fclose(fpOther);
+}
+
+TEST_F(TreeTest, StoredStatementsOfAnyDepth) {
+  // A long statement list and a deep right-nested chain: packed and
+  // unpacked without recursion.
+  ParseNode* pnList = Num(0);
+  for (int i = 1; i < 100000; i++) pnList = NewNode(';', pnList, Num(i), nullptr);
+  ParseNode* pnChain = Num(0);
+  for (int i = 1; i < 100000; i++) pnChain = NewUnary(UMINUS, pnChain);
+  StatementStore store;
+  store.Add(pnList);
+  store.Add(pnChain);
+  std::vector<ParseNode*> nodes;
+  ExpectSameTree(pnList, store.Unpack(0, &nodes));
+  EXPECT_EQ(nodes.size(), 199999u);
+  ExpectSameTree(pnChain, store.Unpack(1, &nodes));
 }
 
 }  // namespace

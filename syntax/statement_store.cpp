@@ -1,0 +1,223 @@
+// Packed statements. A statement's nodes are numbered in the order they are
+// packed, the root 0. Each node is written as: a mask of the fields that
+// differ from their defaults (the line and the file from the node packed
+// before it), its kind, one byte with a 2-bit tag per child slot (left,
+// right, target, extra: none, a node packed after this one, or a node
+// numbered already, whose number follows), then the fields of the mask.
+// Numbers are written 7 bits a byte. Nodes are packed depth first from an
+// explicit stack, so no tree depth can exhaust the machine stack.
+#include "syntax/statement_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+enum : uint32_t {
+  HAS_TYPE = 1u << 0,
+  HAS_TEMP = 1u << 1,
+  HAS_MODIFIER = 1u << 2,
+  HAS_SYM = 1u << 3,
+  HAS_TEXT = 1u << 4,
+  HAS_VALUE = 1u << 5,
+  NEW_LINE = 1u << 6,
+  NEW_POSITION = 1u << 7,
+  HAS_DEPTH = 1u << 8,
+  HAS_NONCONST = 1u << 9,
+};
+
+enum { TAG_NONE = 0, TAG_NEW = 1, TAG_SEEN = 2 };
+
+template <typename T>
+void PutPointer(std::vector<uint8_t>& out, T* p) {
+  uint8_t raw[sizeof p];
+  memcpy(raw, &p, sizeof p);
+  out.insert(out.end(), raw, raw + sizeof p);
+}
+
+template <typename T>
+T* GetPointer(const uint8_t*& p) {
+  T* pResult;
+  memcpy(&pResult, p, sizeof pResult);
+  p += sizeof pResult;
+  return pResult;
+}
+
+}  // namespace
+
+void PackNumber(std::vector<uint8_t>& out, uint32_t n) {
+  while (n >= 0x80) {
+    out.push_back(static_cast<uint8_t>(n | 0x80));
+    n >>= 7;
+  }
+  out.push_back(static_cast<uint8_t>(n));
+}
+
+uint32_t UnpackNumber(const uint8_t*& p) {
+  uint32_t n = 0;
+  for (int nShift = 0;; nShift += 7) {
+    uint8_t b = *p++;
+    n |= static_cast<uint32_t>(b & 0x7F) << nShift;
+    if (!(b & 0x80)) return n;
+  }
+}
+
+
+uint32_t StatementStore::PositionIndex(FILE* fp, const char* pszFile) {
+  for (size_t i = 0; i < positions.size(); i++)
+    if (positions[i].first == fp && positions[i].second == pszFile) return static_cast<uint32_t>(i);
+  positions.emplace_back(fp, pszFile);
+  return static_cast<uint32_t>(positions.size() - 1);
+}
+
+static size_t SlotOf(const ParseNode* pn, size_t nMask) {
+  auto n = reinterpret_cast<uintptr_t>(pn);
+  return static_cast<size_t>((n >> 4) * 0x9E3779B97F4A7C15ull >> 16) & nMask;
+}
+
+bool StatementStore::FindIndex(const ParseNode* pn, uint32_t* pnIndex) const {
+  size_t nMask = indexTable.size() - 1;
+  for (size_t i = SlotOf(pn, nMask);; i = (i + 1) & nMask) {
+    if (!indexTable[i].first) return false;
+    if (indexTable[i].first == pn) {
+      *pnIndex = indexTable[i].second;
+      return true;
+    }
+  }
+}
+
+void StatementStore::AddIndex(const ParseNode* pn, uint32_t nIndex) {
+  // Half full at most: grow and put the entries in again.
+  if ((usedSlots.size() + 1) * 2 > indexTable.size()) {
+    std::vector<std::pair<const ParseNode*, uint32_t>> old;
+    for (size_t i : usedSlots) old.push_back(indexTable[i]);
+    indexTable.assign(std::max<size_t>(64, indexTable.size() * 2), {nullptr, 0});
+    usedSlots.clear();
+    for (const auto& entry : old) AddIndex(entry.first, entry.second);
+  }
+  size_t nMask = indexTable.size() - 1;
+  size_t i = SlotOf(pn, nMask);
+  while (indexTable[i].first) i = (i + 1) & nMask;
+  indexTable[i] = {pn, nIndex};
+  usedSlots.push_back(i);
+}
+
+void StatementStore::ClearIndex() {
+  for (size_t i : usedSlots) indexTable[i] = {nullptr, 0};
+  usedSlots.clear();
+}
+
+void StatementStore::Add(const ParseNode* pnStatement) {
+  starts.push_back(bytes.size());
+  if (indexTable.empty()) indexTable.assign(64, {nullptr, 0});
+  ClearIndex();
+  uint32_t nNext = 0;
+  AddIndex(pnStatement, nNext++);
+  pending.assign(1, pnStatement);
+  int nPrevLine = 0;
+  std::pair<FILE*, const char*> prevPosition{nullptr, nullptr};
+  while (!pending.empty()) {
+    const ParseNode* pn = pending.back();
+    pending.pop_back();
+    uint32_t nMask = 0;
+    if (pn->nType) nMask |= HAS_TYPE;
+    if (pn->nTemp) nMask |= HAS_TEMP;
+    if (pn->nModifier) nMask |= HAS_MODIFIER;
+    if (pn->pSym) nMask |= HAS_SYM;
+    if (pn->pszText) nMask |= HAS_TEXT;
+    if (pn->nValue) nMask |= HAS_VALUE;
+    if (pn->nLine != nPrevLine) nMask |= NEW_LINE;
+    if (pn->pSrcFile != prevPosition.first || pn->pszFile != prevPosition.second) nMask |= NEW_POSITION;
+    if (pn->nDepth != 1) nMask |= HAS_DEPTH;
+    if (pn->nNonConstOperands) nMask |= HAS_NONCONST;
+    PackNumber(bytes, nMask);
+    PackNumber(bytes, static_cast<uint32_t>(pn->nOp));
+
+    const ParseNode* apChildren[4] = {pn->pLeft, pn->pRight, pn->pTarget, pn->pExtra};
+    uint32_t anSeen[4];
+    uint8_t cTags = 0;
+    size_t nFirstNew = pending.size();
+    for (int k = 0; k < 4; k++) {
+      const ParseNode* pnChild = apChildren[k];
+      int nTag = TAG_NONE;
+      if (pnChild && FindIndex(pnChild, &anSeen[k])) {
+        nTag = TAG_SEEN;
+      } else if (pnChild) {
+        nTag = TAG_NEW;
+        AddIndex(pnChild, nNext++);
+        pending.push_back(pnChild);
+      }
+      cTags |= static_cast<uint8_t>(nTag << (2 * k));
+    }
+    // The new children are packed left first.
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(nFirstNew), pending.end());
+    bytes.push_back(cTags);
+    for (int k = 0; k < 4; k++)
+      if (((cTags >> (2 * k)) & 3) == TAG_SEEN) PackNumber(bytes, anSeen[k]);
+
+    if (nMask & HAS_TYPE) PackNumber(bytes, static_cast<uint32_t>(pn->nType));
+    if (nMask & HAS_TEMP) PackNumber(bytes, static_cast<uint32_t>(pn->nTemp));
+    if (nMask & HAS_MODIFIER) PackNumber(bytes, static_cast<uint32_t>(pn->nModifier));
+    if (nMask & HAS_SYM) PutPointer(bytes, pn->pSym);
+    if (nMask & HAS_TEXT) PutPointer(bytes, pn->pszText);
+    if (nMask & HAS_VALUE) PackNumber(bytes, static_cast<uint32_t>(pn->nValue));
+    if (nMask & NEW_LINE) PackNumber(bytes, static_cast<uint32_t>(pn->nLine));
+    if (nMask & NEW_POSITION) PackNumber(bytes, PositionIndex(pn->pSrcFile, pn->pszFile));
+    if (nMask & HAS_DEPTH) PackNumber(bytes, static_cast<uint32_t>(pn->nDepth));
+    if (nMask & HAS_NONCONST) PackNumber(bytes, static_cast<uint32_t>(pn->nNonConstOperands));
+    nPrevLine = pn->nLine;
+    prevPosition = {pn->pSrcFile, pn->pszFile};
+  }
+}
+
+ParseNode* StatementStore::Unpack(size_t i, std::vector<ParseNode*>* pNodes) const {
+  std::vector<ParseNode*>& nodes = *pNodes;
+  nodes.clear();
+  const uint8_t* p = bytes.data() + starts[i];
+  ParseNode* pnRoot = NewBlankNode();
+  nodes.push_back(pnRoot);
+  std::vector<ParseNode*> stack{pnRoot};
+  int nPrevLine = 0;
+  std::pair<FILE*, const char*> prevPosition{nullptr, nullptr};
+  while (!stack.empty()) {
+    ParseNode* pn = stack.back();
+    stack.pop_back();
+    uint32_t nMask = UnpackNumber(p);
+    pn->nOp = static_cast<int>(UnpackNumber(p));
+    uint8_t cTags = *p++;
+    ParseNode** appSlots[4] = {&pn->pLeft, &pn->pRight, &pn->pTarget, &pn->pExtra};
+    size_t nFirstNew = stack.size();
+    for (int k = 0; k < 4; k++) {
+      switch ((cTags >> (2 * k)) & 3) {
+        case TAG_NEW: {
+          ParseNode* pnChild = NewBlankNode();
+          nodes.push_back(pnChild);
+          stack.push_back(pnChild);
+          *appSlots[k] = pnChild;
+          break;
+        }
+        case TAG_SEEN:
+          *appSlots[k] = nodes[UnpackNumber(p)];
+          break;
+        default:
+          break;
+      }
+    }
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(nFirstNew), stack.end());
+
+    if (nMask & HAS_TYPE) pn->nType = static_cast<int>(UnpackNumber(p));
+    if (nMask & HAS_TEMP) pn->nTemp = static_cast<int>(UnpackNumber(p));
+    if (nMask & HAS_MODIFIER) pn->nModifier = static_cast<int>(UnpackNumber(p));
+    if (nMask & HAS_SYM) pn->pSym = GetPointer<SymbolRecord>(p);
+    if (nMask & HAS_TEXT) pn->pszText = GetPointer<const char>(p);
+    if (nMask & HAS_VALUE) pn->nValue = static_cast<int>(UnpackNumber(p));
+    pn->nLine = (nMask & NEW_LINE) ? static_cast<int>(UnpackNumber(p)) : nPrevLine;
+    if (nMask & NEW_POSITION) prevPosition = positions[UnpackNumber(p)];
+    pn->pSrcFile = prevPosition.first;
+    pn->pszFile = prevPosition.second;
+    if (nMask & HAS_DEPTH) pn->nDepth = static_cast<int>(UnpackNumber(p));
+    if (nMask & HAS_NONCONST) pn->nNonConstOperands = static_cast<int>(UnpackNumber(p));
+    nPrevLine = pn->nLine;
+  }
+  return pnRoot;
+}

@@ -1,0 +1,49 @@
+// The statements of a program between the parse and the code: each tree is
+// packed into bytes as soon as it is complete, so that its nodes can go back
+// to the arena, and unpacked into fresh nodes when the code is written. A
+// node takes about a tenth of its size packed; the program's statements
+// never need to be nodes all at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "syntax/parse_node.h"
+
+// Numbers 7 bits a byte, low bits first (also for what the code generator
+// keeps of each statement).
+void PackNumber(std::vector<uint8_t>& out, uint32_t n);
+uint32_t UnpackNumber(const uint8_t*& p);
+
+class StatementStore {
+ public:
+  // Packs a statement tree (any size, nodes shared within it kept shared).
+  // The symbols and texts it points to must outlive the store.
+  void Add(const ParseNode* pnStatement);
+  size_t Count() const { return starts.size(); }
+  // Statement i in fresh arena nodes; *pNodes receives every node of it in
+  // the order of the packing (the root first), the same order each time.
+  ParseNode* Unpack(size_t i, std::vector<ParseNode*>* pNodes) const;
+  // A node that stands for the list of stored statements in the grammar's
+  // value of a statement list (never looked into).
+  ParseNode* ListMark() { return &listMark; }
+
+ private:
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> starts;  // where each statement's bytes begin
+  // The source positions met so far (few: one per file).
+  std::vector<std::pair<FILE*, const char*>> positions;
+  ParseNode listMark;
+  // Scratch of Add: node to number within the statement, open addressing.
+  std::vector<std::pair<const ParseNode*, uint32_t>> indexTable;
+  std::vector<size_t> usedSlots;
+  std::vector<const ParseNode*> pending;
+
+  uint32_t PositionIndex(FILE* fp, const char* pszFile);
+  bool FindIndex(const ParseNode* pn, uint32_t* pnIndex) const;
+  void AddIndex(const ParseNode* pn, uint32_t nIndex);
+  void ClearIndex();
+};
