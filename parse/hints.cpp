@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -224,22 +226,45 @@ static int AbsentCharacters(const std::string& sUpperName, const char* pszWord) 
   return nAbsent;
 }
 
+// The characters of a text as bits of one word (upper case, folded onto 64
+// bits): a character of a name whose bit a word lacks is surely absent from
+// the word, so the count of such bits never exceeds AbsentCharacters.
+static uint64_t CharacterBits(const char* psz) {
+  uint64_t nBits = 0;
+  for (; *psz; psz++) nBits |= uint64_t(1) << (static_cast<unsigned char>(UpperChar(*psz)) & 63);
+  return nBits;
+}
+
+struct StatementWord {
+  const char* pszWord;
+  size_t nLen;
+  uint64_t nBits;
+};
+
+static std::vector<StatementWord> StatementWordTable() {
+  std::vector<StatementWord> table;
+  for (const char* pszWord : StatementStartWords()) table.push_back({pszWord, strlen(pszWord), CharacterBits(pszWord)});
+  return table;
+}
+
 std::string LikelyStatementWord(const char* pszName) {
   std::string sName = pszName ? pszName : "";
   if (sName.size() < 3) return std::string();
-  std::string sUpperName = UpperAscii(sName);
-  static const std::vector<const char*> words = StatementStartWords();
+  static const std::vector<StatementWord> words = StatementWordTable();
+  uint64_t nNameBits = CharacterBits(sName.c_str());
+  std::string sUpperName;
   std::string sBest;
   int nBest = 3;
-  for (const char* pszWord : words) {
-    size_t nLen = strlen(pszWord);
+  for (const StatementWord& word : words) {
     // One slip in a short word, two in a word of six letters or more.
-    int nAllowed = nLen >= 6 ? 2 : 1;
+    int nAllowed = word.nLen >= 6 ? 2 : 1;
     // Each character more or fewer is a slip of its own.
-    size_t nLenDiff = nLen > sName.size() ? nLen - sName.size() : sName.size() - nLen;
+    size_t nLenDiff = word.nLen > sName.size() ? word.nLen - sName.size() : sName.size() - word.nLen;
     if (nLenDiff > size_t(nAllowed)) continue;
-    if (AbsentCharacters(sUpperName, pszWord) > nAllowed) continue;
-    std::string sWord = pszWord;
+    if (std::popcount(nNameBits & ~word.nBits) > nAllowed) continue;
+    if (sUpperName.empty()) sUpperName = UpperAscii(sName);
+    if (AbsentCharacters(sUpperName, word.pszWord) > nAllowed) continue;
+    std::string sWord = word.pszWord;
     int nDistance = WordDistance(sName, sWord);
     if (nDistance <= nAllowed && nDistance < nBest) {
       nBest = nDistance;

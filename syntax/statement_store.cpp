@@ -45,24 +45,6 @@ T* GetPointer(const uint8_t*& p) {
 
 }  // namespace
 
-void PackNumber(std::vector<uint8_t>& out, uint32_t n) {
-  while (n >= 0x80) {
-    out.push_back(static_cast<uint8_t>(n | 0x80));
-    n >>= 7;
-  }
-  out.push_back(static_cast<uint8_t>(n));
-}
-
-uint32_t UnpackNumber(const uint8_t*& p) {
-  uint32_t n = 0;
-  for (int nShift = 0;; nShift += 7) {
-    uint8_t b = *p++;
-    n |= static_cast<uint32_t>(b & 0x7F) << nShift;
-    if (!(b & 0x80)) return n;
-  }
-}
-
-
 uint32_t StatementStore::PositionIndex(FILE* fp, const char* pszFile) {
   for (size_t i = 0; i < positions.size(); i++)
     if (positions[i].first == fp && positions[i].second == pszFile) return static_cast<uint32_t>(i);
@@ -176,7 +158,8 @@ ParseNode* StatementStore::Unpack(size_t i, std::vector<ParseNode*>* pNodes) con
   const uint8_t* p = bytes.data() + starts[i];
   ParseNode* pnRoot = NewBlankNode();
   nodes.push_back(pnRoot);
-  std::vector<ParseNode*> stack{pnRoot};
+  std::vector<ParseNode*>& stack = unpackStack;
+  stack.assign(1, pnRoot);
   int nPrevLine = 0;
   std::pair<FILE*, const char*> prevPosition{nullptr, nullptr};
   while (!stack.empty()) {

@@ -15,8 +15,24 @@
 
 // Numbers 7 bits a byte, low bits first (also for what the code generator
 // keeps of each statement).
-void PackNumber(std::vector<uint8_t>& out, uint32_t n);
-uint32_t UnpackNumber(const uint8_t*& p);
+inline void PackNumber(std::vector<uint8_t>& out, uint32_t n) {
+  while (n >= 0x80) {
+    out.push_back(static_cast<uint8_t>(n | 0x80));
+    n >>= 7;
+  }
+  out.push_back(static_cast<uint8_t>(n));
+}
+
+inline uint32_t UnpackNumber(const uint8_t*& p) {
+  uint32_t n = *p++;
+  if (n < 0x80) return n;
+  n &= 0x7F;
+  for (int nShift = 7;; nShift += 7) {
+    uint32_t b = *p++;
+    n |= (b & 0x7F) << nShift;
+    if (b < 0x80) return n;
+  }
+}
 
 class StatementStore {
  public:
@@ -41,6 +57,8 @@ class StatementStore {
   std::vector<std::pair<const ParseNode*, uint32_t>> indexTable;
   std::vector<size_t> usedSlots;
   std::vector<const ParseNode*> pending;
+  // Scratch of Unpack.
+  mutable std::vector<ParseNode*> unpackStack;
 
   uint32_t PositionIndex(FILE* fp, const char* pszFile);
   bool FindIndex(const ParseNode* pn, uint32_t* pnIndex) const;
