@@ -88,8 +88,14 @@ std::string OperandText(const ParseNode* pn) {
 
 void WriteMacroCall(const std::string& sName, const std::string& sOperands, int bRecord) {
   if (bRecord) MarkMacroUsed(sName.c_str());
-  WriteIndented("%s\t", sName.c_str());
-  WriteText(sOperands.c_str());
+  // One line, one write: the macro calls are most of the output.
+  std::string sLine;
+  sLine.reserve(sName.size() + sOperands.size() + 3);
+  sLine += "\n\t";
+  sLine += sName;
+  sLine += '\t';
+  sLine += sOperands;
+  WriteText(sLine.c_str());
 }
 
 void DefineLabel(int nLabel) {

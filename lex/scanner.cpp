@@ -16,6 +16,17 @@
 #include "syntax/tokens.h"
 
 
+// One byte of a source stream: the scanner is the only reader of its file,
+// so the stream's lock is not taken for every character.
+static inline int ReadByte(FILE* fp) {
+#if defined(_WIN32)
+  return _getc_nolock(fp);
+#else
+  return getc_unlocked(fp);
+#endif
+}
+
+
 // The rules, in the order that breaks ties between equally long matches.
 enum {
   R_DECIMAL = 1,
@@ -118,7 +129,7 @@ TokenScanner::~TokenScanner() {
 /* ---- the virtual operations ---- */
 
 int TokenScanner::ReadChar() {
-  int c = getc(fpIn);
+  int c = ReadByte(fpIn);
   return c == EOF ? -1 : c;
 }
 
@@ -462,7 +473,7 @@ int SourceScanner::ReadChar() {
   if (nPendingPos < sPending.size()) {
     c = (unsigned char)sPending[nPendingPos++];
   } else {
-    c = fpIn ? getc(fpIn) : EOF;
+    c = fpIn ? ReadByte(fpIn) : EOF;
   }
   if (c != EOF) return c;
   if (bEofSeen) return -1;
@@ -477,7 +488,7 @@ void SourceScanner::SkipByteOrderMark() {
   bAtFileStart = false;
   static const char szMark[] = "\xEF\xBB\xBF";
   while (sPending.size() < 3) {
-    int c = fpIn ? getc(fpIn) : EOF;
+    int c = fpIn ? ReadByte(fpIn) : EOF;
     if (c == EOF) break;
     sPending.push_back((char)c);
     if (sPending.back() != szMark[sPending.size() - 1]) break;

@@ -153,7 +153,8 @@ std::string SeeToken(TokenWindow& tokens, int nTok, const char* pszText) {
   tokens.bPrevStarts = tokens.bCurStarts;
   tokens.nCur = nTok;
   // Only the text of a word can make a note: others are not copied.
-  bool bWord = pszText && (isalpha((unsigned char)pszText[0]) || pszText[0] == '_');
+  char c = pszText ? pszText[0] : 0;
+  bool bWord = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
   if (bWord) {
     tokens.sCurText = pszText;
   } else {
