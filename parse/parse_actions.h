@@ -50,7 +50,7 @@ class Parser {
 
   // A statement was completed (the error productions tell a new mistake
   // from the recovery of an earlier one by it).
-  void StatementDone() { nStatementsDone++; }
+  void StatementDone();
   // True for the first error production reduced for one mistake.
   bool FirstForError(int nErrors);
   // The parser met a syntax error at the current token.

@@ -121,6 +121,13 @@ ParseNode* Parser::JoinSeq(ParseNode* pnFirst, ParseNode* pnNext) {
   return Node(';', pnFirst, pnNext);
 }
 
+void Parser::StatementDone() {
+  nStatementsDone++;
+  // Pass 1 keeps no node beyond its statement: with a store (the compile
+  // keeps no tree) the main file's statement nodes go back at once.
+  if (bMainFile && !Pass2() && session.pStore) ReleaseNodeArena(session.storeMark);
+}
+
 ParseNode* Parser::AppendStatement(ParseNode* pnList, ParseNode* pnStmt) {
   if (bMainFile && session.pStore) return session.StoreStatement(pnStmt);
   return JoinSeq(pnList, pnStmt);
