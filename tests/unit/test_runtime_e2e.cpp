@@ -301,6 +301,41 @@ TEST(SpecialisedModules, ByteForLoopsOnEveryChip) {
   }
 }
 
+// IRP across a loop and a multiply: the loop goes on past its test with
+// the IRP the test had (the NEXT puts it back after an array in bank 2),
+// and a multiply routine leaves it as it was.
+const char* kLoopIrp = R"(
+i VAR BYTE
+k VAR BYTE
+t VAR BYTE
+lo VAR BYTE[4]
+lo2 VAR BYTE[4]
+hi VAR BYTE[4] BANK2
+k = 3
+FOR i = 0 TO 3
+  lo[i] = i + 1
+  hi[i] = i + 5
+NEXT
+FOR i = 0 TO 3
+  t = hi[i] * k
+  lo2[i] = t
+NEXT
+END
+)";
+
+TEST(SpecialisedModules, LoopsAndMultipliesKeepIrp) {
+  for (const char* pszChip : {"16F628A", "16F877A"}) {
+    SimResult res = CompileAndRun(pszChip, kLoopIrp, 20000);
+    ASSERT_TRUE(res.bBuilt) << pszChip << res.sLog;
+    for (int k = 0; k < 4; k++) {
+      std::string sError, sAt = "+" + std::to_string(k);
+      EXPECT_EQ(ReadValue(res, "lo" + sAt, sError), k + 1) << pszChip << sError;
+      EXPECT_EQ(ReadValue(res, "hi" + sAt, sError), k + 5) << pszChip << sError;
+      EXPECT_EQ(ReadValue(res, "lo2" + sAt, sError), 3 * (k + 5)) << pszChip << sError;
+    }
+  }
+}
+
 // A word whose high byte the module just above cleared (AND of a byte with
 // a constant, a byte array element read into a word) added to or taken
 // from a word in place as a byte: the carry and borrow into the high byte.
