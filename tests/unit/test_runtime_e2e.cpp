@@ -303,13 +303,15 @@ TEST(SpecialisedModules, ByteForLoopsOnEveryChip) {
 
 // IRP across a loop and a multiply: the loop goes on past its test with
 // the IRP the test had (the NEXT puts it back after an array in bank 2),
-// and a multiply routine leaves it as it was.
+// and a multiply routine leaves it as it was, as does the jump around a
+// division routine assembled at its first use.
 const char* kLoopIrp = R"(
 i VAR BYTE
 k VAR BYTE
 t VAR BYTE
 lo VAR BYTE[4]
 lo2 VAR BYTE[4]
+lo3 VAR BYTE[4]
 hi VAR BYTE[4] BANK2
 k = 3
 FOR i = 0 TO 3
@@ -320,6 +322,9 @@ FOR i = 0 TO 3
   t = hi[i] * k
   lo2[i] = t
 NEXT
+i = 2
+t = hi[i] // 5
+lo3[i] = t
 END
 )";
 
@@ -333,6 +338,8 @@ TEST(SpecialisedModules, LoopsAndMultipliesKeepIrp) {
       EXPECT_EQ(ReadValue(res, "hi" + sAt, sError), k + 5) << pszChip << sError;
       EXPECT_EQ(ReadValue(res, "lo2" + sAt, sError), 3 * (k + 5)) << pszChip << sError;
     }
+    std::string sError;
+    EXPECT_EQ(ReadValue(res, "lo3+2", sError), 7 % 5) << pszChip << sError;
   }
 }
 
