@@ -593,8 +593,10 @@ def InlineOnce(routine):
     """The routine's text, assembled here with a jump around it, unless it
     lies among the library's routines or an earlier module has it."""
     flag = "KZ_%sIN" % routine
+    # The jump around the routine keeps the bank and IRP known before it.
     return ["\tifndef\tKZ_USE_" + routine, "\tif %s == 0" % flag, "%s\tset\t1" % flag, "KZ_SB\tset\tKZ_BANK",
-            "\tgoto\tkzmskip", "\tKZ%sCODE" % routine, "kzmskip", "KZ_BANK\tset\tKZ_SB", "\tendif", "\tendif"]
+            "KZ_SI\tset\tKZ_IRPS", "\tgoto\tkzmskip", "\tKZ%sCODE" % routine, "kzmskip", "KZ_BANK\tset\tKZ_SB",
+            "KZ_IRPS\tset\tKZ_SI", "\tendif", "\tendif"]
 
 
 def MulConst(a, d):
