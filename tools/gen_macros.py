@@ -892,7 +892,13 @@ def CompareFlags(op, a, b, tail=lambda skip: Goto("kpD", skip)):
 
 
 def Next(up, c, s):
-    """NEXT?cSL / NEXTM?cSL for a byte or word counter and a constant step."""
+    """NEXT?cSL / NEXTM?cSL for a byte or word counter and a constant step,
+    or a byte counter and a byte step."""
+    if c + s == "BB":
+        # The carry (up) or the borrow (down) of the byte step ends the loop.
+        op, skip = ("addwf", "btfss") if up else ("subwf", "btfsc")
+        return (LoadW(Part("B", "S", 0)) + ["\tKZBANK\tkpC", "\t%s\tkpC, F" % op]
+                + Goto("kpL", "\t%s\tSTATUS, C" % skip))
     if s != "C" or c == "T":
         return None
     if up and c == "B":

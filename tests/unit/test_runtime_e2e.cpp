@@ -276,27 +276,34 @@ const ForRow kForRows[] = {
     {"n = 40\nFOR i = 250 TO 300 - n", "c = c + 1", 6, 0},
     {"n = 50\nFOR i = 200 TO 10 - n", "c = c + 1", 56, 0},
     {"n = 58\nFOR i = 0 TO 60 - n", "c = c + 1", 3, 3},
+    {"s = 100\nFOR i = 0 TO 255 STEP s", "c = c + 1", 3, 44},
+    {"s = 0\nFOR i = 254 TO 255 STEP s", "c = c + 1\nIF c = 5 THEN s = 1", 6, 0},
+    {"s = 3\nFOR i = 10 TO 0 STEP -s", "c = c + 1", 4, 254},
 };
 
 TEST(SpecialisedModules, ByteForLoopsOnEveryChip) {
+  const size_t kRows = 12;  // per program: the 16F84A's RAM
   for (const char* pszChip : {"16F84A", "16F628A", "16F877A", "16F88"}) {
     bool bBanks = std::string(pszChip) != "16F84A";
-    std::string sSource = bBanks ? "i VAR BYTE BANK1\nn VAR BYTE BANK2\n" : "i VAR BYTE\nn VAR BYTE\n";
-    sSource += "j VAR BYTE\ns VAR BYTE\nc VAR BYTE\nr VAR BYTE[30]\n";
-    for (size_t k = 0; k < std::size(kForRows); k++) {
-      const ForRow& f = kForRows[k];
-      sSource += std::string("c = 0\n") + f.pszFor + "\n" + f.pszBody + "\nNEXT\nr[" + std::to_string(2 * k) +
-                 "] = c\nr[" + std::to_string(2 * k + 1) + "] = i\n";
-    }
-    sSource += "END\n";
-    SimResult res = CompileAndRun(pszChip, sSource, 40000);
-    ASSERT_TRUE(res.bBuilt) << pszChip << "\n" << sSource << res.sLog;
-    for (size_t k = 0; k < std::size(kForRows); k++) {
-      std::string sError;
-      EXPECT_EQ(ReadValue(res, "r+" + std::to_string(2 * k), sError), kForRows[k].nPasses)
-          << pszChip << ": " << kForRows[k].pszFor << sError;
-      EXPECT_EQ(ReadValue(res, "r+" + std::to_string(2 * k + 1), sError), kForRows[k].nAfter)
-          << pszChip << ": " << kForRows[k].pszFor << sError;
+    for (size_t nFirst = 0; nFirst < std::size(kForRows); nFirst += kRows) {
+      size_t nEnd = std::min(nFirst + kRows, std::size(kForRows));
+      std::string sSource = bBanks ? "i VAR BYTE BANK1\nn VAR BYTE BANK2\n" : "i VAR BYTE\nn VAR BYTE\n";
+      sSource += "j VAR BYTE\ns VAR BYTE\nc VAR BYTE\nr VAR BYTE[24]\n";
+      for (size_t k = nFirst; k < nEnd; k++) {
+        const ForRow& f = kForRows[k];
+        sSource += std::string("c = 0\n") + f.pszFor + "\n" + f.pszBody + "\nNEXT\nr[" +
+                   std::to_string(2 * (k - nFirst)) + "] = c\nr[" + std::to_string(2 * (k - nFirst) + 1) + "] = i\n";
+      }
+      sSource += "END\n";
+      SimResult res = CompileAndRun(pszChip, sSource, 40000);
+      ASSERT_TRUE(res.bBuilt) << pszChip << "\n" << sSource << res.sLog;
+      for (size_t k = nFirst; k < nEnd; k++) {
+        std::string sError;
+        EXPECT_EQ(ReadValue(res, "r+" + std::to_string(2 * (k - nFirst)), sError), kForRows[k].nPasses)
+            << pszChip << ": " << kForRows[k].pszFor << sError;
+        EXPECT_EQ(ReadValue(res, "r+" + std::to_string(2 * (k - nFirst) + 1), sError), kForRows[k].nAfter)
+            << pszChip << ": " << kForRows[k].pszFor << sError;
+      }
     }
   }
 }
