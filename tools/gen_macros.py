@@ -1339,12 +1339,11 @@ def LookupTable(k, v):
     # code selects the bank of the call again after loading the key (none
     # when the key lies there, as when no jump to the label came between),
     # so that bank holds after the return.
-    body = head + ["KZ_SB\tset\tKZ_BANK", "\tKZPSEL\t" + jump, "\tcall\t" + jump,
-                   "KZ_BANK\tset\tKZ_SB"] + StoreW("kpV")
+    call = ["KZ_SB\tset\tKZ_BANK", "\tKZPSEL\t" + jump, "\tcall\t" + jump, "KZ_BANK\tset\tKZ_SB"] + StoreW("kpV")
     if v == "W":
-        body.append("\tclrf\tkpV + 1")
-    body += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\tKZ_SB", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "\tmovlw\thigh (%s)" % tab,
-             "\tmovwf\tPCLATH"]
+        call.append("\tclrf\tkpV + 1")
+    call += ["\tKZGOTO\tkpL", jump, "KZ_BANK\tset\tKZ_SB", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"]
+    body = head + call + ["\tmovlw\thigh (%s)" % tab, "\tmovwf\tPCLATH"]
     # The carry into PCLATH only where the table may cross a 256-word
     # boundary: the code up to the table is under 8 words.
     body += LoadW(Part(k, "K", 0)) + ["\tif KZ_SB >= 0", "\tKZSELB\tKZ_SB", "\tendif",
@@ -1352,8 +1351,17 @@ def LookupTable(k, v):
                                        "\tbtfsc\tSTATUS, C", "\tincf\tPCLATH, F", "\tendif",
                                        "\tmovwf\tPCL", tab]
     if k == "C":
-        body.append("\tendif")
-    return body
+        return body + ["\tendif"]
+    # When the module cannot cross a 256-word boundary (so neither a page),
+    # PCLATH takes the table's high byte first and the range check leaves
+    # the key less the item count in W for the computed jump: no reload.
+    near = ["KZ_LUID\tset\tKZ_LUID + 1", "KZ_LUTAB\tset\t1"]
+    if k == "W":
+        near += head[2:7]   # the high byte above 0: out of range
+    near += (["\tmovlw\thigh (%s)" % tab, "\tmovwf\tPCLATH", "\tmovlw\tlow (kpN)", "\tKZBANK\tkpK",
+              "\tsubwf\tkpK, W", "\tKZPSEL\tkpL", "\tbtfsc\tSTATUS, C", "\tgoto\tkpL"] + call
+             + ["\taddlw\tlow ((%s) + (kpN))" % tab, "\tmovwf\tPCL", tab])
+    return ["\tif (high ($) == high ($ + 40 + (kpN))) && ((kpN) < 256)"] + near + ["\telse"] + body + ["\tendif"]
 
 
 def BranchTable(k, chain):
