@@ -508,6 +508,7 @@ inline const char* const kPages = R"(
 x VAR WORD
 y VAR BYTE
 k VAR BYTE
+z VAR BYTE
 x = 1
 GOTO far
 back:
@@ -522,6 +523,10 @@ ENDASM
 far:
 GOSUB sub
 LOOKUP 1, [5, 6, 7], y
+k = 2
+LOOKUP k, [8, 9, 10], z
+k = 3
+LOOKUP k, [8, 9, 10], z
 x = x * 3
 GOTO back
 sub:
@@ -1198,8 +1203,8 @@ inline const std::vector<E2ECase> kCases = {
     {"Chip16F628A", "16F628A", kChip, {{"a:w", 558}, {"v", 56}, {"i", 9}, {"@0x85&0x01", 0}, {"@0x05&0x01", 1}}},
     {"Chip16F877A", "16F877A", kChip, {{"a:w", 558}, {"v", 56}, {"i", 9}, {"@0x87&0x01", 0}, {"@0x07&0x01", 1}}},
     {"Chip16F88", "16F88", kChip, {{"a:w", 558}, {"v", 56}, {"i", 9}, {"@0x85&0x01", 0}, {"@0x05&0x01", 1}}},
-    {"Pages16F877A", "16F877A", kPages, {{"x:w", 1006}, {"y", 6}}},
-    {"Pages16F88", "16F88", kPages, {{"x:w", 1006}, {"y", 6}}},
+    {"Pages16F877A", "16F877A", kPages, {{"x:w", 1006}, {"y", 6}, {"z", 10}}},
+    {"Pages16F88", "16F88", kPages, {{"x:w", 1006}, {"y", 6}, {"z", 10}}},
     {"Waits", "16F628A", kWaits, {{"x", 4}}, 1300000},
     {"RandomPeriod", "16F877A", kRandom, {{"n:w", 65535}, {"u:w", 1}}, 8000000},
     {"SelectToggleResume", "16F877A", kSelect,
