@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compile-only benchmark: time and peak memory of kzlw -s per program size.
 
-Usage: compile_bench.py [--kzlw PATH] [--repeat N] [SIZE ...]   (sizes in
+Usage: compile_bench.py [--kzlw PATH] [--repeat N] [--cpu] [SIZE ...]   (sizes in
 lines, default 10000 100000 1000000; every measurement is run N times,
 default 3, and the fastest run counts). A first line gives the fixed cost:
 a three-line program for the default chip with the library's macro file. The programs come from gen_program.py; they are
@@ -10,7 +10,9 @@ of the macros the program uses, so every run compiles cleanly, library pass
 included. Prints one line per size: lines, seconds, microseconds per line,
 peak resident memory, then the same compile with -c (source lines as
 comments), the time of `wc -w` over the same file in the same run, and the
-ratios: compile time to wc -w, -c to plain, peak memory to source size.
+ratios: compile time to wc -w, -c to plain, peak memory to source size;
+under each size after the first, its time against the size before
+(linearity).
 """
 import argparse
 import os
@@ -28,16 +30,31 @@ CHIP_DIR = os.path.join(ROOT, "tests", "golden")
 REPEAT = 1  # runs of each measurement; the fastest counts (--repeat)
 
 
-def timed(argv, cwd):
+# A child of this process counts this process's memory in its peak (the
+# peak survives the exec), so the peak is read from GNU time when there is
+# one: its own footprint is a few hundred KiB.
+GNU_TIME = "/usr/bin/time" if os.path.exists("/usr/bin/time") else None
+
+
+CPU = False  # seconds of CPU (user + system) instead of wall time (--cpu)
+
+
+def timed(argv, cwd, with_peak=True):
     """Runs a program REPEAT times; returns (seconds of the fastest run, its
     peak KiB, exit status)."""
     best = None
     for _ in range(REPEAT):
-        start = time.perf_counter()
-        proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-        seconds = time.perf_counter() - start
-        run = (seconds, usage.ru_maxrss, os.waitstatus_to_exitcode(status))
+        with tempfile.NamedTemporaryFile("r") as peak:
+            use_time = GNU_TIME and with_peak
+            run_argv = [GNU_TIME, "-q", "-f", "%M", "-o", peak.name, *argv] if use_time else argv
+            start = time.perf_counter()
+            proc = subprocess.Popen(run_argv, cwd=cwd, stdout=subprocess.DEVNULL)
+            _, status, usage = os.wait4(proc.pid, 0)
+            seconds = time.perf_counter() - start
+            if CPU:
+                seconds = usage.ru_utime + usage.ru_stime
+            peak_kib = int(peak.read().split()[-1]) if use_time else usage.ru_maxrss
+        run = (seconds, peak_kib, os.waitstatus_to_exitcode(status))
         if best is None or run[0] < best[0]:
             best = run
     return best
@@ -73,11 +90,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kzlw", default=os.path.join(ROOT, "build", "kzlw"))
     parser.add_argument("--repeat", type=int, default=3, help="runs per measurement, the fastest counts")
+    parser.add_argument("--cpu", action="store_true", help="CPU seconds (user + system) in place of wall time")
     parser.add_argument("sizes", nargs="*", type=int, default=[10000, 100000, 1000000])
     args = parser.parse_args()
     kzlw = os.path.abspath(args.kzlw)
-    global REPEAT
+    global REPEAT, CPU
     REPEAT = max(1, args.repeat)
+    CPU = args.cpu
 
     with tempfile.TemporaryDirectory() as work:
         # The macro file: taken from a first, small compile of the same units.
@@ -90,6 +109,7 @@ def main():
         fixed_cost(kzlw, work)
         print(f"{'lines':>10} {'seconds':>9} {'us/line':>8} {'peak MiB':>9} {'-c sec':>8}"
               f" {'wc -w sec':>10} {'x wc -w':>8} {'-c/plain':>9} {'mem/src':>8}")
+        previous = None  # (lines, seconds) of the size before, for the linearity
         for size in args.sizes:
             name = f"prog{size}"
             subprocess.run([sys.executable, os.path.join(HERE, "gen_program.py"), str(size),
@@ -101,12 +121,16 @@ def main():
                 print(f"compile of {lines} lines failed (status {status}):\n{errors[:2000]}")
                 return 1
             source = os.path.join(work, name + ".bas")
-            wc_seconds = timed(["wc", "-w", source], work)[0]
+            wc_seconds = timed(["wc", "-w", source], work, with_peak=False)[0]
             c_seconds = compile_program(kzlw, work, name, "BENCHLIB", ["-c"])[0]
             ratio_mem = peak_kib * 1024 / os.path.getsize(source)
             print(f"{lines:>10} {seconds:>9.2f} {seconds / lines * 1e6:>8.2f} {peak_kib / 1024:>9.1f}"
                   f" {c_seconds:>8.2f} {wc_seconds:>10.3f} {seconds / wc_seconds:>8.1f}"
                   f" {c_seconds / seconds:>9.2f} {ratio_mem:>8.1f}")
+            if previous:
+                print(f"{'':>10} {lines / previous[0]:.1f} times the lines of the size before:"
+                      f" {seconds / previous[1]:.1f} times the time")
+            previous = (lines, seconds)
     return 0
 
 
