@@ -787,8 +787,24 @@ def EqualJump(op, a, b):
             + Goto("kpD", "\tbtfsc\tSTATUS, Z") + ["kzne", "\tif KZ_SB != KZ_BANK", "KZ_BANK\tset\t-1", "\tendif"])
 
 
+def BitPair(op):
+    """CMPxx?TTL: W = 1 for a pair of bits that decides the relation (or
+    breaks it: Z then decides), from bit tests that skip a literal load; a
+    bank selection never follows a skip."""
+    first, second = ("kpA", "kpB") if op in ("CMPGT", "CMPLE", "CMPEQ", "CMPNE") else ("kpB", "kpA")
+    body = ["\tKZBANK\t%sr" % first, "\tmovlw\t0", "\tbtfsc\t%sr, %sb" % (first, first), "\tmovlw\t1",
+            "\tKZBANK\t%sr" % second, "\tbtfsc\t%sr, %sb" % (second, second)]
+    # EQ/NE: W = a ^ b; GT/LE: W = a & !b; LT/GE: W = b & !a.
+    body += ["\txorlw\t1" if op in ("CMPEQ", "CMPNE") else "\tmovlw\t0", "\tandlw\t1"]
+    # Z set: the bits are equal (EQ/NE) or the strict relation fails.
+    jump_on_z = op in ("CMPEQ", "CMPLE", "CMPGE")
+    return body + Goto("kpD", "\tbtfs%s\tSTATUS, Z" % ("c" if jump_on_z else "s"))
+
+
 def Compare(op, a, b):
     """CMPxx?abL: goto kpD when a op b holds, straight from the flags."""
+    if a + b == "TT":
+        return BitPair(op)
     if "T" in a + b and "C" in a + b:
         return BitCompare(op, a, b)
     if "T" in a + b or (a == "C" and b == "C"):
