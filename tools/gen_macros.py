@@ -1238,22 +1238,30 @@ def Jumps(mf):
     mf.Module("GOTO?L", "L", ["L"], ["\tKZGOTO\tkpL"] + NoFallThrough())
     # Every jump to a label arrives with bank 0 and IRP 0 (EnterLabels), so
     # the label knows them; the code above selects them when it may fall
-    # through.  A subroutine returns with any bank: after a call it is not
-    # known.
+    # through.  RETURN and RESUME select them too, so a GOSUB knows them
+    # after its call; CALL (an assembly routine may be the target) and the
+    # debug hook's call do not.
     mf.Module("LABEL?L", "L", ["L"], ["\tif $ != KZ_NFAT", "\tKZSEL0", "\tendif", "kpL",
                                       "KZ_LBL\tset\tkpL", "\tKZLABIN", "KZ_DVEND\tset\t-1",
                                       "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1"])
-    for name in ("GOSUB", "CALL", "DCALL"):
+    mf.Module("GOSUB?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "\tKZRETIN"])
+    for name in ("CALL", "DCALL"):
         mf.Module(name + "?L", "L", ["L"], ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1"])
     # The interrupt check before a statement.  When the program has a
     # RESUME label, the check returns to here with KZFLAGS.1 set and the
     # label in KZR3, so no return address stays on the stack.
-    # Its target is the check code of ONINT?LL, which assumes no bank.
+    # Its target is the check code of ONINT?LL, which assumes no bank and
+    # returns in bank 0 with IRP as it was, or from the handler's RESUME
+    # with IRP clear: IRP stays known when it was clear.  Not on the
+    # enhanced core, whose retfie (RESUME) restores the BSR that the last
+    # interrupt's entry saved.
     mf.Module("ICALL?L", "L", ["L"],
-              ["\tKZPSEL\tkpL", "\tcall\tkpL", "KZ_BANK\tset\t-1", "\tifdef\tKZ_USE_RESL",
+              ["KZ_SI\tset\t-1", "\tif (KZ_BANK >= 0) && (KZ_IRPS == KZ_LIRP)", "KZ_SI\tset\tKZ_LIRP",
+               "\tendif", "\tKZPSEL\tkpL", "\tcall\tkpL", "\tifdef\tKZ_ENHANCED", "KZ_BANK\tset\t-1",
+               "\telse", "\tKZRETIN", "KZ_IRPS\tset\tKZ_SI", "\tendif", "\tifdef\tKZ_USE_RESL",
                "\tKZBANK\tKZFLAGS", "\tKZPSEL\tKZ_RESL", "\tbtfsc\tKZFLAGS, 1", "\tgoto\tKZ_RESL",
                "\tendif"], plain=("kpL",))
-    mf.Module("RETURN?", "", [], ["\treturn"] + NoFallThrough())
+    mf.Module("RETURN?", "", [], ["\tKZSEL0", "\treturn"] + NoFallThrough())
     mf.Module("END?", "", [], ["\tlocal\tkzend", "kzend", "\tsleep", "\tKZGOTO\tkzend"] + NoFallThrough())
     mf.Module("STOP?", "", [], ["\tlocal\tkzstop", "kzstop", "\tKZGOTO\tkzstop"] + NoFallThrough())
     mf.Module("ASM?", "", [], ["KZ_BANK\tset\t-1", "KZ_DVEND\tset\t-1", "KZ_WAT\tset\t-1", "KZ_FAT\tset\t-1", "\tKZSELB\t0",
@@ -1270,8 +1278,8 @@ def Jumps(mf):
                "\tKZGOTO\tkpH", "kzskip", "KZ_BANK\tset\t-1"], ("ISR",))
     # RESUME returns and sets GIE; in a program without ON INTERRUPT (a debug
     # handler ending with RESUME) it only returns, leaving GIE as it was.
-    mf.Module("RESUME?", "", [], ["\tifdef\tKZ_USE_ISR", "\tretfie", "\telse", "\treturn", "\tendif"]
-              + NoFallThrough())
+    mf.Module("RESUME?", "", [], ["\tKZSEL0", "\tifdef\tKZ_USE_ISR", "\tretfie", "\telse", "\treturn",
+                                  "\tendif"] + NoFallThrough())
     mf.Module("RESUME?L", "L", ["L"],
               ["\tKZBANK\tKZR3", "\tmovlw\tlow (kpL)", "\tmovwf\tKZR3", "\tmovlw\thigh (kpL)",
                "\tmovwf\tKZR3 + 1", "\tbsf\tKZFLAGS, 1", "\tbsf\tINTCON, GIE", "\tretfie"]

@@ -82,6 +82,12 @@ KZ_BANK	set	-1
 KZ_LBAT	set	-1
 	endm
 
+;@ macro KZRETIN
+; KZRETIN: the state after a GOSUB: BSR not known.
+KZRETIN	macro
+KZ_BANK	set	-1
+	endm
+
 ;@ macro KZIN0
 ; KZIN0 addr: KZ_R0 = 1: a bit test needs no bank 0 before its jump.
 KZIN0	macro	Addr

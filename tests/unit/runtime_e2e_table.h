@@ -989,7 +989,8 @@ END
 // in forgot the selection.  Ways in: falling through from banks 1-3, GOTO,
 // word, byte and bit compare-and-branch (bits in bank 3 are tested in W),
 // the FOR tests and NEXT (byte counter in bank 2, word counter in bank 3
-// wrapping past 65535, a step of -2 in bank 1), GOSUB, the BRANCH table, a
+// wrapping past 65535, a step of -2 in bank 1), GOSUB and the code after
+// it (the subroutine returns from bank 2 with IRP set), the BRANCH table, a
 // LOOKUP key out of range and the jump after its store, an HSERIN timeout,
 // and jumps across a code page.  Banks: sBank1..3 name the qualifiers (empty
 // where the chip has fewer banks); sIo the timeout statement; sFill what
@@ -1001,6 +1002,7 @@ inline std::string LabelBanksSource(const std::string& sBank1, const std::string
 r VAR BYTE[20]
 a0 VAR BYTE[4]
 i VAR BYTE
+j VAR BYTE
 n VAR BYTE
 x VAR BYTE
 b1 VAR BYTE )" + sBank1 + R"(
@@ -1060,7 +1062,9 @@ FOR k1 = 10 TO 0 STEP -2
 NEXT
 r[10] = n
 b1 = 9
+j = 3
 GOSUB sub1
+a0[j] = 21
 k1 = 1
 BRANCH k1, [br0, br1]
 r[13] = 99
@@ -1099,6 +1103,7 @@ END
 sub1:
 r[11] = 19
 a2[i] = 8
+b2 = 9
 RETURN
 )";
 }
@@ -1107,7 +1112,7 @@ inline const std::vector<Check> kLabelBankChecks = {
     {"r+0", 10}, {"r+1", 11}, {"r+2", 12}, {"r+3", 13}, {"a0+1", 13}, {"r+4", 14}, {"r+5", 15},
     {"r+6", 16}, {"r+7", 17}, {"r+8", 5}, {"r+9", 11}, {"r+10", 17}, {"r+11", 19}, {"r+12", 3},
     {"r+13", 20}, {"r+14", 21}, {"r+15", 22}, {"r+19", 31}, {"r+16", 23}, {"r+17", 24},
-    {"r+18", 25}, {"a2+1", 9}};
+    {"r+18", 25}, {"a2+1", 9}, {"a0+3", 21}};
 
 inline const std::string kFar = "ASM\n\tfill 0, 2100\nENDASM";
 inline const std::string kTimeout = "HSERIN 1, tmo, [x]";
@@ -1118,10 +1123,12 @@ inline const std::string kLabelBanks84 = LabelBanksSource("", "", "", "GOTO tmo"
 inline const std::string kLabelBanksNoUsart = LabelBanksSource("BANK1", "BANK2", "BANK3", "GOTO tmo", kFar);
 
 // The interrupt handler's label and a RESUME label are entered in bank 0
-// with IRP clear, however the interrupted code left them: the loop and the
-// handler write an array in bank 2 (IRP set) and a word in bank 3 before
-// each check and before RESUME; the handler's and the loop's first
-// statements write a bank 0 array through FSR.
+// with IRP clear, however the interrupted code left them, and so is the
+// statement after an interrupt check that a plain RESUME returns to: the
+// loop and the handler write an array in bank 2 (IRP set) and a word in
+// bank 3 before each check and before RESUME (odd counts RESUME from bank
+// 2, even ones RESUME spin); the handler's and the loop's statements write
+// bank 0 variables and a bank 0 array through FSR.
 inline std::string LabelBanksIrqSource(const std::string& sBank2, const std::string& sBank3) {
   return R"(
 cnt VAR BYTE
@@ -1130,6 +1137,7 @@ i VAR BYTE
 j VAR BYTE
 h VAR BYTE[4]
 a2 VAR BYTE[4] )" + sBank2 + R"(
+b2 VAR BYTE )" + sBank2 + R"(
 w3 VAR WORD )" + sBank3 + R"(
 cnt = 0
 done = 0
@@ -1154,7 +1162,11 @@ cnt = cnt + 1
 a2[j] = cnt
 INTCON.2 = 0
 IF cnt = 10 THEN INTCON.5 = 0
+IF cnt & 1 THEN odd
 RESUME spin
+odd:
+b2 = cnt
+RESUME
 ENABLE
 )";
 }
