@@ -711,7 +711,9 @@ RELATION_TEXT = {"CMPEQ": "==", "CMPNE": "!=", "CMPGT": ">", "CMPLT": "<", "CMPG
 def BitJump(reg, bit, when_set, label):
     """goto label when bit reg,bit is set (when_set) or clear, arriving in
     bank 0: a bit reachable from bank 0 is tested there, any other is read
-    in its bank and tested in W after bank 0 is selected."""
+    in its bank and tested in W after bank 0 is selected.  The KZSEL0
+    right above each page selection (nothing: bank 0 is selected by then in
+    the first form) tells EnterLabels that the module selected bank 0."""
     test = "\tbtfs%s\t%s, %s" % ("c" if when_set else "s", reg, bit)
     via_w = ["\tKZBANK\t" + reg, "\tmovf\t%s, W" % reg, "\tKZSEL0", "\tandlw\t1 << (%s)" % bit,
              "\tKZPSEL\t" + label, "\tbtfs%s\tSTATUS, Z" % ("s" if when_set else "c"), "\tgoto\t" + label]
