@@ -1,6 +1,7 @@
 // Placement of variables: the expression temporaries, the holders of the
 // packed bit variables, the order of the variables, their first-fit
 // placement into the banks and their EQU lines.
+#include <new>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -91,7 +92,7 @@ void VarAllocator::MakeTemps() {
     // The trailing blank keeps every program identifier from meeting it.
     snprintf(szName, sizeof szName, "T%d ", n);
     SymbolRecord* pSym = pSymTab->LookupOrAdd(szName, VARNAME);
-    if (!pSym) OutOfMemory();
+    if (!pSym) job.report.OutOfMemory();
     pSym->nFlags = VF_SYSTEM | VF_WORD;
     pSym->nCount = 1;
     pSym->nBank = job.bAccessBank ? BANKA_INDEX : 0;
@@ -110,7 +111,7 @@ static SymbolRecord* NewHolder(SymbolTable* pTab, const char* pszFormat, int* pn
     snprintf(szName, sizeof szName, pszFormat, *pnCounter);
   } while (pTab->Lookup(szName));
   SymbolRecord* pHolder = pTab->AddSymbol(szName, VARNAME);
-  if (!pHolder) OutOfMemory();
+  if (!pHolder) throw std::bad_alloc();
   pHolder->nFlags = nFlags;
   pHolder->nCount = nCount;
   pHolder->nBank = nBank;
@@ -257,7 +258,7 @@ void VarAllocator::NoteFreeRam(int nSize) const {
     if (nCell == 0) nFree++;
     nLargest = std::max(nLargest, nRun);
   }
-  Note("It needs %d byte%s in one bank; %d bytes of RAM are free, the largest free block in a bank has %d.", nSize,
+  job.report.Note("It needs %d byte%s in one bank; %d bytes of RAM are free, the largest free block in a bank has %d.", nSize,
        nSize == 1 ? "" : "s", nFree, nLargest);
 }
 
@@ -272,13 +273,13 @@ void VarAllocator::PlaceVars() {
     if (pVar->nBank >= 0 && pVar->nBank < BANK_COUNT) {
       const BankRange& b = aBanks[pVar->nBank];
       if (b.nStart >= 0) nAddr = SearchFree(b.nStart, b.nEnd, nSize);
-      if (nAddr < 0) Warning("Unable to fit variable %s in requested bank %d.", pVar->pszName, pVar->nBank);
+      if (nAddr < 0) job.report.Warning("Unable to fit variable %s in requested bank %d.", pVar->pszName, pVar->nBank);
     } else if (pVar->nPosition >= 0) {
       // A requested address is taken as it is or not at all.
       if (pVar->nPosition > nRamEnd)
-        Error("Variable %s position request %d beyond RAM_END %d.", pVar->pszName, pVar->nPosition, nRamEnd);
+        job.report.Error("Variable %s position request %d beyond RAM_END %d.", pVar->pszName, pVar->nPosition, nRamEnd);
       else if (!IsFreeRun(pVar->nPosition, nSize))
-        Error("Unable to fit variable %s", pVar->pszName);
+        job.report.Error("Unable to fit variable %s", pVar->pszName);
       else
         for (int j = 0; j < nSize; j++) pwRamMap[pVar->nPosition + j] = nMark;
       continue;
@@ -288,7 +289,7 @@ void VarAllocator::PlaceVars() {
     for (;;) {
       if (nAddr < 0) nAddr = SearchFree(nFrom, nRamEnd, nSize);
       if (nAddr < 0) {
-        Error("Unable to fit variable %s", pVar->pszName);
+        job.report.Error("Unable to fit variable %s", pVar->pszName);
         NoteFreeRam(nSize);
         break;
       }
@@ -309,9 +310,9 @@ void VarAllocator::WriteVarEquates() {
     if (nMark == 0 || nMark == RAM_NOBANK) continue;
     const SymbolRecord* pVar = ppVars[nMark - 1];
     if ((job.wFlags & CF_SOURCECOMMENTS) && pVar->nLine && pVar->pSrcFile && pVar->pszFile)
-      ListSourceLine(pVar->pSrcFile, pVar->nLine, pVar->pszFile);
-    Write("\n%s%-16s\t\tEQU\tRAM_START + ", AsmPrefix(pVar->nFlags & VF_SYSTEM), pVar->pszName);
-    WriteHexValue((unsigned)(x - nRamStart));
+      job.report.ListSourceLine(pVar->pSrcFile, pVar->nLine, pVar->pszFile);
+    job.report.Write("\n%s%-16s\t\tEQU\tRAM_START + ", AsmPrefix(pVar->nFlags & VF_SYSTEM), pVar->pszName);
+    job.report.WriteHexValue((unsigned)(x - nRamStart));
     while (x < nRamEnd && pwRamMap[x + 1] == nMark) x++;
   }
 }

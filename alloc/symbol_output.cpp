@@ -15,23 +15,23 @@ static const char* PrefixOf(const SymbolRecord* pSym) {
   return (pSym->nFlags & VF_SYSTEM) ? " " : AsmPrefix(false);
 }
 
-static void WriteBitAlias(const SymbolRecord* pSym, const SymbolRecord* pTarget) {
-  Write("\n#define %s%-16s\t%s%s", PrefixOf(pSym), AsmDots(pSym->pszName).c_str(), PrefixOf(pTarget),
+static void WriteBitAlias(const CompileJob& job, const SymbolRecord* pSym, const SymbolRecord* pTarget) {
+  job.report.Write("\n#define %s%-16s\t%s%s", PrefixOf(pSym), AsmDots(pSym->pszName).c_str(), PrefixOf(pTarget),
         AsmDots(pTarget->pszName).c_str());
   // A bit of a bit is the target itself: its name already holds register
   // and bit (a modifier alias's offsets too), so nothing is added.
   if ((pTarget->nFlags & VF_TYPEMASK) == VF_BIT) return;
   if (pSym->nByteOffset != 0) {
-    WriteText(" + ");
-    WriteHexValue((unsigned)pSym->nByteOffset);
+    job.report.WriteText(" + ");
+    job.report.WriteHexValue((unsigned)pSym->nByteOffset);
   }
   int nBytes = pSym->nBitOffset / 8, nBit = pSym->nBitOffset % 8;
   if (nBytes != 0) {
-    WriteText(" + ");
-    WriteHexValue((unsigned)nBytes);
+    job.report.WriteText(" + ");
+    job.report.WriteHexValue((unsigned)nBytes);
   }
-  WriteComma();
-  WriteHexValue((unsigned)nBit);
+  job.report.WriteComma();
+  job.report.WriteHexValue((unsigned)nBit);
 }
 
 static void WriteStorageAlias(const CompileJob& job, const SymbolRecord* pSym, const SymbolRecord* pTarget) {
@@ -39,13 +39,13 @@ static void WriteStorageAlias(const CompileJob& job, const SymbolRecord* pSym, c
   size_t nDot = sTarget.find('.');
   if (nDot != std::string::npos) sTarget.resize(nDot);
   if ((job.wFlags & CF_SOURCECOMMENTS) && pSym->nLine && pSym->pSrcFile && pSym->pszFile)
-    ListSourceLine(pSym->pSrcFile, pSym->nLine, pSym->pszFile);
-  Write("\n%s%-16s\t\tEQU\t%s%s", PrefixOf(pSym), AsmDots(pSym->pszName).c_str(), PrefixOf(pTarget),
+    job.report.ListSourceLine(pSym->pSrcFile, pSym->nLine, pSym->pszFile);
+  job.report.Write("\n%s%-16s\t\tEQU\t%s%s", PrefixOf(pSym), AsmDots(pSym->pszName).c_str(), PrefixOf(pTarget),
         sTarget.c_str());
   if (pSym->nByteOffset != 0) {
     // A word alias counts its offset in words.
-    WriteText(" + ");
-    WriteHexValue((unsigned)(pSym->nByteOffset * AllocTypeSize(pSym->nFlags)));
+    job.report.WriteText(" + ");
+    job.report.WriteHexValue((unsigned)(pSym->nByteOffset * AllocTypeSize(pSym->nFlags)));
   }
 }
 
@@ -53,7 +53,7 @@ static void WriteAlias(const CompileJob& job, SymbolRecord* pSym) {
   const SymbolRecord* pTarget = pSym->pAlias;
   if (!pTarget) return;  // an alias whose declaration failed has nothing to name
   if ((pSym->nFlags & VF_TYPEMASK) == VF_BIT)
-    WriteBitAlias(pSym, pTarget);
+    WriteBitAlias(job, pSym, pTarget);
   else
     WriteStorageAlias(job, pSym, pTarget);
 }
@@ -68,10 +68,10 @@ void VarAllocator::WriteAliases() {
 
 void VarAllocator::WriteConstants() {
   if (!pSymTab->Locate(CONNAME)) return;
-  NewLines(1);
-  WriteComment("Constants.");
+  job.report.NewLines(1);
+  job.report.WriteComment("Constants.");
   for (int nFlags : {(int)(VF_CONST | VF_SYSTEM | VF_WORD), (int)(VF_CONST | VF_WORD)})
-    WalkExact(pSymTab, CONNAME, nFlags, [](SymbolRecord* p) {
-      Write("\n%s%-16s\t\tEQU\t%s", AsmPrefix(p->nFlags & VF_SYSTEM), p->pszName, AsmHexWord(p->nValue).c_str());
+    WalkExact(pSymTab, CONNAME, nFlags, [this](SymbolRecord* p) {
+      job.report.Write("\n%s%-16s\t\tEQU\t%s", AsmPrefix(p->nFlags & VF_SYSTEM), p->pszName, AsmHexWord(p->nValue).c_str());
     });
 }

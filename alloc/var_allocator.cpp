@@ -47,7 +47,7 @@ void VarAllocator::Allocate() {
     WriteAliases();
     WriteConstants();
   } catch (const std::bad_alloc&) {
-    OutOfMemory();
+    job.report.OutOfMemory();
   }
 }
 
@@ -69,34 +69,34 @@ void VarAllocator::DeriveRamModel() {
 
 int VarAllocator::CheckRamModel() {
   int nResult = 0;
-  if (nRamEnd <= 0) nResult = Error("RAM END must be defined.");
-  if (nRamBanks == 0) nResult = Error("RAM BANKS must be defined.");
+  if (nRamEnd <= 0) nResult = job.report.Error("RAM END must be defined.");
+  if (nRamBanks == 0) nResult = job.report.Error("RAM BANKS must be defined.");
   return nResult;
 }
 
-static void WriteRamLine(const char* pszName, int nValue) {
-  Write("\n%-16s\t\tEQU\t%s", pszName, AsmHexWord((unsigned)nValue).c_str());
+static void WriteRamLine(Reporter& report, const char* pszName, int nValue) {
+  report.Write("\n%-16s\t\tEQU\t%s", pszName, AsmHexWord((unsigned)nValue).c_str());
 }
 
 void VarAllocator::WriteRamModel() {
-  WriteRamLine("RAM_START", nRamStart);
-  WriteRamLine("RAM_END", nRamEnd);
-  WriteRamLine("RAM_BANKS", nRamBanks);
+  WriteRamLine(job.report, "RAM_START", nRamStart);
+  WriteRamLine(job.report, "RAM_END", nRamEnd);
+  WriteRamLine(job.report, "RAM_BANKS", nRamBanks);
   char szName[32];
   for (int k = 0; k < BANK_COUNT; k++) {
     const char* pszBank = k == BANKA_INDEX ? "A" : nullptr;
     if (aBanks[k].nStart >= 0) {
       if (pszBank) snprintf(szName, sizeof szName, "BANK%s_START", pszBank);
       else snprintf(szName, sizeof szName, "BANK%d_START", k);
-      WriteRamLine(szName, aBanks[k].nStart);
+      WriteRamLine(job.report, szName, aBanks[k].nStart);
     }
     if (aBanks[k].nEnd > 0) {
       if (pszBank) snprintf(szName, sizeof szName, "BANK%s_END", pszBank);
       else snprintf(szName, sizeof szName, "BANK%d_END", k);
-      WriteRamLine(szName, aBanks[k].nEnd);
+      WriteRamLine(job.report, szName, aBanks[k].nEnd);
     }
   }
-  if (nEepromStart != 0) WriteRamLine("EEPROM_START", nEepromStart);
-  if (nEepromEnd != 0) WriteRamLine("EEPROM_END", nEepromEnd);
-  NewLines(1);
+  if (nEepromStart != 0) WriteRamLine(job.report, "EEPROM_START", nEepromStart);
+  if (nEepromEnd != 0) WriteRamLine(job.report, "EEPROM_END", nEepromEnd);
+  job.report.NewLines(1);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/define_names.h"
+#include "base/reporter.h"
 
 // Compile flags (low 16 bits of the flag argument of KZLCompile).
 enum : uint16_t {
@@ -28,6 +29,14 @@ enum : int {
 typedef int (*KZLNotifyFn)(void);
 
 struct CompileJob {
+  CompileJob() = default;
+  // The reporter knows its job by address: a job is never copied, and
+  // assigning a fresh job keeps the reporter's.
+  CompileJob(const CompileJob&) = delete;
+  CompileJob& operator=(const CompileJob&) = default;
+  // Every message and every line of assembly text of the compile; a stage
+  // that only reads the job still reports and writes through it.
+  mutable Reporter report{this};
   int nStatus = 0;
   int nPass = 0;                 // 0 in parse pass 1, 1 from pass 2 on
   FILE* fpSource = nullptr;      // the file being parsed (swapped by INCLUDE)

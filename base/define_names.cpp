@@ -80,13 +80,13 @@ static bool IsName(const std::string& s) {
   return true;
 }
 
-void CheckDefine(const DefineNameList& list, const char* pszName, const std::string& sText, int nLine,
+void CheckDefine(Reporter& report, const DefineNameList& list, const char* pszName, const std::string& sText, int nLine,
                  const char* pszFile) {
   if (!list.bRead) return;
   std::string sName = UpperAscii(pszName);
   auto it = list.entries.find(sName);
   if (it == list.entries.end()) {
-    WarningFileLine(nLine, pszFile, "DEFINE %s: the library does not read this name.", sName.c_str());
+    report.WarningFileLine(nLine, pszFile, "DEFINE %s: the library does not read this name.", sName.c_str());
     return;
   }
   std::string sValue = Trim(sText);
@@ -99,6 +99,6 @@ void CheckDefine(const DefineNameList& list, const char* pszName, const std::str
   else if (entry.sKind == "pin")
     bGood = IsName(sValue);
   if (!bGood)
-    ErrorFileLine(nLine, pszFile, "DEFINE %s: bad value \"%s\" (expected a %s).", sName.c_str(), sValue.c_str(),
+    report.ErrorFileLine(nLine, pszFile, "DEFINE %s: bad value \"%s\" (expected a %s).", sName.c_str(), sValue.c_str(),
                   entry.sKind == "pin" ? "port register name" : entry.sKind.c_str());
 }

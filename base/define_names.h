@@ -7,6 +7,7 @@
 #include <string>
 
 struct CompileJob;
+struct Reporter;
 
 // One library's list: upper-case name -> kind ("number", "pin", "text")
 // and default ("-" when the name needs no value).
@@ -27,7 +28,7 @@ void LoadDefineNames(const CompileJob& job, DefineNameList& list);
 
 // Checks a DEFINE of pszName (any case) with its raw text against the
 // list; reports at nLine of pszFile.
-void CheckDefine(const DefineNameList& list, const char* pszName, const std::string& sText, int nLine,
+void CheckDefine(Reporter& report, const DefineNameList& list, const char* pszName, const std::string& sText, int nLine,
                  const char* pszFile);
 
 // True for a number the assembler reads in its decimal radix: 20, 0x1F,

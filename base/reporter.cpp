@@ -12,30 +12,35 @@
 #include "base/compile_job.h"
 #include "base/file_search.h"
 
-ReporterState Reporter;
+void ThrowFatal(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  va_list apCopy;
+  va_copy(apCopy, ap);
+  int nLen = vsnprintf(nullptr, 0, fmt, apCopy);
+  va_end(apCopy);
+  FatalFault fault;
+  fault.sMessage.resize(nLen > 0 ? (size_t)nLen : 0);
+  vsnprintf(fault.sMessage.data(), fault.sMessage.size() + 1, fmt, ap);
+  va_end(ap);
+  throw fault;
+}
 
-static FILE* OutStream() { return Reporter.fpOut ? Reporter.fpOut : stdout; }
-static FILE* ErrStream() { return Reporter.fpErr ? Reporter.fpErr : stdout; }
-
-void ResetReporter() { Reporter = ReporterState(); }
-
-void SetReportJob(const CompileJob* pJob) { Reporter.pJob = pJob; }
-
-FILE* SetOutput(FILE* fp) {
+FILE* Reporter::SetOutput(FILE* fp) {
   FILE* fpOld = OutStream();
-  Reporter.fpOut = fp;
+  fpOut = fp;
   return fpOld;
 }
 
-FILE* SetErrorStream(FILE* fp) {
+FILE* Reporter::SetErrorStream(FILE* fp) {
   FILE* fpOld = ErrStream();
-  Reporter.fpErr = fp;
+  fpErr = fp;
   return fpOld;
 }
 
 /* ---- writers of assembly text ---- */
 
-int Write(const char* fmt, ...) {
+int Reporter::Write(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   vfprintf(OutStream(), fmt, ap);
@@ -43,18 +48,18 @@ int Write(const char* fmt, ...) {
   return 0;
 }
 
-int WriteText(const char* text) {
+int Reporter::WriteText(const char* text) {
   fputs(text, OutStream());
   return 0;
 }
 
 // A new assembly line: its prefix, then the formatted text.
-static void WriteLine(const char* pszPrefix, const char* fmt, va_list ap) {
+void Reporter::WriteLine(const char* pszPrefix, const char* fmt, va_list ap) {
   fputs(pszPrefix, OutStream());
   vfprintf(OutStream(), fmt, ap);
 }
 
-int WriteIndented(const char* fmt, ...) {
+int Reporter::WriteIndented(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   WriteLine("\n\t", fmt, ap);
@@ -62,7 +67,7 @@ int WriteIndented(const char* fmt, ...) {
   return 0;
 }
 
-int WriteComment(const char* fmt, ...) {
+int Reporter::WriteComment(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   WriteLine("\n; ", fmt, ap);
@@ -70,33 +75,33 @@ int WriteComment(const char* fmt, ...) {
   return 0;
 }
 
-int WriteLabel(int nLabel, int bWithMacro) {
+int Reporter::WriteLabel(int nLabel, int bWithMacro) {
   if (bWithMacro) fputs("\tLABEL?L\t", OutStream());
   fputs(AsmLabel(nLabel).c_str(), OutStream());
   return 0;
 }
 
-int WriteHexValue(unsigned wValue) {
+int Reporter::WriteHexValue(unsigned wValue) {
   fputs(AsmHex(wValue).c_str(), OutStream());
   return 0;
 }
 
-int WriteComma() {
+int Reporter::WriteComma() {
   fputs(", ", OutStream());
   return 0;
 }
 
-int NewLines(int n) {
+int Reporter::NewLines(int n) {
   for (int i = 0; i < n; i++) fputc('\n', OutStream());
   return 0;
 }
 
-int Tabs(int n) {
+int Reporter::Tabs(int n) {
   for (int i = 0; i < n; i++) fputc('\t', OutStream());
   return 0;
 }
 
-int Console(const char* fmt, ...) {
+int Reporter::Console(const char* fmt, ...) const {
   va_list ap;
   va_start(ap, fmt);
   vfprintf(stdout, fmt, ap);
@@ -109,21 +114,21 @@ int Console(const char* fmt, ...) {
 
 // One report: newline, prefix, message. The file and line parts of the
 // prefix are filled in by the caller's format.
-static void Report(const char* prefix, const char* fmt, va_list ap) {
-  Reporter.nLastErrorLine = 0;
+void Reporter::Report(const char* prefix, const char* fmt, va_list ap) {
+  nLastErrorLine = 0;
   FILE* fp = ErrStream();
   fputc('\n', fp);
   fputs(prefix, fp);
   vfprintf(fp, fmt, ap);
   fflush(fp);
-  Reporter.bConsoleLineOpen = fp == stdout;
+  bConsoleLineOpen = fp == stdout;
 }
 
-void EndConsoleLine() {
-  if (!Reporter.bConsoleLineOpen) return;
+void Reporter::EndConsoleLine() {
+  if (!bConsoleLineOpen) return;
   fputc('\n', stdout);
   fflush(stdout);
-  Reporter.bConsoleLineOpen = false;
+  bConsoleLineOpen = false;
 }
 
 static std::string FileLinePrefix(const char* pszFile, const char* what, int nLine) {
@@ -139,46 +144,46 @@ static std::string LinePrefix(const char* what, int nLine) {
 }
 
 // Counts an error and ends the compile after the limit.
-static void CountError() {
-  Reporter.nErrors++;
-  if (Reporter.nErrors > Reporter.nErrorLimit) Fatal("Too many errors. (%d)", Reporter.nErrors);
+void Reporter::CountError() {
+  nErrors++;
+  if (nErrors > nErrorLimit) Fatal("Too many errors. (%d)", nErrors);
 }
 
-[[noreturn]] static void Abort() {
+void Reporter::Abort() {
   fputc('\n', ErrStream());
-  Reporter.bConsoleLineOpen = false;
+  bConsoleLineOpen = false;
   fflush(ErrStream());
   throw CompileAbort();
 }
 
-int Warning(const char* fmt, ...) {
+int Reporter::Warning(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report("WARNING: ", fmt, ap);
   va_end(ap);
-  Reporter.nWarnings++;
+  nWarnings++;
   return 0;
 }
 
-int WarningLine(int nLine, const char* fmt, ...) {
+int Reporter::WarningLine(int nLine, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report(LinePrefix("WARNING", nLine).c_str(), fmt, ap);
   va_end(ap);
-  Reporter.nWarnings++;
+  nWarnings++;
   return 0;
 }
 
-int WarningFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
+int Reporter::WarningFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report(FileLinePrefix(pszFile, "WARNING", nLine).c_str(), fmt, ap);
   va_end(ap);
-  Reporter.nWarnings++;
+  nWarnings++;
   return 0;
 }
 
-int Note(const char* fmt, ...) {
+int Reporter::Note(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report("NOTE: ", fmt, ap);
@@ -186,44 +191,44 @@ int Note(const char* fmt, ...) {
   return 0;
 }
 
-static void RememberError(const char* pszFile, int nLine) {
-  Reporter.sLastErrorFile = pszFile ? pszFile : "";
-  Reporter.nLastErrorLine = nLine;
+void Reporter::RememberError(const char* pszFile, int nLine) {
+  sLastErrorFile = pszFile ? pszFile : "";
+  nLastErrorLine = nLine;
 }
 
 // Shows the waiting note under an error just reported at its file and
 // line; false when there is none for that line.
-static bool ShowNoteFor(const char* pszFile, int nLine) {
-  if (Reporter.sNoteText.empty() || nLine != Reporter.nNoteLine || nLine != Reporter.nSyntaxLine) return false;
+bool Reporter::ShowNoteFor(const char* pszFile, int nLine) {
+  if (sNoteText.empty() || nLine != nNoteLine || nLine != nSyntaxLine) return false;
   std::string sFile = pszFile ? pszFile : "";
-  if (sFile != Reporter.sNoteFile || sFile != Reporter.sSyntaxFile) return false;
+  if (sFile != sNoteFile || sFile != sSyntaxFile) return false;
   std::string sPrefix = FileLinePrefix(pszFile, "NOTE", nLine);
-  if (Reporter.shownNotes.insert(sPrefix + Reporter.sNoteText).second) {
+  if (shownNotes.insert(sPrefix + sNoteText).second) {
     FILE* fp = ErrStream();
-    fprintf(fp, "\n%s%s", sPrefix.c_str(), Reporter.sNoteText.c_str());
+    fprintf(fp, "\n%s%s", sPrefix.c_str(), sNoteText.c_str());
     fflush(fp);
   }
-  Reporter.sNoteText.clear();
-  Reporter.nLastErrorLine = 0;
+  sNoteText.clear();
+  nLastErrorLine = 0;
   return true;
 }
 
-void MarkSyntaxErrorLine(const char* pszFile, int nLine) {
-  Reporter.sSyntaxFile = pszFile ? pszFile : "";
-  Reporter.nSyntaxLine = nLine;
+void Reporter::MarkSyntaxErrorLine(const char* pszFile, int nLine) {
+  sSyntaxFile = pszFile ? pszFile : "";
+  nSyntaxLine = nLine;
 }
 
-void NoteForLine(const char* pszFile, int nLine, const std::string& sText) {
+void Reporter::NoteForLine(const char* pszFile, int nLine, const std::string& sText) {
   std::string sFile = pszFile ? pszFile : "";
-  bool bSameLine = nLine == Reporter.nNoteLine && sFile == Reporter.sNoteFile;
-  if (bSameLine && !Reporter.sNoteText.empty() && !sText.empty()) return;
-  Reporter.sNoteFile = sFile;
-  Reporter.nNoteLine = nLine;
-  Reporter.sNoteText = sText;
-  if (nLine > 0 && nLine == Reporter.nLastErrorLine && sFile == Reporter.sLastErrorFile) ShowNoteFor(pszFile, nLine);
+  bool bSameLine = nLine == nNoteLine && sFile == sNoteFile;
+  if (bSameLine && !sNoteText.empty() && !sText.empty()) return;
+  sNoteFile = sFile;
+  nNoteLine = nLine;
+  sNoteText = sText;
+  if (nLine > 0 && nLine == nLastErrorLine && sFile == sLastErrorFile) ShowNoteFor(pszFile, nLine);
 }
 
-int Error(const char* fmt, ...) {
+int Reporter::Error(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report("ERROR: ", fmt, ap);
@@ -232,7 +237,7 @@ int Error(const char* fmt, ...) {
   return -1;
 }
 
-int ErrorLine(int nLine, const char* fmt, ...) {
+int Reporter::ErrorLine(int nLine, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report(LinePrefix("ERROR", nLine).c_str(), fmt, ap);
@@ -241,7 +246,7 @@ int ErrorLine(int nLine, const char* fmt, ...) {
   return -1;
 }
 
-int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
+int Reporter::ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
@@ -252,9 +257,8 @@ int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
   return -1;
 }
 
-int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) {
-  const CompileJob* pJob = Reporter.pJob;
-  if (pJob && pJob->nPass < 1) return 0;
+int Reporter::ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) {
+    if (pJob && pJob->nPass < 1) return 0;
   va_list ap;
   va_start(ap, fmt);
   Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
@@ -266,43 +270,43 @@ int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, 
   return -1;
 }
 
-void Fatal(const char* fmt, ...) {
+void Reporter::Fatal(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report("FATAL ERROR: ", fmt, ap);
   va_end(ap);
-  Reporter.nErrors++;
+  nErrors++;
   Abort();
 }
 
-void FatalLine(int nLine, const char* fmt, ...) {
+void Reporter::FatalLine(int nLine, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report(LinePrefix("FATAL ERROR", nLine).c_str(), fmt, ap);
   va_end(ap);
-  Reporter.nErrors++;
+  nErrors++;
   Abort();
 }
 
-void FatalFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
+void Reporter::FatalFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report(FileLinePrefix(pszFile, "FATAL ERROR", nLine).c_str(), fmt, ap);
   va_end(ap);
-  Reporter.nErrors++;
+  nErrors++;
   Abort();
 }
 
-void OutOfMemory() { Fatal("Out of Memory."); }
+void Reporter::OutOfMemory() { Fatal("Out of Memory."); }
 
-void OutOfMemoryLine(int nLine) { FatalLine(nLine, "Out of Memory."); }
+void Reporter::OutOfMemoryLine(int nLine) { FatalLine(nLine, "Out of Memory."); }
 
 /* ---- source-line readers ---- */
 
 // The line index of an open file, read whole (from its start, its position
 // kept) the first time one of its lines is asked for.
-static const SourceLines& LinesOf(FILE* fp) {
-  auto [it, bNew] = Reporter.sourceLines.try_emplace(fp);
+const SourceLines& Reporter::LinesOf(FILE* fp) {
+  auto [it, bNew] = sourceLines.try_emplace(fp);
   SourceLines& lines = it->second;
   if (!bNew) return lines;
   long nPos = ftell(fp);
@@ -320,7 +324,7 @@ static const SourceLines& LinesOf(FILE* fp) {
 // Line nLine (counted from 1) of an open file, however long; an empty text
 // when the file ends first. The byte-order mark the scanner skips is no part
 // of the first line.
-static std::string ReadSourceLine(FILE* fp, int nLine) {
+std::string Reporter::ReadSourceLine(FILE* fp, int nLine) {
   if (!fp || nLine <= 0) return std::string();
   const SourceLines& lines = LinesOf(fp);
   if ((size_t)nLine > lines.lineStarts.size()) return std::string();
@@ -330,7 +334,7 @@ static std::string ReadSourceLine(FILE* fp, int nLine) {
   return lines.sText.substr(at, (end == std::string::npos ? lines.sText.size() : end) - at);
 }
 
-void ListSourceLine(FILE* fpSource, int nLine, const char* pszName) {
+void Reporter::ListSourceLine(FILE* fpSource, int nLine, const char* pszName) {
   if (!pszName) pszName = "";
   std::string sText = ReadSourceLine(fpSource, nLine);
   int nKeep = 240 - std::max<int>(25, (int)strlen(pszName));
@@ -339,7 +343,7 @@ void ListSourceLine(FILE* fpSource, int nLine, const char* pszName) {
   WriteComment("%-25s\t%05d\t%s", pszName, nLine, sText.c_str());
 }
 
-void EchoSourceLine(FILE* fpSource, int nLine) {
+void Reporter::EchoSourceLine(FILE* fpSource, int nLine) {
   std::string sText = ReadSourceLine(fpSource, nLine);
   if (sText.size() > 255) sText.resize(255);  // the echo shows a line's first 255 characters
   Console("\nLine %05d:\t%s", nLine, sText.c_str());

@@ -2,6 +2,7 @@
 // writers, and reports warnings, errors and fatal errors to the error stream.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -20,10 +21,9 @@ struct SourceLines {
 
 struct CompileJob;
 
-struct ReporterState {
-  // The job whose messages are reported: its pass and verbose flag decide
-  // the pass-2 errors. Without one they are reported, without the echo.
-  const CompileJob* pJob = nullptr;
+// What the reporter keeps between reports; a fresh value is the state of a
+// compile that has reported nothing.
+struct ReportState {
   FILE* fpOut = nullptr;  // assembly text; null means standard output
   FILE* fpErr = nullptr;  // messages; null means standard output
   int nErrorLimit = 20;
@@ -53,62 +53,89 @@ struct ReporterState {
   int nSyntaxLine = 0;
 };
 
-extern ReporterState Reporter;
-
 // Thrown by the fatal reports; the compile entry catches it, closes the
 // job's files and returns. Nothing between the fatal point and the entry runs.
 struct CompileAbort {};
 
-// Back to the state of a fresh process: both streams standard output, the
-// limit 20, no counts. The console never calls it; the library entry does.
-void ResetReporter();
+// A fatal fault found where no reporter is at hand (a broken tree, an
+// operator without a name): it unwinds to the compile entry, which reports
+// it as a fatal error of its compile.
+struct FatalFault : CompileAbort {
+  std::string sMessage;
+};
+[[noreturn]] void ThrowFatal(const char* fmt, ...) KZL_PRINTF(1, 2);
 
-void SetReportJob(const CompileJob* pJob);
-FILE* SetOutput(FILE* fp);
-FILE* SetErrorStream(FILE* fp);
+// The reporter of one compile: every message and every byte of assembly
+// text of the compile goes through it. Its job (whose pass and verbose flag
+// decide the pass-2 errors) is fixed when it is made; assigning a fresh
+// reporter to it clears its state and keeps its job. Without a job the
+// pass-2 errors are reported, without the echo.
+struct Reporter : ReportState {
+  explicit Reporter(const CompileJob* pJob = nullptr) : pJob(pJob) {}
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter& other) {
+    ReportState::operator=(other);
+    return *this;
+  }
 
-// Writers of assembly text.
-int Write(const char* fmt, ...) KZL_PRINTF(1, 2);
-int WriteText(const char* text);
-int WriteIndented(const char* fmt, ...) KZL_PRINTF(1, 2);
-int WriteComment(const char* fmt, ...) KZL_PRINTF(1, 2);
-// "L%05d" of a generated label; with bWithMacro the LABEL?L call before it
-// (the caller records the macro as used).
-int WriteLabel(int nLabel, int bWithMacro);
-int WriteHexValue(unsigned wValue);
-int WriteComma();
-int NewLines(int n);
-int Tabs(int n);
-int Console(const char* fmt, ...) KZL_PRINTF(1, 2);
+  FILE* SetOutput(FILE* fp);
+  FILE* SetErrorStream(FILE* fp);
 
-// Diagnostics.
-int Warning(const char* fmt, ...) KZL_PRINTF(1, 2);
-int WarningLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
-int WarningFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(3, 4);
-int Error(const char* fmt, ...) KZL_PRINTF(1, 2);
-int ErrorLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
-int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(3, 4);
-int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...)
-    KZL_PRINTF(4, 5);
-// Notes: one more line about the cause of an error, not counted as an
-// error or warning. NoteForLine keeps the note until an error is reported
-// at that file and line and shows it right under that error. A note for
-// another line replaces it; a second note for the same line does not (the
-// first cause found on a line is named). An empty text drops the note.
-int Note(const char* fmt, ...) KZL_PRINTF(1, 2);
-void NoteForLine(const char* pszFile, int nLine, const std::string& sText);
-void MarkSyntaxErrorLine(const char* pszFile, int nLine);
-[[noreturn]] void Fatal(const char* fmt, ...) KZL_PRINTF(1, 2);
-[[noreturn]] void FatalLine(int nLine, const char* fmt, ...) KZL_PRINTF(2, 3);
-[[noreturn]] void FatalFileLine(int nLine, const char* pszFile, const char* fmt, ...)
-    KZL_PRINTF(3, 4);
-[[noreturn]] void OutOfMemory();
-[[noreturn]] void OutOfMemoryLine(int nLine);
+  // Writers of assembly text.
+  int Write(const char* fmt, ...) KZL_PRINTF(2, 3);
+  int WriteText(const char* text);
+  int WriteIndented(const char* fmt, ...) KZL_PRINTF(2, 3);
+  int WriteComment(const char* fmt, ...) KZL_PRINTF(2, 3);
+  // "L%05d" of a generated label; with bWithMacro the LABEL?L call before it
+  // (the caller records the macro as used).
+  int WriteLabel(int nLabel, int bWithMacro);
+  int WriteHexValue(unsigned wValue);
+  int WriteComma();
+  int NewLines(int n);
+  int Tabs(int n);
+  int Console(const char* fmt, ...) const KZL_PRINTF(2, 3);
 
-// Ends the console line a report left open, so the console output ends
-// with a line end.
-void EndConsoleLine();
+  // Diagnostics.
+  int Warning(const char* fmt, ...) KZL_PRINTF(2, 3);
+  int WarningLine(int nLine, const char* fmt, ...) KZL_PRINTF(3, 4);
+  int WarningFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(4, 5);
+  int Error(const char* fmt, ...) KZL_PRINTF(2, 3);
+  int ErrorLine(int nLine, const char* fmt, ...) KZL_PRINTF(3, 4);
+  int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(4, 5);
+  int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(5, 6);
+  // Notes: one more line about the cause of an error, not counted as an
+  // error or warning. NoteForLine keeps the note until an error is reported
+  // at that file and line and shows it right under that error. A note for
+  // another line replaces it; a second note for the same line does not (the
+  // first cause found on a line is named). An empty text drops the note.
+  int Note(const char* fmt, ...) KZL_PRINTF(2, 3);
+  void NoteForLine(const char* pszFile, int nLine, const std::string& sText);
+  void MarkSyntaxErrorLine(const char* pszFile, int nLine);
+  [[noreturn]] void Fatal(const char* fmt, ...) KZL_PRINTF(2, 3);
+  [[noreturn]] void FatalLine(int nLine, const char* fmt, ...) KZL_PRINTF(3, 4);
+  [[noreturn]] void FatalFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(4, 5);
+  [[noreturn]] void OutOfMemory();
+  [[noreturn]] void OutOfMemoryLine(int nLine);
 
-// Source-line readers: the -c comment and the echo after pass-2 errors.
-void ListSourceLine(FILE* fpSource, int nLine, const char* pszName);
-void EchoSourceLine(FILE* fpSource, int nLine);
+  // Ends the console line a report left open, so the console output ends
+  // with a line end.
+  void EndConsoleLine();
+
+  // Source-line readers: the -c comment and the echo after pass-2 errors.
+  void ListSourceLine(FILE* fpSource, int nLine, const char* pszName);
+  void EchoSourceLine(FILE* fpSource, int nLine);
+
+ private:
+  FILE* OutStream() const { return fpOut ? fpOut : stdout; }
+  FILE* ErrStream() const { return fpErr ? fpErr : stdout; }
+  void WriteLine(const char* pszPrefix, const char* fmt, va_list ap);
+  void Report(const char* prefix, const char* fmt, va_list ap);
+  void CountError();
+  [[noreturn]] void Abort();
+  void RememberError(const char* pszFile, int nLine);
+  bool ShowNoteFor(const char* pszFile, int nLine);
+  const SourceLines& LinesOf(FILE* fp);
+  std::string ReadSourceLine(FILE* fp, int nLine);
+
+  const CompileJob* pJob;
+};

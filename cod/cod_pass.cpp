@@ -237,22 +237,21 @@ int MapSource(CodFile& cod) {
 
 int CodPass(const CompilerSettings& settings) {
   // The compile has closed its error file: this pass reports on standard output.
-  FILE* fpOldErr = SetErrorStream(nullptr);
+  Reporter report;
   int nResult = 0;
   try {
     if (settings.bVerbose) printf("COD Pass:\n");
     const std::string& szPath = settings.szCodFile;
     FILE* fp = fopen(szPath.c_str(), "r+b");
     if (!fp) {
-      Error("Unable to access file %s\n", szPath.c_str());
-      SetErrorStream(fpOldErr);
+      report.Error("Unable to access file %s\n", szPath.c_str());
       return -4;
     }
     fclose(fp);
 
     CodFile cod(szPath, szPath);
     int nLoad = cod.Load();
-    if (!cod.szError.empty()) Error("COD file not rewritten: %s.\n", cod.szError.c_str());
+    if (!cod.szError.empty()) report.Error("COD file not rewritten: %s.\n", cod.szError.c_str());
     if (nLoad != 0 || MapSource(cod) != 0) {
       nResult = -1;
     } else {
@@ -272,9 +271,8 @@ int CodPass(const CompilerSettings& settings) {
       if (cod.Save() != 0) nResult = -1;
     }
   } catch (const std::bad_alloc&) {
-    Error("Out of Memory.");
+    report.Error("Out of Memory.");
     nResult = -3;
   }
-  SetErrorStream(fpOldErr);
   return nResult;
 }

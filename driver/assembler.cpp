@@ -7,11 +7,10 @@
 
 #include "base/compile_job.h"
 #include "base/platform.h"
-#include "base/reporter.h"
 #include "driver/build_variant.h"
 #include "driver/console.h"
 
-int RunAssembler(CompilerSettings& settings) {
+int RunAssembler(CompilerSettings& settings, int nCompileWarnings) {
   // The short form has no blanks, so the name goes as one argument.
   std::string sShort;
   if (!MakeShortPath(settings.szAsmFile, &sShort)) {
@@ -29,7 +28,7 @@ int RunAssembler(CompilerSettings& settings) {
   // An error file seen afterwards must come from this run.
   remove(settings.szAsmErrorFile.c_str());
   // The last warning line was started, not ended.
-  if (Reporter.nWarnings > 0) fputs("\n", stdout);
+  if (nCompileWarnings > 0) fputs("\n", stdout);
   if (!settings.bRunAssembler) return 0;
 
   // The reduced build hands its process over to the assembler, whose exit

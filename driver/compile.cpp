@@ -24,7 +24,6 @@
 // Every per-compile table back to its start, so that a second compile in the
 // same process begins exactly like the first.
 static void ResetCompileState() {
-  ResetReporter();
   ResetCodeGen();
   ResetNodeArena();
 }
@@ -59,8 +58,8 @@ static int PrepareProcessorInclude(CompileJob* pJob) {
   int nResult = 0;
   std::string sName = pJob->pszProcessor;
   if (FindSourceFile(sName, *pJob) != 0) {
-    Error("Unable to find -p<pic> processor file %s.BAS", pJob->pszProcessor.c_str());
-    Console("\nThe chip names are those of the NAME.BAS files with a NAME.INC beside them; "
+    pJob->report.Error("Unable to find -p<pic> processor file %s.BAS", pJob->pszProcessor.c_str());
+    pJob->report.Console("\nThe chip names are those of the NAME.BAS files with a NAME.INC beside them; "
             "%s -p? lists them.", bReducedBuild ? "kzl" : "kzlw");
     nResult = KZL_NOFILE;
   } else if (SplitPath(pJob->pszProcessor).sDir.empty() && FileExists(sName)) {
@@ -72,14 +71,13 @@ static int PrepareProcessorInclude(CompileJob* pJob) {
 
 static int CloseJob(CompileJob* pJob) {
   // The reporter must not keep writing into files closed here.
-  SetOutput(nullptr);
-  SetErrorStream(nullptr);
-  SetReportJob(nullptr);
+  pJob->report.SetOutput(nullptr);
+  pJob->report.SetErrorStream(nullptr);
   if (pJob->fpSource) fclose(pJob->fpSource);
   if (pJob->fpOutput) fclose(pJob->fpOutput);
   if (pJob->fpError && pJob->fpError != stdout) fclose(pJob->fpError);
   pJob->fpSource = pJob->fpOutput = pJob->fpError = nullptr;
-  Reporter.sourceLines.clear();
+  pJob->report.sourceLines.clear();
   for (std::string* ps : {&pJob->pszModulePath, &pJob->pszSourceName, &pJob->pszAsmFile, &pJob->pszMacFile,
                           &pJob->pszErrorFile, &pJob->pszAssembler, &pJob->pszProcessor, &pJob->szLibrary,
                           &pJob->szMacroLibrary, &pJob->pszIncludePaths, &pJob->pszBanner,
@@ -87,13 +85,13 @@ static int CloseJob(CompileJob* pJob) {
     ps->clear();
     ps->shrink_to_fit();
   }
-  if (Reporter.nErrors > 0) pJob->nStatus = KZL_ERROR;
+  if (pJob->report.nErrors > 0) pJob->nStatus = KZL_ERROR;
   return pJob->nStatus;
 }
 
 // A file that failed to open: report it, close what is open, -1.
 static int FailOpen(CompileJob* pJob, const char* pszWhat, const std::string& sName) {
-  Error("%s %s", pszWhat, sName.c_str());
+  pJob->report.Error("%s %s", pszWhat, sName.c_str());
   return CloseJob(pJob);
 }
 
@@ -102,7 +100,7 @@ static int OpenJobFiles(CompileJob* pJob) {
   if (SeedSymbols() < 0) {
     // The reduced build knows no separate result for this: it is the fatal
     // error of every failed allocation.
-    if (bReducedBuild) OutOfMemory();
+    if (bReducedBuild) pJob->report.OutOfMemory();
     return CloseJob(pJob);
   }
 
@@ -131,20 +129,20 @@ static int OpenJobFiles(CompileJob* pJob) {
   return 0;
 }
 
-static int WriteEnd() {
-  WriteText("\n");
-  WriteIndented("END");
-  WriteText("\n");
+static int WriteEnd(CompileJob* pJob) {
+  pJob->report.WriteText("\n");
+  pJob->report.WriteIndented("END");
+  pJob->report.WriteText("\n");
   return 0;
 }
 
 // The pass names reach the console only in verbose mode.
-static void PassLine(const CompileJob* pJob, const char* pszText) {
-  if (pJob->wFlags & CF_VERBOSE) Console("%s", pszText);
+static void PassLine(CompileJob* pJob, const char* pszText) {
+  if (pJob->wFlags & CF_VERBOSE) pJob->report.Console("%s", pszText);
 }
 
 static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
-  if (pJob->wFlags & CF_VERBOSE) Console("Pass %d: ", pJob->nPass + 1);
+  if (pJob->wFlags & CF_VERBOSE) pJob->report.Console("Pass %d: ", pJob->nPass + 1);
   // The parser's result is not looked at: errors only show in the status.
   ParseSession session(*pJob);
   // Pass 2 packs each statement as soon as it is complete.
@@ -155,16 +153,16 @@ static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
 
   pJob->nPass = 1;
   rewind(pJob->fpSource);
-  if (pJob->wFlags & CF_VERBOSE) Console("\nPass %d: ", pJob->nPass + 1);
+  if (pJob->wFlags & CF_VERBOSE) pJob->report.Console("\nPass %d: ", pJob->nPass + 1);
   pJob->bFeedAutoInclude = 1;
   ParseProgram(session);
   // A program with errors gets its errors only.
-  if (Reporter.nErrors == 0) WarnUnusedLabels();
+  if (pJob->report.nErrors == 0) WarnUnusedLabels(pJob->report);
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
   if (nResult == 0) nResult = session.pProgram ? CodeGen(*pJob, session.tables, session.ram, program) : -1;
-  if (nResult == 0) nResult = WriteEnd();
+  if (nResult == 0) nResult = WriteEnd(pJob);
   PassLine(pJob, "\nMacro Pass: ");
   if (nResult == 0) LibraryPass(pJob, macroFiles);
 
@@ -200,7 +198,7 @@ static void CopyArguments(CompileJob* pJob, const char* const apszArgs[11], int 
 }
 
 int RunCompile(const char* const apszArgs[11], int nFlags, KZLNotifyFn pfnNotify,
-               MacroFileCache& macroFiles) {
+               MacroFileCache& macroFiles, CompileSummary& summary) {
   for (int i = 0; i < 11; i++) {
     if (!apszArgs[i]) return 0;
   }
@@ -211,28 +209,36 @@ int RunCompile(const char* const apszArgs[11], int nFlags, KZLNotifyFn pfnNotify
   CompileJob* pJob = &job;
   try {
     ResetCompileState();
-    SetReportJob(pJob);
     CopyArguments(pJob, apszArgs, nFlags, pfnNotify);
     if (PrepareProcessorInclude(pJob) == 0) {
       pJob->nStatus = 0;
       if (OpenJobFiles(pJob) == 0) {
-        SetOutput(pJob->fpOutput);
-        SetErrorStream(pJob->fpError);
+        pJob->report.SetOutput(pJob->fpOutput);
+        pJob->report.SetErrorStream(pJob->fpError);
         RunPasses(pJob, macroFiles);
       }
     } else {
       pJob->nStatus = KZL_NOFILE;
+    }
+  } catch (const FatalFault& fault) {
+    // Found where no reporter was at hand: reported here.
+    try {
+      pJob->report.Fatal("%s", fault.sMessage.c_str());
+    } catch (const CompileAbort&) {
     }
   } catch (const CompileAbort&) {
     // Fatal error: the rest of the sequence is skipped.
   } catch (const std::bad_alloc&) {
     // Memory ran out outside the places that check for it.
     try {
-      OutOfMemory();
+      pJob->report.OutOfMemory();
     } catch (const CompileAbort&) {
     }
   }
-  return CloseJob(pJob);
+  int nStatus = CloseJob(pJob);
+  summary.nWarnings = pJob->report.nWarnings;
+  summary.bConsoleLineOpen = pJob->report.bConsoleLineOpen;
+  return nStatus;
 }
 
 // The macro files read by the compiles of the exported entry: an editor
@@ -248,15 +254,17 @@ extern "C" int KZL_CALL KZLCompile(const char* pszModulePath, const char* pszSou
   const char* apszArgs[] = {pszModulePath, pszSourceFile,   pszAsmFile,      pszMacFile,
                             pszErrorFile,  pszAssembler,    pszProcessor,    pszLibrary,
                             pszMacroLibrary, pszIncludePaths, pszBanner};
-  return RunCompile(apszArgs, nFlags, pfnNotify, EntryMacroFiles);
+  CompileSummary summary;
+  return RunCompile(apszArgs, nFlags, pfnNotify, EntryMacroFiles, summary);
 }
 
-int CompileFromSettings(const CompilerSettings& settings, MacroFileCache& macroFiles) {
+int CompileFromSettings(const CompilerSettings& settings, MacroFileCache& macroFiles,
+                        CompileSummary& summary) {
   const char* apszArgs[] = {settings.szModulePath.c_str(), settings.szSourceFile.c_str(),
                             settings.szAsmFile.c_str(),    settings.szMacFile.c_str(),
                             settings.szErrorFile.c_str(),  settings.szAssembler.c_str(),
                             settings.szProcessor.c_str(),  settings.szLibrary.c_str(),
                             settings.szMacroLibrary.c_str(), settings.szIncludePaths.c_str(),
                             settings.szBanner.c_str()};
-  return RunCompile(apszArgs, settings.wFlags, nullptr, macroFiles);
+  return RunCompile(apszArgs, settings.wFlags, nullptr, macroFiles, summary);
 }

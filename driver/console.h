@@ -18,12 +18,19 @@ int BuildIncludePaths(CompilerSettings& settings, const std::string& sModulePath
 // outgrows its buffer (-3, like BuildIncludePaths). argv[0] is the program's
 // own path.
 int ParseCommandLine(CompilerSettings& settings, int argc, char** argv);
+// What the console needs to know of a compile after it: its warning count
+// and whether its last report left a console line open.
+struct CompileSummary {
+  int nWarnings = 0;
+  bool bConsoleLineOpen = false;
+};
 // The compile of the settings' program; the macro files come from the caller's cache.
-int CompileFromSettings(const CompilerSettings& settings, MacroFileCache& macroFiles);
+int CompileFromSettings(const CompilerSettings& settings, MacroFileCache& macroFiles, CompileSummary& summary);
 
 // 0; KZL_ASMFAILED when the assembler ran and exited with a non-zero
 // status (its .HEX is removed); KZL_ERROR when it could not be started.
-int RunAssembler(CompilerSettings& settings);
+// The compile's warnings left the console line of the last one open.
+int RunAssembler(CompilerSettings& settings, int nCompileWarnings);
 // Copies the error file of an assembler named by -a to standard error
 // (kzasm shows its own messages).
 int ShowAssemblerErrors(const CompilerSettings& settings);

@@ -12,7 +12,6 @@
 #include "cod/cod_pass.h"
 #endif
 #include "base/platform.h"
-#include "base/reporter.h"
 #include "link/libpass.h"
 
 int main(int argc, char** argv) {
@@ -36,15 +35,18 @@ int main(int argc, char** argv) {
   if (r != 0) return -r;
 
   MacroFileCache macroFiles;
-  r = CompileFromSettings(settings, macroFiles);
+  CompileSummary summary;
+  r = CompileFromSettings(settings, macroFiles, summary);
   if (r != 0) {
     // The assembler will not run: its outputs of an earlier build go.
     RemoveAssemblerOutputs(settings);
-    EndConsoleLine();
+    // The console output ends with a line end.
+    if (summary.bConsoleLineOpen) fputc('\n', stdout);
+    fflush(stdout);
     return -r;
   }
 
-  r = RunAssembler(settings);
+  r = RunAssembler(settings, summary.nWarnings);
   ShowAssemblerErrors(settings);
 #ifndef KZL_REDUCED
   if (r == 0 && settings.bCodPass) {

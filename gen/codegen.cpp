@@ -141,7 +141,7 @@ static void GenProgram(GenState& gs, const StatementStore& program, const TempDe
 
 int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, const StatementStore& program) {
   if (!program.Count()) return -1;
-  GenState gs;
+  GenState gs(job.report);
   TempDecisions decisions = AllocProgramTemps(gs, program);
 
   WriteDefines(job, tables);
@@ -157,16 +157,16 @@ int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, cons
   WriteEepromData(job, tables);
 
   if (job.szLibrary.empty()) {
-    Error("No LIBRARY statement or LIBRARY parameter.");
+    job.report.Error("No LIBRARY statement or LIBRARY parameter.");
     job.szLibrary = "KZLLIB.INC";
   }
   if (job.szMacroLibrary.empty()) {
-    Error("No LIBRARY statement or MACRO parameter.");
+    job.report.Error("No LIBRARY statement or MACRO parameter.");
     job.szMacroLibrary = "KZLMAC.INC";
   }
-  WriteIndented("INCLUDE\t\"%s\"", FileNameOnly(job.pszMacFile).c_str());
-  WriteIndented("INCLUDE\t\"%s\"", LibraryIncludeName(job).c_str());
-  Write("\n");
+  job.report.WriteIndented("INCLUDE\t\"%s\"", FileNameOnly(job.pszMacFile).c_str());
+  job.report.WriteIndented("INCLUDE\t\"%s\"", LibraryIncludeName(job).c_str());
+  job.report.Write("\n");
 
   GenProgram(gs, program, decisions);
   return CheckOpenBlocks(gs);

@@ -17,7 +17,7 @@ static const char* CommandName(GenState& gs, int nCmd) {
   if (bCached && gs.apszCommandNames[nCmd]) return gs.apszCommandNames[nCmd];
   SymbolRecord* pSym = MainSymbols.Locate(nCmd);
   if (!pSym) pSym = GeneratedNames.Locate(nCmd);
-  if (!pSym) Fatal("Internal: Locate could not find nCmd = %d", nCmd);
+  if (!pSym) gs.report.Fatal("Internal: Locate could not find nCmd = %d", nCmd);
   if (bCached) gs.apszCommandNames[nCmd] = pSym->pszName;
   return pSym->pszName;
 }
@@ -45,6 +45,6 @@ void GenCommand(GenState& gs, ParseNode* pnCmd) {
     if (it != gs.args.rbegin()) sOperands += ", ";
     sOperands += it->sText;
   }
-  WriteMacroCall(sName, sOperands);
+  WriteMacroCall(gs.report, sName, sOperands);
   gs.args.clear();
 }

@@ -24,13 +24,13 @@ static BlockEntry Pop(GenState& gs) {
 }
 
 // Mismatch messages with a line name the file the statement came from.
-static int ErrorAt(const ParseNode* pn, const char* pszMessage) {
-  return ErrorFileLine(pn->nLine, pn->pszFile, "%s", pszMessage);
+static int ErrorAt(GenState& gs, const ParseNode* pn, const char* pszMessage) {
+  return gs.report.ErrorFileLine(pn->nLine, pn->pszFile, "%s", pszMessage);
 }
 
 // A one-operand test: CMPT or CMPF on a simple operand, the LNOT of one
 // testing its inner operand the other way round.
-static void TestOperand(ParseNode* pnCond, bool bJumpIfTrue, const std::string& sLabel) {
+static void TestOperand(GenState& gs, ParseNode* pnCond, bool bJumpIfTrue, const std::string& sLabel) {
   const ParseNode* pnOperand = pnCond;
   if (pnCond->nOp == LNOT) {
     pnOperand = pnCond->pRight;
@@ -39,12 +39,12 @@ static void TestOperand(ParseNode* pnCond, bool bJumpIfTrue, const std::string& 
   std::string sName = bJumpIfTrue ? "CMPT?" : "CMPF?";
   sName += CGTypeLetter(pnOperand);
   sName += 'L';
-  WriteMacroCall(sName, OperandText(pnOperand) + ", " + sLabel);
+  WriteMacroCall(gs.report, sName, OperandText(gs.report, pnOperand) + ", " + sLabel);
 }
 
 void JumpIfFalse(GenState& gs, ParseNode* pnCond, int nLabel) {
   if (IsSimpleOperand(pnCond)) {
-    TestOperand(pnCond, false, LabelName(nLabel));
+    TestOperand(gs, pnCond, false, LabelName(nLabel));
     return;
   }
   // The comparison (or CMPF) at the top of the condition becomes the jump.
@@ -58,7 +58,7 @@ int GenIf(GenState& gs, ParseNode* pn) {
     // IF condition THEN label: a conditional jump, no block.
     if (IsSimpleOperand(pnCond)) {
       const char* pszLabel = pn->pRight->pSym ? pn->pRight->pSym->pszName : "";
-      TestOperand(pnCond, true, AsmPrefix(false) + std::string(pszLabel));
+      TestOperand(gs, pnCond, true, AsmPrefix(false) + std::string(pszLabel));
     } else if (IsBoolOp(pnCond)) {
       pnCond->pTarget = pn->pRight;
       GenNode(gs, pnCond);
@@ -78,29 +78,29 @@ int GenIf(GenState& gs, ParseNode* pn) {
 }
 
 int GenElse(GenState& gs, ParseNode* pn) {
-  if (gs.blocks.empty()) return ErrorAt(pn, "ELSE without a matching IF..THEN.");
+  if (gs.blocks.empty()) return ErrorAt(gs, pn, "ELSE without a matching IF..THEN.");
   BlockEntry e = Pop(gs);
   if (e.nBlockKind != IF) {
     gs.blocks.push_back(e);
-    return Error("ELSE: Mismatched block nesting.");
+    return gs.report.Error("ELSE: Mismatched block nesting.");
   }
-  JumpTo(e.nLabelB);
-  DefineLabel(e.nLabelA);
+  JumpTo(gs.report, e.nLabelB);
+  DefineLabel(gs.report, e.nLabelA);
   e.nBlockKind = ELSE;
   gs.blocks.push_back(e);
   return 0;
 }
 
 int GenEndif(GenState& gs, ParseNode* pn) {
-  if (gs.blocks.empty()) return ErrorAt(pn, "ENDIF without a matching IF..THEN.");
+  if (gs.blocks.empty()) return ErrorAt(gs, pn, "ENDIF without a matching IF..THEN.");
   BlockEntry e = Pop(gs);
   if (e.nBlockKind == IF) {
-    DefineLabel(e.nLabelA);
+    DefineLabel(gs.report, e.nLabelA);
   } else if (e.nBlockKind == ELSE) {
-    DefineLabel(e.nLabelB);
+    DefineLabel(gs.report, e.nLabelB);
   } else {
     gs.blocks.push_back(e);
-    return Error("ENDIF: Mismatched block nesting.");
+    return gs.report.Error("ENDIF: Mismatched block nesting.");
   }
   return 0;
 }
@@ -109,20 +109,20 @@ int GenWhile(GenState& gs, ParseNode* pn) {
   int nA = NewLabel();
   int nB = NewLabel();
   Push(gs, WHILE, nA, nB, pn);
-  DefineLabel(nA);
+  DefineLabel(gs.report, nA);
   JumpIfFalse(gs, pn->pLeft, nB);
   return 0;
 }
 
 int GenWend(GenState& gs, ParseNode* pn) {
-  if (gs.blocks.empty()) return ErrorAt(pn, "WEND without a matching WHILE.");
+  if (gs.blocks.empty()) return ErrorAt(gs, pn, "WEND without a matching WHILE.");
   BlockEntry e = Pop(gs);
   if (e.nBlockKind != WHILE) {
     gs.blocks.push_back(e);
-    return Error("WEND: Mismatched block nesting.");
+    return gs.report.Error("WEND: Mismatched block nesting.");
   }
-  JumpTo(e.nLabelA);
-  DefineLabel(e.nLabelB);
+  JumpTo(gs.report, e.nLabelA);
+  DefineLabel(gs.report, e.nLabelB);
   return 0;
 }
 
@@ -133,7 +133,7 @@ int GenFor(GenState& gs, ParseNode* pn) {
   int nB = NewLabel();
   Push(gs, FOR, nA, nB, pn, pn->pTarget);
   GenNode(gs, pn->pLeft);
-  DefineLabel(nA);
+  DefineLabel(gs.report, nA);
   if (pn->pRight) {
     pn->pRight->pTarget = LabelNode(nB);
     GenNode(gs, pn->pRight);
@@ -146,11 +146,11 @@ static const char* PlainVariableName(const ParseNode* pn) {
 }
 
 int GenNext(GenState& gs, ParseNode* pn) {
-  if (gs.blocks.empty()) return ErrorAt(pn, "NEXT without a matching FOR.");
+  if (gs.blocks.empty()) return ErrorAt(gs, pn, "NEXT without a matching FOR.");
   BlockEntry e = Pop(gs);
   if (e.nBlockKind != FOR) {
     gs.blocks.push_back(e);
-    return ErrorAt(pn, "NEXT: Mismatched block nesting.");
+    return ErrorAt(gs, pn, "NEXT: Mismatched block nesting.");
   }
   ParseNode* pnStep = e.pExtra;  // = (counter, counter +/- step)
   ParseNode* pnIncrement = pnStep ? pnStep->pRight : nullptr;
@@ -159,7 +159,7 @@ int GenNext(GenState& gs, ParseNode* pn) {
     const SymbolRecord* pNext = pn->pLeft->nOp == VARNAME ? pn->pLeft->pSym : nullptr;
     const SymbolRecord* pFor = pnCounter && pnCounter->nOp == VARNAME ? pnCounter->pSym : nullptr;
     if (!pNext || pNext != pFor)
-      return ErrorFileLine(pn->nLine, pn->pszFile, "Mismatch FOR %s with NEXT %s",
+      return gs.report.ErrorFileLine(pn->nLine, pn->pszFile, "Mismatch FOR %s with NEXT %s",
                            PlainVariableName(pnCounter), PlainVariableName(pn->pLeft));
   }
   if (pnStep && pnIncrement) {
@@ -169,7 +169,7 @@ int GenNext(GenState& gs, ParseNode* pn) {
     else if (pnIncrement->nOp == '-') pnIncrement->nOp = NEXTM;
     GenNode(gs, pnStep);
   }
-  DefineLabel(e.nLabelB);
+  DefineLabel(gs.report, e.nLabelB);
   return 0;
 }
 
@@ -181,7 +181,7 @@ int GenSelect(GenState& gs, ParseNode* pn) {
   if (!pnValue) return 0;
   if (pnValue->nOp == AOUT && pnValue->nTemp) {
     // A byte element lands in a word temporary: clear its high byte first.
-    WriteMacroCall("MOVE?CW", "000h, T" + std::to_string(pnValue->nTemp), 0);
+    WriteMacroCall(gs.report, "MOVE?CW", "000h, T" + std::to_string(pnValue->nTemp), 0);
   }
   GenNode(gs, pnValue);
   return 0;
@@ -252,16 +252,16 @@ static BlockEntry* FindSelect(GenState& gs) {
 static void CloseCase(GenState& gs) {
   if (!gs.blocks.empty() && gs.blocks.back().nBlockKind == CASE) {
     BlockEntry e = Pop(gs);
-    JumpTo(e.nLabelB);
-    DefineLabel(e.nLabelA);
+    JumpTo(gs.report, e.nLabelB);
+    DefineLabel(gs.report, e.nLabelA);
   }
 }
 
 int GenCase(GenState& gs, ParseNode* pn) {
-  if (gs.blocks.empty()) return Error("Control Stack underflow SELECT CASE");
+  if (gs.blocks.empty()) return gs.report.Error("Control Stack underflow SELECT CASE");
   CloseCase(gs);
   BlockEntry* pSelect = FindSelect(gs);
-  if (!pSelect) return Error("Control Stack underflow no SELECT CASE found");
+  if (!pSelect) return gs.report.Error("Control Stack underflow no SELECT CASE found");
   BlockEntry select = *pSelect;
   Push(gs, CASE, 0, select.nLabelB, pn);
 
@@ -283,29 +283,29 @@ int GenCase(GenState& gs, ParseNode* pn) {
   for (int nLabel : anBodyLabels) {
     ParseNode* pnDef = NewSymLeaf(LABELDEF, GeneratedLabel(nLabel), 0);
     pnDef->nType = VF_SYSTEM;
-    GenLabelDef(pnDef);
+    GenLabelDef(gs.report, pnDef);
   }
   return 0;
 }
 
 int GenCaseElse(GenState& gs, ParseNode* pn) {
   (void)pn;
-  if (gs.blocks.empty()) return Error("Control Stack underflow SELECT CASE");
+  if (gs.blocks.empty()) return gs.report.Error("Control Stack underflow SELECT CASE");
   CloseCase(gs);
-  if (!FindSelect(gs)) return Error("Control Stack underflow no SELECT CASE found");
+  if (!FindSelect(gs)) return gs.report.Error("Control Stack underflow no SELECT CASE found");
   return 0;
 }
 
 int GenEndSelect(GenState& gs, ParseNode* pn) {
-  if (gs.blocks.empty()) return ErrorAt(pn, "END SELECT without a matching SELECT CASE.");
-  if (gs.blocks.back().nBlockKind == CASE) DefineLabel(Pop(gs).nLabelA);
-  if (gs.blocks.empty()) return ErrorAt(pn, "END SELECT without a matching SELECT CASE.");
+  if (gs.blocks.empty()) return ErrorAt(gs, pn, "END SELECT without a matching SELECT CASE.");
+  if (gs.blocks.back().nBlockKind == CASE) DefineLabel(gs.report, Pop(gs).nLabelA);
+  if (gs.blocks.empty()) return ErrorAt(gs, pn, "END SELECT without a matching SELECT CASE.");
   BlockEntry e = Pop(gs);
   if (e.nBlockKind != SELECT) {
     gs.blocks.push_back(e);
-    return Error("END SELECT: Mismatched block nesting.");
+    return gs.report.Error("END SELECT: Mismatched block nesting.");
   }
-  DefineLabel(e.nLabelB);
+  DefineLabel(gs.report, e.nLabelB);
   return 0;
 }
 
@@ -323,7 +323,7 @@ int CheckOpenBlocks(GenState& gs) {
       case SELECT: pszOpen = "SELECT CASE"; pszClose = "END SELECT"; break;
       default: break;
     }
-    ErrorFileLine(e.nLine, e.pszFile, "%s without a matching %s.", pszOpen,
+    gs.report.ErrorFileLine(e.nLine, e.pszFile, "%s without a matching %s.", pszOpen,
                   pszClose);
     nResult = -1;
   }

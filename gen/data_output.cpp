@@ -17,15 +17,15 @@
 
 void WriteDefines(const CompileJob& job, const DataTables& tables) {
   if (tables.DefineItems().empty()) return;
-  Write("\n");
-  WriteComment("Define statements.");
+  job.report.Write("\n");
+  job.report.WriteComment("Define statements.");
   for (const ParseNode* pn : tables.DefineItems()) {
-    if (job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+    if (job.wFlags & CF_SOURCECOMMENTS) job.report.ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
     // The library tests its names in upper case; the language ignores case.
     std::string sName = UpperAscii(pn->pSym ? pn->pSym->pszName : "");
-    Write("\n#define\t\t%s\t\t%s", sName.c_str(), pn->pszText ? pn->pszText : "");
+    job.report.Write("\n#define\t\t%s\t\t%s", sName.c_str(), pn->pszText ? pn->pszText : "");
   }
-  Write("\n");
+  job.report.Write("\n");
 }
 
 // The value of a NUMBER child of a DATA item (its address, count or value).
@@ -43,7 +43,7 @@ static std::string Hex4(const char* pszPrefix, unsigned wValue) { return pszPref
 
 // The slots of one list item, in source order. A list is written whole, so
 // it takes as many items as it has (no stack limit here).
-static void CollectItem(ParseNode* pn, std::vector<ArgSlot>& aSlots) {
+static void CollectItem(Reporter& report, ParseNode* pn, std::vector<ArgSlot>& aSlots) {
   ArgSlot slot;
   switch (pn->nOp) {
     case EEORG:
@@ -62,59 +62,59 @@ static void CollectItem(ParseNode* pn, std::vector<ArgSlot>& aSlots) {
       aSlots.push_back(slot);
       break;
     default:
-      aSlots.push_back(MakeArgSlot(pn));
+      aSlots.push_back(MakeArgSlot(report, pn));
       break;
   }
 }
 
-static void WriteDataList(ParseNode* pnList) {
+static void WriteDataList(Reporter& report, ParseNode* pnList) {
   std::vector<ParseNode*> apItems;  // last item first
   ParseNode* p = pnList;
   for (; p && p->nOp == ','; p = p->pLeft)
     if (p->pRight) apItems.push_back(p->pRight);
   if (p) apItems.push_back(p);
   std::vector<ArgSlot> aSlots;
-  for (auto it = apItems.rbegin(); it != apItems.rend(); ++it) CollectItem(*it, aSlots);
+  for (auto it = apItems.rbegin(); it != apItems.rend(); ++it) CollectItem(report, *it, aSlots);
   for (const ArgSlot& slot : aSlots) {
     if (slot.cType == 0) {
-      Write("\n%s", slot.sText.c_str());
+      report.Write("\n%s", slot.sText.c_str());
     } else if (slot.cExtra == 4) {
-      WriteIndented("DE LOW\t%s", slot.sText.c_str());
-      WriteIndented("DE HIGH\t%s", slot.sText.c_str());
+      report.WriteIndented("DE LOW\t%s", slot.sText.c_str());
+      report.WriteIndented("DE HIGH\t%s", slot.sText.c_str());
     } else {
-      WriteIndented("DE\t%s", slot.sText.c_str());
+      report.WriteIndented("DE\t%s", slot.sText.c_str());
     }
   }
 }
 
 void WriteEepromData(const CompileJob& job, const DataTables& tables) {
   if (tables.EepromItems().empty()) return;
-  Write("\n");
-  WriteComment("EEPROM data.");
-  WriteIndented("ORG EEPROM_START");
-  Write("\n");
+  job.report.Write("\n");
+  job.report.WriteComment("EEPROM data.");
+  job.report.WriteIndented("ORG EEPROM_START");
+  job.report.Write("\n");
   for (ParseNode* pn : tables.EepromItems()) {
     if (pn->nOp == EEORG) {
-      WriteIndented("ORG EEPROM_START + ");
-      WriteHexValue(StartAddress(pn));
+      job.report.WriteIndented("ORG EEPROM_START + ");
+      job.report.WriteHexValue(StartAddress(pn));
       continue;
     }
     if (pn->nOp == EELABEL) {
-      Write("\n_%s\tEQU\t$", pn->pSym ? pn->pSym->pszName : "");
+      job.report.Write("\n_%s\tEQU\t$", pn->pSym ? pn->pSym->pszName : "");
       continue;
     }
-    if (job.wFlags & CF_SOURCECOMMENTS) ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+    if (job.wFlags & CF_SOURCECOMMENTS) job.report.ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
     if (pn->nOp == EEREPEAT) {
       for (int n = static_cast<int>(ItemValue(pn->pRight)); n > 0; n--) {
-        WriteIndented("DE\t");
-        WriteHexValue(ItemValue(pn->pLeft));
+        job.report.WriteIndented("DE\t");
+        job.report.WriteHexValue(ItemValue(pn->pLeft));
       }
     } else if (pn->nOp == EESKIP) {
-      WriteIndented("ORG $ + ");
-      WriteHexValue(ItemValue(pn->pLeft) * CGTypeSize(pn->nModifier));
+      job.report.WriteIndented("ORG $ + ");
+      job.report.WriteHexValue(ItemValue(pn->pLeft) * CGTypeSize(pn->nModifier));
     } else {
-      WriteDataList(pn);
+      WriteDataList(job.report, pn);
     }
   }
-  Write("\n");
+  job.report.Write("\n");
 }

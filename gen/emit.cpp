@@ -33,7 +33,7 @@ char CGTypeLetter(const ParseNode* pn) {
     case VF_BIT: return 'T';
     case VF_BYTE: return 'B';
     case VF_WORD: return 'W';
-    default: Fatal("Bad variable type (%d)\n", pn->nType);
+    default: ThrowFatal("Bad variable type (%d)\n", pn->nType);
   }
 }
 
@@ -41,7 +41,7 @@ int CGTypeSize(int nType) {
   switch (nType & VF_TYPEMASK) {
     case VF_BIT: case VF_BYTE: return 1;
     case VF_WORD: return 2;
-    default: Fatal("CGTypeSize: Bad type (%d)", nType);
+    default: ThrowFatal("CGTypeSize: Bad type (%d)", nType);
   }
 }
 
@@ -56,12 +56,12 @@ static bool IsGeneratedLabelName(const char* pszName) {
   return atol(pszName + 1) <= LastLabel();
 }
 
-std::string OperandText(const ParseNode* pn) {
+std::string OperandText(Reporter& report, const ParseNode* pn) {
   if (pn->nTemp) return "T" + std::to_string(pn->nTemp);
   const SymbolRecord* pSym = pn->pSym;
   switch (pn->nOp) {
     case IS:
-      ErrorPass2(pn->pSrcFile, pn->nLine, pn->pszFile,
+      report.ErrorPass2(pn->pSrcFile, pn->nLine, pn->pszFile,
                  "IS keyword only valid in a CASE statement expression.");
       return AsmHex(0);
     case TEMPVAR:
@@ -82,11 +82,11 @@ std::string OperandText(const ParseNode* pn) {
     case DATANAME:
       return AsmPrefix(pSym->nFlags & VF_SYSTEM) + std::string(pSym->pszName);
     default:
-      Fatal("Bad val op = %d", pn->nOp);
+      ThrowFatal("Bad val op = %d", pn->nOp);
   }
 }
 
-void WriteMacroCall(const std::string& sName, const std::string& sOperands, int bRecord) {
+void WriteMacroCall(Reporter& report, const std::string& sName, const std::string& sOperands, int bRecord) {
   if (bRecord) MarkMacroUsed(sName.c_str());
   // One line, one write: the macro calls are most of the output.
   std::string sLine;
@@ -95,39 +95,39 @@ void WriteMacroCall(const std::string& sName, const std::string& sOperands, int 
   sLine += sName;
   sLine += '\t';
   sLine += sOperands;
-  WriteText(sLine.c_str());
+  report.WriteText(sLine.c_str());
 }
 
-void DefineLabel(int nLabel) {
-  Write("\n");
+void DefineLabel(Reporter& report, int nLabel) {
+  report.Write("\n");
   MarkMacroUsed("LABEL?L");
-  WriteLabel(nLabel, 1);
-  Write("\t");
+  report.WriteLabel(nLabel, 1);
+  report.Write("\t");
 }
 
-void JumpTo(int nLabel) { WriteMacroCall("GOTO?L", LabelName(nLabel)); }
+void JumpTo(Reporter& report, int nLabel) { WriteMacroCall(report, "GOTO?L", LabelName(nLabel)); }
 
-void GenLabelDef(const ParseNode* pn) {
+void GenLabelDef(Reporter& report, const ParseNode* pn) {
   const char* pszName = pn->pSym ? pn->pSym->pszName : "";
-  Write("\n");
+  report.Write("\n");
   MarkMacroUsed("LABEL?L");
-  WriteIndented("LABEL?L\t%s%s\t", AsmPrefix(pn->nType & VF_SYSTEM), pszName);
+  report.WriteIndented("LABEL?L\t%s%s\t", AsmPrefix(pn->nType & VF_SYSTEM), pszName);
 }
 
-void GenAsm(const ParseNode* pn) {
-  Write("\n");
+void GenAsm(Reporter& report, const ParseNode* pn) {
+  report.Write("\n");
   MarkMacroUsed("ASM?");
-  WriteIndented("ASM?");
-  Write("\n");
-  WriteText(pn->pszText ? pn->pszText : "");
-  Write("\n");
+  report.WriteIndented("ASM?");
+  report.Write("\n");
+  report.WriteText(pn->pszText ? pn->pszText : "");
+  report.Write("\n");
   MarkMacroUsed("ENDASM?");
-  WriteIndented("ENDASM?");
-  Write("\n");
+  report.WriteIndented("ENDASM?");
+  report.Write("\n");
 }
 
 void GenSrcLine(GenState& gs, ParseNode* pn) {
-  if (pn->pLeft && pn->pLeft->nOp != EMPTY) Write("\n");
-  ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
+  if (pn->pLeft && pn->pLeft->nOp != EMPTY) gs.report.Write("\n");
+  gs.report.ListSourceLine(pn->pSrcFile, pn->nLine, pn->pszFile);
   GenNode(gs, pn->pLeft);
 }

@@ -7,6 +7,7 @@
 #include "syntax/macro_use.h"
 
 struct GenState;
+struct Reporter;
 struct ParseNode;
 struct SymbolRecord;
 
@@ -15,17 +16,17 @@ char CGTypeLetter(const ParseNode* pn);
 // Bytes of one element of a type word: 1 for a bit or byte, 2 for a word.
 int CGTypeSize(int nType);
 // The operand text of a node ("_count", "T1", "00Ah", "_buf + 00004h").
-std::string OperandText(const ParseNode* pn);
+std::string OperandText(Reporter& report, const ParseNode* pn);
 
 // A macro call: new line, tab, the name, a tab and the operands joined by
 // ", ". The name is recorded as used unless bRecord is 0.
-void WriteMacroCall(const std::string& sName, const std::string& sOperands, int bRecord = 1);
+void WriteMacroCall(Reporter& report, const std::string& sName, const std::string& sOperands, int bRecord = 1);
 
 // A control block's label definition and jump.
-void DefineLabel(int nLabel);
-void JumpTo(int nLabel);
+void DefineLabel(Reporter& report, int nLabel);
+void JumpTo(Reporter& report, int nLabel);
 
 // The statement kinds written directly.
-void GenLabelDef(const ParseNode* pn);
-void GenAsm(const ParseNode* pn);
+void GenLabelDef(Reporter& report, const ParseNode* pn);
+void GenAsm(Reporter& report, const ParseNode* pn);
 void GenSrcLine(GenState& gs, ParseNode* pn);

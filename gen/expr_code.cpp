@@ -23,7 +23,7 @@ static bool IsUnaryOp(int nOp) {
 }
 
 [[noreturn]] static void NoArgs(const ParseNode* pn) {
-  Fatal("No args l=%x r=%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(pn->pLeft)),
+  ThrowFatal("No args l=%x r=%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(pn->pLeft)),
         static_cast<unsigned>(reinterpret_cast<uintptr_t>(pn->pRight)));
 }
 
@@ -41,16 +41,16 @@ static void GenBothOperands(GenState& gs, ParseNode* pn) {
 
 // The call of a typed macro: the operation's name, '?', one type letter per
 // operand, and the operands in the same order.
-static void WriteTypedCall(const std::string& sOp, std::initializer_list<const ParseNode*> operands,
+static void WriteTypedCall(Reporter& report, const std::string& sOp, std::initializer_list<const ParseNode*> operands,
                            int bRecordUse = 1) {
   std::string sName = sOp + '?';
   std::string sArgs;
   for (const ParseNode* pn : operands) {
     sName += CGTypeLetter(pn);
     if (!sArgs.empty()) sArgs += ", ";
-    sArgs += OperandText(pn);
+    sArgs += OperandText(report, pn);
   }
-  WriteMacroCall(sName, sArgs, bRecordUse);
+  WriteMacroCall(report, sName, sArgs, bRecordUse);
 }
 
 // x = value. A plain copy between simple operands is a MOVE line that the
@@ -61,7 +61,7 @@ static void GenAssignment(GenState& gs, ParseNode* pn) {
   if (pnDest->nOp == VARNAME) {
     switch (pnValue->nOp) {
       case VARNAME: case NUMBER: case IS: case CASEVALUE: case CONNAME: case DATANAME: {
-        WriteTypedCall("MOVE", {pnValue, pnDest}, 0);
+        WriteTypedCall(gs.report, "MOVE", {pnValue, pnDest}, 0);
         break;
       }
       default:
@@ -82,7 +82,7 @@ static void GenAssignment(GenState& gs, ParseNode* pn) {
 static void GenUnary(GenState& gs, ParseNode* pn) {
   GenBothOperands(gs, pn);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
-  WriteTypedCall(OpName(pn->nOp), {pn->pRight, pnDest});
+  WriteTypedCall(gs.report, OpName(pn->nOp), {pn->pRight, pnDest});
 }
 
 // Store into an array element. Without a value of its own the node names
@@ -96,13 +96,13 @@ static void GenArrayStore(GenState& gs, ParseNode* pn) {
     if (pn->nTemp > 1) pn->nTemp--;
     pnValue = pn;
   }
-  WriteTypedCall("AIN", {pnValue, pn->pLeft, pn->pRight});
+  WriteTypedCall(gs.report, "AIN", {pnValue, pn->pLeft, pn->pRight});
 }
 
 static void GenBinary(GenState& gs, ParseNode* pn) {
   GenBothOperands(gs, pn);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
-  WriteTypedCall(OpName(pn->nOp), {pn->pLeft, pn->pRight, pnDest});
+  WriteTypedCall(gs.report, OpName(pn->nOp), {pn->pLeft, pn->pRight, pnDest});
 }
 
 // Lists and statement sequences: the left-nested spine is walked without
@@ -131,8 +131,8 @@ void GenNode(GenState& gs, ParseNode* pn) {
     case CASEELSE: GenCaseElse(gs, pn); return;
     case ENDSELECT: GenEndSelect(gs, pn); return;
     case COMMANDX: GenCommand(gs, pn->pLeft); return;
-    case LABELDEF: GenLabelDef(pn); return;
-    case ASM: GenAsm(pn); return;
+    case LABELDEF: GenLabelDef(gs.report, pn); return;
+    case ASM: GenAsm(gs.report, pn); return;
     case SRCLINE: GenSrcLine(gs, pn); return;
     case IS: case EMPTY: case TEMPVAR: case CASEVALUE: case NUMBER: case VARNAME:
     case LABELNAME: case CONNAME: case DATANAME:
@@ -158,7 +158,7 @@ static char ComputedLetter(const ParseNode* pn) {
   return 'W';
 }
 
-ArgSlot MakeArgSlot(ParseNode* pn) {
+ArgSlot MakeArgSlot(Reporter& report, ParseNode* pn) {
   ArgSlot slot;
   if (pn->nTemp) {
     slot.sText = "T" + std::to_string(pn->nTemp);
@@ -171,23 +171,23 @@ ArgSlot MakeArgSlot(ParseNode* pn) {
       slot.cType = ComputedLetter(pn);
       break;
     case NUMBER: case VARNAME: case CONNAME: case DATANAME: case IS:
-      slot.sText = OperandText(pn);
+      slot.sText = OperandText(report, pn);
       slot.cType = CGTypeLetter(pn);
       slot.cExtra = static_cast<char>(pn->nModifier & 0xFF);
       break;
     case LABELNAME:
-      slot.sText = OperandText(pn);
+      slot.sText = OperandText(report, pn);
       slot.cType = CGTypeLetter(pn);
       break;
     default:
-      Fatal("Bad val op = %d", pn->nOp);
+      ThrowFatal("Bad val op = %d", pn->nOp);
   }
   return slot;
 }
 
 int PushArg(GenState& gs, ParseNode* pn) {
   if (static_cast<int>(gs.args.size()) + 1 >= ARG_STACK_SLOTS)
-    FatalFileLine(pn->nLine, pn->pszFile, "Argument Stack overflow.");
-  gs.args.push_back(MakeArgSlot(pn));
+    gs.report.FatalFileLine(pn->nLine, pn->pszFile, "Argument Stack overflow.");
+  gs.args.push_back(MakeArgSlot(gs.report, pn));
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/reporter.h"
 #include "syntax/parse_node.h"
 
 // An open control block.
@@ -31,6 +32,8 @@ struct ArgSlot {
 enum { ARG_STACK_SLOTS = 128 };  // a command takes at most 127 operands
 
 struct GenState {
+  explicit GenState(Reporter& report) : report(report) {}
+  Reporter& report;                // the assembly text and the messages
   std::vector<BlockEntry> blocks;  // the control stack, innermost last
   int nCurTemp = 0;                // the temporary handed out last
   int nMaxTemp = 0;                // the most temporaries in use at once

@@ -110,7 +110,7 @@ static int AllocGeneric(GenState& gs, ParseNode* pn, int bLeaf) {
 
 int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf) {
   if (!pn) return 0;
-  if (pn->nOp >= NODEKIND_LIMIT || pn->nOp < 0) Fatal("Internal: Bad parse tree nOp value.");
+  if (pn->nOp >= NODEKIND_LIMIT || pn->nOp < 0) gs.report.Fatal("Internal: Bad parse tree nOp value.");
   switch (pn->nOp) {
     case ',':
       return AllocList(gs, pn);
@@ -168,7 +168,7 @@ int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf) {
     case VARNAME:
       pn->nType = pn->pSym ? pn->pSym->nFlags : 0;
       if (pn->nType == 0)
-        Fatal("Internal: Undeclared variable (%s)", pn->pSym ? pn->pSym->pszName : "");
+        gs.report.Fatal("Internal: Undeclared variable (%s)", pn->pSym ? pn->pSym->pszName : "");
       pn->nTemp = 0;
       return 0;
     case FORMATMOD: case ELSE: case ENDIF: case WEND: case NEXT: case NEXTM: case NEXTX:

@@ -21,7 +21,7 @@ int ReadBlockUntil(const char* pszTerm, std::string& sText, int nSize, TokenScan
   while ((int)sText.size() < nMax && nMatched < nTermLen) {
     int c = scanner.Input();
     if (c < 0) {
-      ErrorFileLine(nStartLine, scanner.job.pszSourceName.c_str(), "End of file in ASM block");
+      scanner.job.report.ErrorFileLine(nStartLine, scanner.job.pszSourceName.c_str(), "End of file in ASM block");
       bEnded = true;
       break;
     }
@@ -36,7 +36,7 @@ int ReadBlockUntil(const char* pszTerm, std::string& sText, int nSize, TokenScan
   bool bFull = !bEnded && (int)sText.size() >= nMax;
   if (nMatched == nTermLen) sText.resize(sText.size() - (size_t)nTermLen);
   if (bFull)
-    FatalFileLine(scanner.nLine, scanner.job.pszSourceName.c_str(), "Block overflow for %s.", pszTerm);
+    scanner.job.report.FatalFileLine(scanner.nLine, scanner.job.pszSourceName.c_str(), "Block overflow for %s.", pszTerm);
   return (int)sText.size();
 }
 
@@ -46,7 +46,7 @@ int ReadUntilChars(const char* pszStops, std::string& sText, int nSize, TokenSca
   for (int i = 0; i < nSize; i++) {
     int c = scanner.Input();
     if (c < 0) {
-      ErrorFileLine(scanner.nLine, scanner.job.pszSourceName.c_str(), "End of file in ASM block.");
+      scanner.job.report.ErrorFileLine(scanner.nLine, scanner.job.pszSourceName.c_str(), "End of file in ASM block.");
       return (int)sText.size();
     }
     if (c != 0 && strchr(pszStops, c)) {
@@ -55,6 +55,6 @@ int ReadUntilChars(const char* pszStops, std::string& sText, int nSize, TokenSca
     }
     sText.push_back((char)c);
   }
-  FatalFileLine(scanner.nLine, scanner.job.pszSourceName.c_str(),
+  scanner.job.report.FatalFileLine(scanner.nLine, scanner.job.pszSourceName.c_str(),
                 "Source block too large for buffer for command %s.", pszCommand ? pszCommand : "");
 }

@@ -337,7 +337,7 @@ int TokenScanner::Action(int nRule) {
     case R_QUESTION:
       return NO_TOKEN;
     default:
-      if (job.nPass > 0) WarningFileLine(nLine, "", "Bad token \"%c\".", c);
+      if (job.nPass > 0) job.report.WarningFileLine(nLine, "", "Bad token \"%c\".", c);
       return NO_TOKEN;
   }
 }
@@ -351,7 +351,7 @@ int TokenScanner::NumberToken(int nBase, int nSkip) {
     nValue = nNext > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)nNext;
   }
   if (nValue > 0xFFFF && job.nPass > 0)
-    WarningFileLine(nLine, job.pszSourceName.c_str(), "%s Numeric overflow, value truncated.", szText);
+    job.report.WarningFileLine(nLine, job.pszSourceName.c_str(), "%s Numeric overflow, value truncated.", szText);
   value.wValue = (int)(nValue & 0xFFFF);
   return NUMBER;
 }
@@ -363,7 +363,7 @@ int TokenScanner::IdentifierToken() {
   memcpy(szName, szText, (size_t)n);
   szName[n] = '\0';
   SymbolRecord* pSym = MainSymbols.LookupOrAdd(szName, NEWNAME);
-  if (!pSym) OutOfMemoryLine(nLine);
+  if (!pSym) job.report.OutOfMemoryLine(nLine);
   int nToken = pSym->nKind > 1024 ? HIGHKIND : pSym->nKind;
   if (HasSymbolValue(nToken))
     value.pSym = pSym;
@@ -380,7 +380,7 @@ int TokenScanner::StringToken() {
     return NUMBER;
   }
   char* pszCopy = (char*)malloc((size_t)n + 1);
-  if (!pszCopy) OutOfMemoryLine(nLine);
+  if (!pszCopy) job.report.OutOfMemoryLine(nLine);
   memcpy(pszCopy, szText + 1, (size_t)n);
   pszCopy[n] = '\0';
   value.pszString = pszCopy;
@@ -393,7 +393,7 @@ int TokenScanner::ModifierToken() {
     value.pSym = pSym;
     return pSym->nKind;
   }
-  if (job.nPass > 0) ErrorFileLine(nLine, "", "Bad variable modifier: %s.", szText);
+  if (job.nPass > 0) job.report.ErrorFileLine(nLine, "", "Bad variable modifier: %s.", szText);
   return NO_TOKEN;
 }
 
@@ -441,7 +441,7 @@ void TokenScanner::SkipPast(const char* pszText) {
   size_t p = 0;
   while (p < nLen) {
     int c = Input();
-    if (c < 0) FatalLine(nLine, "End of file in comment.");
+    if (c < 0) job.report.FatalLine(nLine, "End of file in comment.");
     if (c == pText[p])
       p++;
     else

@@ -22,12 +22,12 @@
 /* ---- assembly file header ---- */
 
 int WriteAsmHeader(CompileJob* pJob) {
-  WriteText("\n; ");
-  WriteText(pJob->pszBanner.c_str());  // text, not a format
-  NewLines(1);
+  pJob->report.WriteText("\n; ");
+  pJob->report.WriteText(pJob->pszBanner.c_str());  // text, not a format
+  pJob->report.NewLines(1);
   // The assembler announces itself to the library: KZASM_USED for the default.
-  Write("%s_USED\t\t\tEQU\t1", UpperAscii(SplitPath(pJob->pszAssembler).sBase).c_str());
-  NewLines(1);
+  pJob->report.Write("%s_USED\t\t\tEQU\t1", UpperAscii(SplitPath(pJob->pszAssembler).sBase).c_str());
+  pJob->report.NewLines(1);
   // The chip's include file; another assembler gets it from our directory.
   std::string sInclude = pJob->pszProcessor + ".INC";
   if (pJob->wFlags & CF_ALTASSEMBLER) {
@@ -36,8 +36,8 @@ int WriteAsmHeader(CompileJob* pJob) {
   }
   sInclude = PlatformFileCase(sInclude);
   if (FileExists(sInclude)) sInclude = ShortPath(sInclude);
-  WriteIndented("INCLUDE\t\"%s\"", sInclude.c_str());
-  NewLines(1);
+  pJob->report.WriteIndented("INCLUDE\t\"%s\"", sInclude.c_str());
+  pJob->report.NewLines(1);
   return 0;
 }
 
@@ -202,7 +202,7 @@ void ModuleCopier::IncludeMacroFile(const char* pszLine, int nLine, const char* 
   if (*p) p++;  // the character after the keyword
   while (*p && *p != '"') p++;
   if (*p != '"') {
-    ErrorLine(nLine, "Missing filename.");
+    job.report.ErrorLine(nLine, "Missing filename.");
     return;
   }
   const char* pszStart = ++p;
@@ -214,12 +214,12 @@ void ModuleCopier::IncludeMacroFile(const char* pszLine, int nLine, const char* 
   std::string sFull = FullPath(sPath);
   for (const std::string& s : reading)
     if (s == sFull) {
-      ErrorFileLine(nLine, pszInPath, "Recursive INCLUDE of file %s.", sName.c_str());
+      job.report.ErrorFileLine(nLine, pszInPath, "Recursive INCLUDE of file %s.", sName.c_str());
       return;
     }
   const MacroFile* pFile = cache.Find(sPath);
   if (!pFile) {
-    ErrorFileLine(nLine, pszInPath, "Opening file %s.", sName.c_str());
+    job.report.ErrorFileLine(nLine, pszInPath, "Opening file %s.", sName.c_str());
     return;
   }
   CopyModules(*pFile, sPath.c_str());
@@ -278,10 +278,17 @@ static int CollectUsedMacro(SymbolRecord* pSym, void* pData) {
   return 0;
 }
 
+// The walk's reporter and the pass's result, which a missing macro makes an error.
+struct MissingCheck {
+  Reporter& report;
+  int nResult = KZL_OK;
+};
+
 static int ReportMissing(SymbolRecord* pSym, void* pData) {
+  MissingCheck& check = *static_cast<MissingCheck*>(pData);
   if (pSym->nKind == MACRONAME && pSym->nUseCount == 0) {
-    Error("Macro %s not found in macro file.", pSym->pszName);
-    *(int*)pData = KZL_ERROR;
+    check.report.Error("Macro %s not found in macro file.", pSym->pszName);
+    check.nResult = KZL_ERROR;
   }
   return 0;
 }
@@ -289,9 +296,10 @@ static int ReportMissing(SymbolRecord* pSym, void* pData) {
 // Points the reporter's output at the .MAC file for the pass and back at
 // the assembly file afterwards, also when a fatal error leaves the pass.
 struct OutputRedirect {
+  Reporter& report;
   FILE* fpSaved;
-  explicit OutputRedirect(FILE* fp) : fpSaved(Reporter.fpOut) { SetOutput(fp); }
-  ~OutputRedirect() { SetOutput(fpSaved); }
+  OutputRedirect(Reporter& report, FILE* fp) : report(report), fpSaved(report.fpOut) { report.SetOutput(fp); }
+  ~OutputRedirect() { report.SetOutput(fpSaved); }
 };
 
 int LibraryPass(CompileJob* pJob, MacroFileCache& cache) {
@@ -301,30 +309,30 @@ int LibraryPass(CompileJob* pJob, MacroFileCache& cache) {
 
   const MacroFile* pFile = cache.Find(sPath);
   if (!pFile) {
-    Error("Unable to open file %s", sMacroFile.c_str());
+    pJob->report.Error("Unable to open file %s", sMacroFile.c_str());
     pJob->nStatus = KZL_NOFILE;
     return KZL_NOFILE;
   }
   {
     FileCloser out{fopen(pJob->pszMacFile.c_str(), "w")};
     if (!out.fp) {
-      Error("Unable to create file %s", pJob->pszMacFile.c_str());
+      pJob->report.Error("Unable to create file %s", pJob->pszMacFile.c_str());
       pJob->nStatus = KZL_NOFILE;
       return KZL_NOFILE;
     }
-    OutputRedirect redirect(out.fp);
-    WriteIndented("NOLIST");
-    WriteText("\n; ");
-    WriteText(pJob->pszBanner.c_str());
-    NewLines(2);
+    OutputRedirect redirect(pJob->report, out.fp);
+    pJob->report.WriteIndented("NOLIST");
+    pJob->report.WriteText("\n; ");
+    pJob->report.WriteText(pJob->pszBanner.c_str());
+    pJob->report.NewLines(2);
     ModuleCopier copier{*pJob, cache, out.fp, {}, {}};
     MainSymbols.WalkSymbols(CollectUsedMacro, &copier.used);
     copier.CopyModules(*pFile, sPath.c_str());
-    WriteIndented("LIST");
-    NewLines(1);
+    pJob->report.WriteIndented("LIST");
+    pJob->report.NewLines(1);
   }
 
-  int nResult = KZL_OK;
-  MainSymbols.WalkSymbols(ReportMissing, &nResult);
-  return nResult;
+  MissingCheck check{pJob->report};
+  MainSymbols.WalkSymbols(ReportMissing, &check);
+  return check.nResult;
 }

@@ -146,7 +146,7 @@ ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnC
     bLastCounted = false;
     if (bRead && pn->nOp == AOUT) {
       if (bStr)
-        ErrorFileLine(nLine, job.pszSourceName.c_str(),
+        job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(),
                       "\"STR\" modifier can not be used with an array offset expression.");
       pn->pTarget = nullptr;
       int nTemp = ElementType(pn) == VF_BYTE ? VF_BYTE : VF_WORD;
@@ -158,11 +158,11 @@ ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnC
       continue;
     }
     if (pn->nOp != VARNAME) {
-      ErrorFileLine(nLine, job.pszSourceName.c_str(), "\"STR\" modifier can only be used with a variable.");
+      job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "\"STR\" modifier can only be used with a variable.");
     } else {
       int nType = SymbolType(pn);
       if (nType != VF_BYTE && nType != VF_WORD)
-        ErrorFileLine(nLine, job.pszSourceName.c_str(),
+        job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(),
                       "\"STR\" modifier can only be used with a BYTE or WORD variable.");
     }
     if (pn->pTarget) {
@@ -273,12 +273,12 @@ ParseNode* BuildLookup(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode*
   enum { MAX_LOOKUP_ITEMS = 256 };
   if (!BuildPass(job)) return nullptr;
   if (!pnVar || pnVar->nOp != VARNAME) {
-    ErrorFileLine(nLine, job.pszSourceName.c_str(), "Output parameter must be a variable.");
+    job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "Output parameter must be a variable.");
     return EmptyStatement();
   }
   std::vector<ParseNode*> apn = ListItems(pnList);
   if (apn.size() > MAX_LOOKUP_ITEMS) {
-    ErrorFileLine(nLine, job.pszSourceName.c_str(), "Maximum (%d) parameters exceeded in LOOKUP / LOOKDOWN.",
+    job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "Maximum (%d) parameters exceeded in LOOKUP / LOOKDOWN.",
                   (int)MAX_LOOKUP_ITEMS);
     return EmptyStatement();
   }
@@ -313,7 +313,7 @@ ParseNode* BuildPokecode(CompileJob& job, int nCmd, ParseNode* pnList, int nLine
   if (!BuildPass(job)) return nullptr;
   std::vector<ParseNode*> apn = ListItems(pnList);
   if (apn.empty()) {
-    ErrorFileLine(nLine, job.pszSourceName.c_str(), "POKECODE Requires at least one parameter.");
+    job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "POKECODE Requires at least one parameter.");
     return EmptyStatement();
   }
   CommandSeq seq;
@@ -328,15 +328,15 @@ ParseNode* BuildUsb(CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBu
   if (!BuildPass(job)) return nullptr;
   bool bFailed = false;
   if (!pnBuffer || pnBuffer->nOp != VARNAME || SymbolType(pnBuffer) != VF_BYTE) {
-    ErrorFileLine(nLine, job.pszSourceName.c_str(), "Parameter #%d must be a byte variable or byte array.", 2);
+    job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "Parameter #%d must be a byte variable or byte array.", 2);
     bFailed = true;
   }
   if (nCmd == USBIN && !IsVariableNode(pnCount)) {
-    ErrorFileLine(nLine, job.pszSourceName.c_str(), "Parameter #%d must be a variable.", 3);
+    job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "Parameter #%d must be a variable.", 3);
     bFailed = true;
   }
   if (bFailed) {
-    if (job.wFlags & CF_VERBOSE) EchoSourceLine(fpSource, nLine);
+    if (job.wFlags & CF_VERBOSE) job.report.EchoSourceLine(fpSource, nLine);
     return EmptyStatement();
   }
   CommandSeq seq;

@@ -10,9 +10,9 @@
 
 enum { MAX_EEPROM_ENTRIES = 256, MAX_DEFINES = 256 };
 
-void DataTables::AddEepromEntry(ParseNode* pn, int nLine, FILE* pSrcFile, const char* pszFile) {
+void DataTables::AddEepromEntry(Reporter& report, ParseNode* pn, int nLine, FILE* pSrcFile, const char* pszFile) {
   if (eepromTable.size() >= MAX_EEPROM_ENTRIES)
-    FatalFileLine(nLine, pszFile, "Maximum number of %d EEPROM locations exceeded.",
+    report.FatalFileLine(nLine, pszFile, "Maximum number of %d EEPROM locations exceeded.",
                   static_cast<int>(eepromTable.size()));
   pn->nLine = nLine;
   pn->pSrcFile = pSrcFile;
@@ -20,22 +20,22 @@ void DataTables::AddEepromEntry(ParseNode* pn, int nLine, FILE* pSrcFile, const 
   eepromTable.push_back(pn);
 }
 
-void DataTables::AddEepromItem(ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
+void DataTables::AddEepromItem(Reporter& report, ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
                                FILE* pSrcFile, const char* pszFile) {
   if (pnStart) {
     pnStart->nOp = EEORG;
-    AddEepromEntry(pnStart, nLine, pSrcFile, pszFile);
+    AddEepromEntry(report, pnStart, nLine, pSrcFile, pszFile);
   }
   if (pnLabel) {
     pnLabel->nOp = EELABEL;
-    AddEepromEntry(pnLabel, nLine, pSrcFile, pszFile);
+    AddEepromEntry(report, pnLabel, nLine, pSrcFile, pszFile);
   }
-  if (pnList) AddEepromEntry(pnList, nLine, pSrcFile, pszFile);
+  if (pnList) AddEepromEntry(report, pnList, nLine, pSrcFile, pszFile);
 }
 
-void DataTables::AddDefine(ParseNode* pnDefine, int nLine, FILE* pSrcFile, const char* pszFile) {
+void DataTables::AddDefine(Reporter& report, ParseNode* pnDefine, int nLine, FILE* pSrcFile, const char* pszFile) {
   if (defineTable.size() >= MAX_DEFINES)
-    FatalFileLine(nLine, pszFile, "Maximum number of %d DEFINE's exceeded.",
+    report.FatalFileLine(nLine, pszFile, "Maximum number of %d DEFINE's exceeded.",
                   static_cast<int>(defineTable.size()));
   pnDefine->nLine = nLine;
   pnDefine->pSrcFile = pSrcFile;

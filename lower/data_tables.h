@@ -6,22 +6,23 @@
 #include <vector>
 
 struct ParseNode;
+struct Reporter;
 
 // The EEPROM/DATA and DEFINE statements of the program being built.
 class DataTables {
  public:
   // pnStart: the start address (an EEORG item over a NUMBER, or a NUMBER
   // node), pnList: the item list, pnLabel: a node whose pSym is the DATA name.
-  void AddEepromItem(ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
+  void AddEepromItem(Reporter& report, ParseNode* pnStart, ParseNode* pnList, ParseNode* pnLabel, int nLine,
                      FILE* pSrcFile, const char* pszFile);
   // pnDefine: a node whose pSym is the DEFINE's name and pszText its raw text.
-  void AddDefine(ParseNode* pnDefine, int nLine, FILE* pSrcFile, const char* pszFile);
+  void AddDefine(Reporter& report, ParseNode* pnDefine, int nLine, FILE* pSrcFile, const char* pszFile);
   // The entries in source order.
   const std::vector<ParseNode*>& EepromItems() const { return eepromTable; }
   const std::vector<ParseNode*>& DefineItems() const { return defineTable; }
 
  private:
-  void AddEepromEntry(ParseNode* pn, int nLine, FILE* pSrcFile, const char* pszFile);
+  void AddEepromEntry(Reporter& report, ParseNode* pn, int nLine, FILE* pSrcFile, const char* pszFile);
   std::vector<ParseNode*> eepromTable;
   std::vector<ParseNode*> defineTable;
 };

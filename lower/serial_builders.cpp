@@ -19,12 +19,12 @@
 
 int SerialFormatId(CompileJob& job, int nCmd, const ParseNode* pnMod, int bFlowPin, int bParity, int* pnDigits) {
   SymbolRecord* pCmd = MainSymbols.Locate(nCmd);
-  if (!pCmd) Fatal("Internal: Locate could not find nCmd = %d", nCmd);
+  if (!pCmd) job.report.Fatal("Internal: Locate could not find nCmd = %d", nCmd);
   std::string sName = pCmd->pszName;
   int nDigits = 0;
   if (pnMod) {
     SymbolRecord* pMod = pnMod->pSym ? MainSymbols.Lookup(pnMod->pSym->pszName) : nullptr;
-    if (!pMod) Fatal("Internal: Lookup could not find nCmd = %d", nCmd);
+    if (!pMod) job.report.Fatal("Internal: Lookup could not find nCmd = %d", nCmd);
     // DEC4 is the base DEC with 4 digits; names without digits have 0.
     const char* pszMod = pMod->pszName;
     size_t nBase = strcspn(pszMod, "0123456789");
@@ -36,7 +36,7 @@ int SerialFormatId(CompileJob& job, int nCmd, const ParseNode* pnMod, int bFlowP
   if (pnDigits) *pnDigits = nDigits;
 
   SymbolRecord* pSym = GeneratedNames.LookupOrAdd(sName.c_str(), NEWNAME);
-  if (!pSym) OutOfMemoryLine(pnMod ? pnMod->nLine : 0);
+  if (!pSym) job.report.OutOfMemoryLine(pnMod ? pnMod->nLine : 0);
   if (pSym->nKind == NEWNAME) pSym->nKind = ++job.nNextFormatId;  // numbered on first use
   return pSym->nKind;
 }
@@ -83,7 +83,7 @@ static int ListLine(ParseNode* pnList) {
 // A '#' item of a command without a decimal call of its own is a DEC item.
 static ParseNode* DecModifier(const ParseNode* pnItem) {
   SymbolRecord* pDec = MainSymbols.Lookup("DEC");
-  if (!pDec) Fatal("Internal: Lookup could not find nCmd = %d", FORMATMOD);
+  if (!pDec) ThrowFatal("Internal: Lookup could not find nCmd = %d", FORMATMOD);
   ParseNode* pn = NewSymLeaf(FORMATMOD, pDec, 0);
   pn->nLine = pnItem->nLine;
   return pn;
@@ -97,7 +97,7 @@ ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* 
   seq.Add(EmptyStatement());
   const SerialCommand* pSc = FindSerialCommand(nCmd);
   if (!pSc) {
-    ErrorFileLine(ListLine(pnItems), job.pszSourceName.c_str(), "INTERNAL: Bad OP in BuildSerial2");
+    job.report.ErrorFileLine(ListLine(pnItems), job.pszSourceName.c_str(), "INTERNAL: Bad OP in BuildSerial2");
     return seq.pnList;
   }
 
@@ -161,7 +161,7 @@ ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* 
     SymbolRecord* pModSym = pnMod->pSym;
     int nKind = pModSym ? pModSym->nKind : FORMATMOD;
     if (nKind == FORMATMOD && (nCmd == OWIN || nCmd == OWOUT))
-      ErrorPass2(job.fpSource, pnItem->nLine, job.pszSourceName.c_str(),
+      job.report.ErrorPass2(job.fpSource, pnItem->nLine, job.pszSourceName.c_str(),
                  "Format modifier %s not valid with OWIN / OWOUT Commands",
                  pModSym ? pModSym->pszName : "");
     if (nKind == WAIT) {

@@ -44,7 +44,7 @@ static uint32_t EvalQuiet(const ParseNode* pn) {
 ParseNode* Parser::ConstExpression(ParseNode* pn) {
   int nValue = 0;
   if (pn && IsConstExpr(pn) == 0) {
-    nValue = (int)((Pass2() ? Eval(pn) : EvalQuiet(pn)) & 0xFFFF);
+    nValue = (int)((Pass2() ? Eval(job.report, pn) : EvalQuiet(pn)) & 0xFFFF);
   } else if (!IsTooDeep(pn)) {  // a refused expression has been reported
     Err2("Not a constant expression.");
   }
@@ -167,7 +167,7 @@ void Parser::ResolveAlias(ParseNode* pnAlias, ParseNode* pnTarget, bool bCopyMod
     if (IsConstExpr(pnTarget->pRight) != 0)
       Err2("Variable offset not a constant.");
     else
-      nExtraBits = (int)Eval(pnTarget->pRight);
+      nExtraBits = (int)Eval(job.report, pnTarget->pRight);
     Err2("Bit array alias of a bit array not supported.");
   }
   if (nSystem) Err2("Alias variable can not be SYSTEM.");
@@ -276,7 +276,7 @@ ParseNode* Parser::DataStatement(SymbolRecord* pLabel, bool bNewLabel, ParseNode
     while (pnFirst && pnFirst->nOp == ',') pnFirst = pnFirst->pLeft;
     if (pnFirst && pnFirst->nOp == EEORG) pnStart = pnFirst;
   }
-  session.tables.AddEepromItem(pnStart, pnList, pnLabelItem, CurLine(), job.fpSource, CurFile());
+  session.tables.AddEepromItem(job.report, pnStart, pnList, pnLabelItem, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 
@@ -335,7 +335,7 @@ ParseNode* Parser::EepromRange(ParseNode* pnStart, ParseNode* pnEnd) {
 ParseNode* Parser::EepromData(ParseNode* pnAddress, ParseNode* pnList) {
   if (!Pass2()) return nullptr;
   ParseNode* pnStart = pnAddress ? Node(EEORG, pnAddress) : nullptr;
-  session.tables.AddEepromItem(pnStart, pnList, nullptr, CurLine(), job.fpSource, CurFile());
+  session.tables.AddEepromItem(job.report, pnStart, pnList, nullptr, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 
@@ -368,18 +368,18 @@ ParseNode* Parser::DefineStatement(SymbolRecord* pSym, bool bExisting) {
   }
   if (!bExisting) return EmptyStmt();
   LoadDefineNames(job, job.defineNames);
-  CheckDefine(job.defineNames, pSym->pszName, sText, CurLine(), CurFile());
+  CheckDefine(job.report, job.defineNames, pSym->pszName, sText, CurLine(), CurFile());
   ParseNode* pn = Node(DEFINE);
   pn->pSym = pSym;
   pn->pszText = NodeText(sText.c_str());
-  session.tables.AddDefine(pn, CurLine(), job.fpSource, CurFile());
+  session.tables.AddDefine(job.report, pn, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }
 
 ParseNode* Parser::LibraryStatement(const char* pszName) {
   if (!Pass2()) return nullptr;
   if (!job.szLibrary.empty()) {
-    WarningFileLine(CurLine(), CurFile(), "LIBRARY: Command line overrides statement.");
+    job.report.WarningFileLine(CurLine(), CurFile(), "LIBRARY: Command line overrides statement.");
     return EmptyStmt();
   }
   // Only the base name and the extension are kept; drive and directory go.

@@ -990,13 +990,13 @@ bool Parser::FirstForError(int nErrors) {
   if (nErrors == nErrorsSeen && nStatementsDone == nStatementSpoken) return false;
   nErrorsSeen = nErrors;
   nStatementSpoken = nStatementsDone;
-  MarkSyntaxErrorLine(CurFile(), CurLine());
+  job.report.MarkSyntaxErrorLine(CurFile(), CurLine());
   return true;
 }
 
 void Parser::SyntaxError() {
   nSyntaxErrorLine = CurLine();
-  MarkSyntaxErrorLine(CurFile(), CurLine());
+  job.report.MarkSyntaxErrorLine(CurFile(), CurLine());
 }
 
 // A parse that stops early leaves the rest of its file unread. Pass 2
@@ -1009,14 +1009,14 @@ void Parser::ParseStopped(int nLine, const char* pszMessage) {
     return;
   }
   session.passOneStops.erase(job.pszSourceName);
-  ErrorPass2(job.fpSource, nLine, CurFile(), "%s", pszMessage);
+  job.report.ErrorPass2(job.fpSource, nLine, CurFile(), "%s", pszMessage);
 }
 
 void Parser::ParseCompleted() {
   if (!Pass2()) return;
   auto it = session.passOneStops.find(job.pszSourceName);
   if (it == session.passOneStops.end()) return;
-  ErrorPass2(job.fpSource, it->second.nLine, CurFile(), "%s", it->second.sMessage.c_str());
+  job.report.ErrorPass2(job.fpSource, it->second.nLine, CurFile(), "%s", it->second.sMessage.c_str());
   session.passOneStops.erase(it);
 }
 
@@ -1032,7 +1032,7 @@ struct ParserStacks {
 
 int Parser::Run() {
   ParserStacks stacks;
-  if (!stacks.ps) Fatal("Not enough space for parser stacks.");
+  if (!stacks.ps) job.report.Fatal("Not enough space for parser stacks.");
   int nStatus;
   do {
     KzlValue value;
@@ -1044,7 +1044,7 @@ int Parser::Run() {
     }
     if (nTok < 0) nTok = 0;
     std::string sNote = SeeToken(tokens, nTok, scanner.Text());
-    if (!sNote.empty()) NoteForLine(CurFile(), CurLine(), sNote);
+    if (!sNote.empty()) job.report.NoteForLine(CurFile(), CurLine(), sNote);
     nStatus = yypush_parse(stacks.ps, nTok, &value, *this);
   } while (nStatus == YYPUSH_MORE);
   switch (nStatus) {

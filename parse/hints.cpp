@@ -300,18 +300,19 @@ void MarkLabelsInAsm(const char* pszText) {
 
 // One label of the walk over the symbol table (oldest first, so the
 // warnings come in the order the labels were first written).
-static int WarnIfUnused(SymbolRecord* p, void*) {
+static int WarnIfUnused(SymbolRecord* p, void* pReport) {
+  Reporter& report = *static_cast<Reporter*>(pReport);
   if (p->nKind != LABELNAME || p->bLabelUsed || p->nLine <= 0 || !p->pszFile) return 0;
   if (const MissingStatement* pMissing = FindMissingStatement(p->pszName)) {
-    WarningFileLine(p->nLine, p->pszFile, "%s is never used as a label; %s", p->pszName,
+    report.WarningFileLine(p->nLine, p->pszFile, "%s is never used as a label; %s", p->pszName,
                     MissingNote(*pMissing).c_str());
     return 0;
   }
   std::string sWord = LikelyStatementWord(p->pszName);
   if (!sWord.empty())
-    WarningFileLine(p->nLine, p->pszFile, "%s is never used as a label; did you mean %s?", p->pszName,
+    report.WarningFileLine(p->nLine, p->pszFile, "%s is never used as a label; did you mean %s?", p->pszName,
                     sWord.c_str());
   return 0;
 }
 
-void WarnUnusedLabels() { MainSymbols.WalkSymbols(WarnIfUnused, nullptr); }
+void WarnUnusedLabels(Reporter& report) { MainSymbols.WalkSymbols(WarnIfUnused, &report); }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct Reporter;
+
 struct SymbolRecord;
 
 // The last two tokens the parser driver handed to the parser (each file's
@@ -34,4 +36,4 @@ std::string LikelyStatementWord(const char* pszName);
 // that nothing marked and that reads like a statement word is warned about.
 void MarkLabelUsed(SymbolRecord* pSym);
 void MarkLabelsInAsm(const char* pszText);
-void WarnUnusedLabels();
+void WarnUnusedLabels(Reporter& report);

@@ -141,7 +141,7 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
   if (bHaveId && IsBeingParsed(session, id)) {
     // Including a file that is still being parsed would never end.
     session.includeChain.resize(nChainDepth);
-    ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
+    job.report.ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
                "INCLUDE file %s is already being included.", pszFile);
   } else if (fp) {
     if (bHaveId) session.includeChain.push_back(id);
@@ -153,7 +153,7 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
     bParsed = true;
   } else {
     session.includeChain.resize(nChainDepth);
-    ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(), "Unable to open INCLUDE file %s.",
+    job.report.ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(), "Unable to open INCLUDE file %s.",
                pszFile);
   }
 
@@ -214,7 +214,7 @@ static void BeginPass(ParseSession& session) {
   } else {
     job.wFlags = (uint16_t)((job.wFlags & ~CF_SOURCECOMMENTS) | session.wInitialListing);
   }
-  NoteForLine(nullptr, 0, "");
+  job.report.NoteForLine(nullptr, 0, "");
 }
 
 int ParseProgram(ParseSession& session) {

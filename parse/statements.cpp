@@ -59,7 +59,7 @@ void Parser::Err2(const char* fmt, ...) {
   va_start(ap, fmt);
   std::string s = Format(fmt, ap);
   va_end(ap);
-  ErrorPass2(job.fpSource, CurLine(), CurFile(), "%s", s.c_str());
+  job.report.ErrorPass2(job.fpSource, CurLine(), CurFile(), "%s", s.c_str());
 }
 
 void Parser::Err2Quiet(const char* fmt, ...) {
@@ -68,13 +68,13 @@ void Parser::Err2Quiet(const char* fmt, ...) {
   va_start(ap, fmt);
   std::string s = Format(fmt, ap);
   va_end(ap);
-  ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
+  job.report.ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
 }
 
 void Parser::ErrNow(const char* fmt, va_list ap) {
   std::string s = Format(fmt, ap);
-  ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
-  if (job.wFlags & CF_VERBOSE) EchoSourceLine(job.fpSource, CurLine());
+  job.report.ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
+  if (job.wFlags & CF_VERBOSE) job.report.EchoSourceLine(job.fpSource, CurLine());
 }
 
 void Parser::Err1(const char* fmt, ...) {
@@ -163,7 +163,7 @@ ParseNode* Parser::ExprBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
   if (!Pass2() || !pnLeft || !pnRight) return nullptr;
   ParseNode* pn = Bounded(Node(nOp, pnLeft, pnRight));
   if ((job.wFlags & CF_FOLDCONSTANTS) && IsConstExpr(pn) == 0) {
-    pn = LeafNumber((int)(Eval(pn) & 0xFFFF));
+    pn = LeafNumber((int)(Eval(job.report, pn) & 0xFFFF));
   }
   return pn;
 }
@@ -213,7 +213,7 @@ SymbolRecord* Parser::ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod) {
   SymbolRecord* pAlias = MainSymbols.Lookup(sName.c_str());
   if (pAlias) return pAlias;
   pAlias = MainSymbols.LookupOrAdd(sName.c_str(), VARNAME);
-  if (!pAlias) OutOfMemoryLine(CurLine());
+  if (!pAlias) job.report.OutOfMemoryLine(CurLine());
   pAlias->nKind = VARNAME;
   pAlias->nFlags = (pMod->nFlags & VF_TYPEMASK) | VF_ALIAS;
   pAlias->nByteOffset = pMod->nByteOffset;
@@ -237,9 +237,9 @@ ParseNode* Parser::VarRef(SymbolRecord* pSym) {
 // it: that is warned about (the element is still accessed as written).
 ParseNode* Parser::Element(SymbolRecord* pSym, ParseNode* pnIndex, bool bAlwaysAout) {
   if (!bAlwaysAout && pnIndex && IsConstExpr(pnIndex) == 0) {
-    int nIndex = (int)(int16_t)(Eval(pnIndex) & 0xFFFF);
+    int nIndex = (int)(int16_t)(Eval(job.report, pnIndex) & 0xFFFF);
     if ((pSym->nFlags & VF_ARRAY) && (nIndex < 0 || nIndex >= pSym->nCount))
-      WarningFileLine(CurLine(), CurFile(), "Index %d is outside the array %s (elements 0 to %d).", nIndex,
+      job.report.WarningFileLine(CurLine(), CurFile(), "Index %d is outside the array %s (elements 0 to %d).", nIndex,
                       pSym->pszName, pSym->nCount - 1);
     if ((pSym->nFlags & VF_TYPEMASK) != VF_BIT) return Src(NewSymLeaf(VARNAME, pSym, nIndex));
   }
@@ -409,7 +409,7 @@ ParseNode* Parser::CallNew(SymbolRecord* pSym) {
 ParseNode* Parser::OnInterrupt(SymbolRecord* pLabel) {
   if (!Pass2()) return nullptr;
   SymbolRecord* pCheck = MainSymbols.LookupOrAdd(AsmLabel(NewLabel()).c_str(), LABELNAME);
-  if (!pCheck) OutOfMemoryLine(CurLine());
+  if (!pCheck) job.report.OutOfMemoryLine(CurLine());
   job.pszIntLabel = pCheck->pszName;
   job.nIntState = 1;
   return BuildCommand(ONINT, LabelLeaf(pLabel), LabelLeaf(pCheck));
@@ -466,7 +466,7 @@ ParseNode* Parser::AtLine() {
 
 ParseNode* Parser::EndAsm() {
   if (!Pass2()) return nullptr;
-  WarningLine(CurLine(), "ENDASM with no Preceeding ASM statement.");
+  job.report.WarningLine(CurLine(), "ENDASM with no Preceeding ASM statement.");
   return EmptyStmt();
 }
 

@@ -1,6 +1,7 @@
 // Generated labels and the used-macro record.
 #include "syntax/macro_use.h"
 
+#include <new>
 #include <cstdio>
 
 #include "base/asm_names.h"
@@ -19,7 +20,7 @@ int LastLabel() { return nLastLabel; }
 
 void MarkMacroUsed(const char* pszName) {
   SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, MACRONAME);
-  if (!pSym) OutOfMemory();
+  if (!pSym) throw std::bad_alloc();
   pSym->nUseCount++;
 }
 
@@ -27,7 +28,7 @@ std::string LabelName(int nLabel) { return AsmLabel(nLabel); }
 
 SymbolRecord* GeneratedLabel(int nLabel) {
   SymbolRecord* pSym = MainSymbols.LookupOrAdd(LabelName(nLabel).c_str(), LABELNAME);
-  if (!pSym) OutOfMemory();
+  if (!pSym) throw std::bad_alloc();
   return pSym;
 }
 

@@ -38,20 +38,17 @@ struct NodeArena {
 static NodeArena Arena;
 
 static ParseNode* AllocNode() {
-  try {
-    if (Arena.blocks.empty()) {
-      Arena.blocks.push_back({std::make_unique<ParseNode[]>(FIRST_BLOCK_NODES), FIRST_BLOCK_NODES});
-    } else if (Arena.nUsed == Arena.blocks[Arena.nBlock].nSize) {
-      // The next block: one handed back earlier, or a new, larger one.
-      if (Arena.nBlock + 1 == Arena.blocks.size()) {
-        int nSize = std::min(Arena.blocks.back().nSize * 2, (int)LARGEST_BLOCK_NODES);
-        Arena.blocks.push_back({std::make_unique<ParseNode[]>(nSize), nSize});
-      }
-      Arena.nBlock++;
-      Arena.nUsed = 0;
+  // A failed allocation unwinds to the compile entry, which reports it.
+  if (Arena.blocks.empty()) {
+    Arena.blocks.push_back({std::make_unique<ParseNode[]>(FIRST_BLOCK_NODES), FIRST_BLOCK_NODES});
+  } else if (Arena.nUsed == Arena.blocks[Arena.nBlock].nSize) {
+    // The next block: one handed back earlier, or a new, larger one.
+    if (Arena.nBlock + 1 == Arena.blocks.size()) {
+      int nSize = std::min(Arena.blocks.back().nSize * 2, (int)LARGEST_BLOCK_NODES);
+      Arena.blocks.push_back({std::make_unique<ParseNode[]>(nSize), nSize});
     }
-  } catch (const std::bad_alloc&) {
-    OutOfMemory();
+    Arena.nBlock++;
+    Arena.nUsed = 0;
   }
   ParseNode* pn = &Arena.blocks[Arena.nBlock].pNodes[Arena.nUsed++];
   *pn = ParseNode();  // a node handed back before keeps its old fields
@@ -70,11 +67,7 @@ void ReleaseNodeArena(const NodeArenaMark& mark) {
 const char* NodeText(const char* pszText) {
   if (!pszText) return nullptr;
   size_t nLen = strlen(pszText);
-  try {
-    Arena.apTexts.emplace_back(new char[nLen + 1]);
-  } catch (const std::bad_alloc&) {
-    OutOfMemory();
-  }
+  Arena.apTexts.emplace_back(new char[nLen + 1]);
   char* psz = Arena.apTexts.back().get();
   memcpy(psz, pszText, nLen + 1);
   return psz;
@@ -182,8 +175,8 @@ int NegateCompare(int nKind) {
 
 int NodeType(const ParseNode* pn) {
   if (pn->nType) return pn->nType;
-  if (pn->nOp == VARNAME) Fatal("Variable '%s' undeclared", pn->pSym ? pn->pSym->pszName : "");
-  Fatal("Untyped node!");
+  if (pn->nOp == VARNAME) ThrowFatal("Variable '%s' undeclared", pn->pSym ? pn->pSym->pszName : "");
+  ThrowFatal("Untyped node!");
 }
 
 const char* OpName(int nKind) {
@@ -235,7 +228,7 @@ const char* OpName(int nKind) {
     case CMPT: return "CMPT";
     case CMPF: return "CMPF";
     case AIN: return "AIN";
-    default: Fatal("Bad op (%d)", nKind);
+    default: ThrowFatal("Bad op (%d)", nKind);
   }
 }
 
@@ -310,9 +303,9 @@ int IsConstExpr(const ParseNode* pn) {
 }
 
 // Folding keeps 32 bits throughout; the caller cuts the result to 16.
-uint32_t Eval(const ParseNode* pn) {
+uint32_t Eval(Reporter& report, const ParseNode* pn) {
   if (!pn) {
-    Error("Not a constant expression.");
+    report.Error("Not a constant expression.");
     return 0;
   }
   switch (pn->nOp) {
@@ -323,8 +316,8 @@ uint32_t Eval(const ParseNode* pn) {
       break;
     case '*': case '+': case '-': case '/': case AND: case OR: case XOR: case SHIFTL:
     case SHIFTR: {
-      uint32_t nRight = Eval(pn->pRight);  // the right operand first
-      uint32_t nLeft = Eval(pn->pLeft);
+      uint32_t nRight = Eval(report, pn->pRight);  // the right operand first
+      uint32_t nLeft = Eval(report, pn->pLeft);
       switch (pn->nOp) {
         case '*': return nLeft * nRight;
         case '+': return nLeft + nRight;
@@ -332,7 +325,7 @@ uint32_t Eval(const ParseNode* pn) {
         case '/':
           if (nRight == 0) {
             const ParseNode* pnAt = pn->pLeft ? pn->pLeft : pn;
-            ErrorPass2(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
+            report.ErrorPass2(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
                        "Eval: Divide by Zero while constant folding.");
             return 0;
           }
@@ -347,6 +340,6 @@ uint32_t Eval(const ParseNode* pn) {
     default:
       break;
   }
-  Error("Not a constant expression.");
+  report.Error("Not a constant expression.");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/reporter.h"
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
@@ -84,5 +85,5 @@ ParseNode* CopyTree(const ParseNode* pn);
 // folding operators), else the count of the parts that are not. Constant
 // time: operator nodes remember the count of their operands.
 int IsConstExpr(const ParseNode* pn);
-uint32_t Eval(const ParseNode* pn);
+uint32_t Eval(Reporter& report, const ParseNode* pn);
 

@@ -53,7 +53,6 @@ CompilerSettings MakeFuzzDir() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static const CompilerSettings s = MakeFuzzDir();
   WriteBytes(s.szCodFile, pData, nSize);
-  ResetReporter();  // the error count of a fresh process, as the console has it
   CodPass(s);
   return 0;
 }

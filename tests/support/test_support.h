@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/platform.h"  // FileExists, shared with the compiler
+#include "base/reporter.h"
 
 struct ProcessResult {
   int nExit = -1;      // exit status; -1 when the process did not exit normally
@@ -41,3 +42,15 @@ std::string StreamText(FILE* fp);
 // environment ("NAME=value" entries, or "NAME" to remove a variable).
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& sDir,
                          const std::vector<std::string>& env = {});
+
+// The message of the fatal fault fn throws (a fault found where no reporter
+// is at hand; the compile entry reports it), or "(none)".
+template <class Fn>
+std::string FatalFaultOf(Fn fn) {
+  try {
+    fn();
+  } catch (const FatalFault& fault) {
+    return fault.sMessage;
+  }
+  return "(none)";
+}

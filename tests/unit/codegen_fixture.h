@@ -24,8 +24,6 @@ class CodeGenTest : public ::testing::Test {
   // The DATA and DEFINE statements the generated code writes out.
   DataTables tables;
   void SetUp() override {
-    ResetReporter();
-    SetReportJob(&job);
     ResetNodeArena();
     ResetCodeGen();
     MainSymbols.Clear();
@@ -35,19 +33,18 @@ class CodeGenTest : public ::testing::Test {
     job.pszSourceName = "T.BAS";
     fpOut = tmpfile();
     fpErr = tmpfile();
-    SetOutput(fpOut);
-    SetErrorStream(fpErr);
+    job.report.SetOutput(fpOut);
+    job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    SetOutput(nullptr);
-    SetErrorStream(nullptr);
+    job.report.SetOutput(nullptr);
+    job.report.SetErrorStream(nullptr);
     fclose(fpOut);
     fclose(fpErr);
     ResetNodeArena();
     ResetCodeGen();
     MainSymbols.Clear();
     GeneratedNames.Clear();
-    ResetReporter();
     job = CompileJob();
   }
 
@@ -57,14 +54,14 @@ class CodeGenTest : public ::testing::Test {
     std::string s = StreamText(fpOut);
     fclose(fpOut);
     fpOut = tmpfile();
-    SetOutput(fpOut);
+    job.report.SetOutput(fpOut);
     return s;
   }
   std::string Errors() {
     std::string s = StreamText(fpErr);
     fclose(fpErr);
     fpErr = tmpfile();
-    SetErrorStream(fpErr);
+    job.report.SetErrorStream(fpErr);
     return s;
   }
 
@@ -120,7 +117,7 @@ class CodeGenTest : public ::testing::Test {
     return p && p->nKind == MACRONAME ? p->nUseCount : 0;
   }
 
-  GenState gs;  // the code generation of the test's trees
+  GenState gs{job.report};  // the code generation of the test's trees
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };

@@ -23,8 +23,6 @@ class CommandsTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   void SetUp() override {
-    ResetReporter();
-    SetReportJob(&job);
     ResetNodeArena();
     ResetCodeGen();
     job = CompileJob();
@@ -33,19 +31,18 @@ class CommandsTest : public ::testing::Test {
     ASSERT_EQ(SeedSymbols(), 0);
     fpOut = tmpfile();
     fpErr = tmpfile();
-    SetOutput(fpOut);
-    SetErrorStream(fpErr);
+    job.report.SetOutput(fpOut);
+    job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    SetOutput(nullptr);
-    SetErrorStream(nullptr);
+    job.report.SetOutput(nullptr);
+    job.report.SetErrorStream(nullptr);
     fclose(fpOut);
     fclose(fpErr);
     ResetNodeArena();
     ResetCodeGen();
     MainSymbols.Clear();
     GeneratedNames.Clear();
-    ResetReporter();
     job = CompileJob();
   }
 
@@ -118,7 +115,7 @@ class CommandsTest : public ::testing::Test {
     return pnItem;
   }
 
-  GenState gs;  // the code generation of the test's statements
+  GenState gs{job.report};  // the code generation of the test's statements
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };

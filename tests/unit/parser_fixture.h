@@ -26,18 +26,15 @@ class ParserTest : public ::testing::Test {
   void TearDown() override {
     if (fpSource) fclose(fpSource);
     fpSource = nullptr;
-    SetErrorStream(nullptr);
+    job.report.SetErrorStream(nullptr);
     if (fpErr) fclose(fpErr);
     fpErr = nullptr;
     ResetNodeArena();
     MainSymbols.Clear();
     GeneratedNames.Clear();
-    ResetReporter();
     job = CompileJob();
   }
   void Reset() {
-    ResetReporter();
-    SetReportJob(&job);
     ResetNodeArena();
     ResetLabels();
     pProgram = nullptr;
@@ -57,7 +54,7 @@ class ParserTest : public ::testing::Test {
     rewind(fpSource);
     job.fpSource = fpSource;
     fpErr = tmpfile();
-    SetErrorStream(fpErr);
+    job.report.SetErrorStream(fpErr);
     try {
       ParseSession session(job);
       job.nPass = 0;

@@ -22,18 +22,15 @@ class AllocTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   void SetUp() override {
-    ResetReporter();
-    SetReportJob(&job);
     job = CompileJob();
     MainSymbols.Clear();
     for (BankRange& b : aBanksIn) b = BankRange();
     fpOut = tmpfile();
     fpErr = tmpfile();
-    SetOutput(fpOut);
-    SetErrorStream(fpErr);
+    job.report.SetOutput(fpOut);
+    job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    ResetReporter();
     MainSymbols.Clear();
     fclose(fpOut);
     fclose(fpErr);

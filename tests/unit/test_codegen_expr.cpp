@@ -167,7 +167,7 @@ TEST_F(ExprCode, OperandTexts) {
   for (const Case& c : aCases) {
     SCOPED_TRACE(c.pszText ? c.pszText : "compare");
     if (c.pszText) {
-      EXPECT_EQ(OperandText(c.pn), c.pszText);
+      EXPECT_EQ(OperandText(job.report, c.pn), c.pszText);
     }
     EXPECT_EQ(CGTypeLetter(c.pn), c.cLetter);
   }
@@ -180,36 +180,33 @@ TEST_F(ExprCode, OperandTexts) {
 
 TEST_F(ExprCode, LabelsFromL10000KeepTheirBareName) {
   for (int i = 0; i < 10000; i++) NewLabel();
-  EXPECT_EQ(OperandText(LabelNode(10000)), "L10000");
-  EXPECT_EQ(OperandText(LabelNode(9999)), "L09999");
+  EXPECT_EQ(OperandText(job.report, LabelNode(10000)), "L10000");
+  EXPECT_EQ(OperandText(job.report, LabelNode(9999)), "L09999");
 }
 
 TEST_F(ExprCode, OperandFailures) {
   ParseNode* pnIs = NewLeaf(IS, 0);
   pnIs->nLine = 4;
   pnIs->pszFile = "T.BAS";
-  EXPECT_EQ(OperandText(pnIs), "000h");
+  EXPECT_EQ(OperandText(job.report, pnIs), "000h");
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 4: IS keyword only valid in a CASE statement expression.");
 
+  // Faults of a broken tree: those found without a reporter unwind with
+  // their text, the others are reported as fatal errors.
   ParseNode* pnUntyped = Var("u", 0);
-  EXPECT_THROW(CGTypeLetter(pnUntyped), CompileAbort);
-  EXPECT_THROW(CGTypeSize(3), CompileAbort);
-  EXPECT_THROW(OperandText(Bin('+', Num(1), Num(2))), CompileAbort);
+  EXPECT_EQ(FatalFaultOf([&] { CGTypeLetter(pnUntyped); }), "Bad variable type (0)\n");
+  EXPECT_EQ(FatalFaultOf([] { CGTypeSize(3); }), "CGTypeSize: Bad type (3)");
+  EXPECT_EQ(FatalFaultOf([&] { OperandText(job.report, Bin('+', Num(1), Num(2))); }), "Bad val op = 43");
+  ParseNode* pnNoArgs = Bin('+', Var("a"), nullptr);
+  pnNoArgs->nTemp = 1;
+  EXPECT_EQ(FatalFaultOf([&] { GenNode(gs, pnNoArgs); }).rfind("No args l=", 0), 0u);
+  EXPECT_EQ(Errors(), "");
   EXPECT_THROW(Gen(Let(Var("x"), Var("undeclared", 0))), CompileAbort);
   ParseNode* pnBad = NewNode(NODEKIND_LIMIT, nullptr, nullptr, nullptr);
   EXPECT_THROW(Gen(pnBad), CompileAbort);
-  ParseNode* pnNoArgs = Bin('+', Var("a"), nullptr);
-  pnNoArgs->nTemp = 1;
-  EXPECT_THROW(GenNode(gs, pnNoArgs), CompileAbort);
-  std::string sErrors = Errors();
-  const std::string sExpect =
-      "\nFATAL ERROR: Bad variable type (0)\n\n"
-      "\nFATAL ERROR: CGTypeSize: Bad type (3)\n"
-      "\nFATAL ERROR: Bad val op = 43\n"
-      "\nFATAL ERROR: Internal: Undeclared variable (undeclared)\n"
-      "\nFATAL ERROR: Internal: Bad parse tree nOp value.\n";
-  EXPECT_EQ(sErrors.substr(0, sExpect.size()), sExpect);
-  EXPECT_NE(sErrors.find("\nFATAL ERROR: No args l="), std::string::npos);
+  EXPECT_EQ(Errors(),
+            "\nFATAL ERROR: Internal: Undeclared variable (undeclared)\n"
+            "\nFATAL ERROR: Internal: Bad parse tree nOp value.\n");
 }
 
 TEST_F(ExprCode, LongProgramsNeedNoDeepRecursion) {

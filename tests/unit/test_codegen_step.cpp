@@ -34,10 +34,10 @@ TEST_F(CodeGenStep, SectionsInOrder) {
   ParseNode* pnDefine = NewNode(DEFINE, nullptr, nullptr, nullptr);
   pnDefine->pSym = Sym("CLOCK", DEFINENAME, 0);
   pnDefine->pszText = NodeText("20");
-  tables.AddDefine(pnDefine, 1, nullptr, "PROG.BAS");
+  tables.AddDefine(job.report, pnDefine, 1, nullptr, "PROG.BAS");
   ParseNode* pnData = Num(10);
   pnData->nModifier = 2;
-  tables.AddEepromItem(nullptr, pnData, nullptr, 2, nullptr, "PROG.BAS");
+  tables.AddEepromItem(job.report, nullptr, pnData, nullptr, 2, nullptr, "PROG.BAS");
   ParseNode* pnProgram = Let(Declared("x", VF_WORD),
                              Bin('*', Bin('+', Declared("a", VF_BYTE), Declared("b", VF_BYTE)),
                                  Declared("c", VF_BYTE)));

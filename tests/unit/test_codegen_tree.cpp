@@ -9,6 +9,7 @@
 
 #include "base/compile_job.h"
 #include "base/reporter.h"
+#include "support/test_support.h"
 #include "syntax/parse_node.h"
 #include "syntax/statement_store.h"
 
@@ -20,19 +21,16 @@ class TreeTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   void SetUp() override {
-    ResetReporter();
-    SetReportJob(&job);
     ResetNodeArena();
     job.nPass = 1;
     job.wFlags = 0;
     fpErr = tmpfile();
-    SetErrorStream(fpErr);
+    job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    SetErrorStream(nullptr);
+    job.report.SetErrorStream(nullptr);
     fclose(fpErr);
     ResetNodeArena();
-    ResetReporter();
     job.nPass = 0;
   }
   std::string Messages() {
@@ -46,7 +44,7 @@ class TreeTest : public ::testing::Test {
   static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
   static ParseNode* Bin(int nOp, ParseNode* l, ParseNode* r) { return NewNode(nOp, l, r, nullptr); }
   // The folded value as the parser stores it: Eval cut to 16 bits.
-  static int Fold(ParseNode* pn) { return static_cast<int>(Eval(pn) & 0xFFFF); }
+  int Fold(ParseNode* pn) { return static_cast<int>(Eval(job.report, pn) & 0xFFFF); }
 
   SymbolRecord MakeSym(const char* pszName, int nKind, int nFlags, int nValue = 0) {
     SymbolRecord s{};
@@ -86,7 +84,7 @@ TEST_F(TreeTest, FoldsIn32BitsAndCutsAtTheEnd) {
     EXPECT_EQ(Fold(c.pn), c.nExpect);
   }
   EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(Reporter.nErrors, 0);
+  EXPECT_EQ(job.report.nErrors, 0);
 }
 
 TEST_F(TreeTest, DivideByZeroReportsAtTheLeftOperand) {
@@ -95,14 +93,14 @@ TEST_F(TreeTest, DivideByZeroReportsAtTheLeftOperand) {
   pnTen->pszFile = "PROG.BAS";
   // the divisor is itself folded first: 10 / (2 - 2)
   ParseNode* pn = Bin('/', pnTen, Bin('-', Num(2), Num(2)));
-  EXPECT_EQ(Eval(pn), 0u);
+  EXPECT_EQ(Eval(job.report, pn), 0u);
   EXPECT_EQ(Messages(), "\nPROG.BAS\tERROR Line 7: Eval: Divide by Zero while constant folding.");
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(job.report.nErrors, 1);
 
   // In parse pass 1 the same fold says nothing; pass 2 reports it once.
   job.nPass = 0;
-  EXPECT_EQ(Eval(pn), 0u);
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(Eval(job.report, pn), 0u);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(TreeTest, NonConstantLeavesAndOperators) {
@@ -124,9 +122,9 @@ TEST_F(TreeTest, NonConstantLeavesAndOperators) {
   EXPECT_EQ(IsConstExpr(NewUnary('~', Num(5))), 1);
 
   // where a constant is required, MOD is reported (form without a line)
-  EXPECT_EQ(Eval(pnMod), 0u);
+  EXPECT_EQ(Eval(job.report, pnMod), 0u);
   EXPECT_EQ(Messages(), "\nERROR: Not a constant expression.");
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(TreeTest, ConstructorsFillTheLeafFields) {
@@ -224,16 +222,12 @@ TEST_F(TreeTest, OpNamesAndTypeFailures) {
   EXPECT_STREQ(OpName(NEXTM), "NEXTM");
   EXPECT_STREQ(OpName(AIN), "AIN");
   EXPECT_STREQ(OpName(LNXOR), "LNXOR");
-  EXPECT_THROW(OpName(GOTO), CompileAbort);
+  EXPECT_EQ(FatalFaultOf([] { OpName(GOTO); }), "Bad op (396)");
 
   SymbolRecord sVar = MakeSym("count", VARNAME, 0);
-  EXPECT_THROW(NodeType(NewSymLeaf(VARNAME, &sVar, 0)), CompileAbort);
-  EXPECT_THROW(NodeType(Bin('+', Num(1), Num(2))), CompileAbort);
+  EXPECT_EQ(FatalFaultOf([&] { NodeType(NewSymLeaf(VARNAME, &sVar, 0)); }), "Variable 'count' undeclared");
+  EXPECT_EQ(FatalFaultOf([&] { NodeType(Bin('+', Num(1), Num(2))); }), "Untyped node!");
   EXPECT_EQ(NodeType(Num(1)), VF_WORD);
-  EXPECT_EQ(Messages(),
-            "\nFATAL ERROR: Bad op (396)\n"
-            "\nFATAL ERROR: Variable 'count' undeclared\n"
-            "\nFATAL ERROR: Untyped node!\n");
 }
 
 TEST_F(TreeTest, ArenaHoldsManyNodesAndResets) {

@@ -52,12 +52,12 @@ TEST_F(CommandActions, OutputIntoElementWithDeepIndex) {
   Parsed("A VAR BYTE\nB VAR BYTE\nD VAR BYTE\nAR VAR BYTE[10]\n"
          "READ 5, AR[(A + B) * (D + 1)]\n");
   FILE* fpOut = tmpfile();
-  SetOutput(fpOut);
-  GenState gs;
+  job.report.SetOutput(fpOut);
+  GenState gs{job.report};
   ParseNode* pn = const_cast<ParseNode*>(LastStatement(pProgram));
   AllocTemps(gs, pn, 0);
   GenNode(gs, pn);
-  SetOutput(nullptr);
+  job.report.SetOutput(nullptr);
   fflush(fpOut);
   rewind(fpOut);
   std::string s;

@@ -80,7 +80,7 @@ TEST_F(Builders, I2CStrMessagesAtTheDataPinLineAndTheBuildGoesOn) {
             "\nT.BAS\tERROR Line 12: \"STR\" modifier can only be used with a variable."
             "\nT.BAS\tERROR Line 12: \"STR\" modifier can only be used with a BYTE or WORD "
             "variable.");
-  EXPECT_EQ(Reporter.nErrors, 3);
+  EXPECT_EQ(job.report.nErrors, 3);
 }
 
 TEST_F(Builders, FixedSequences) {
@@ -252,7 +252,7 @@ TEST_F(Builders, UsbErrorsEchoTheLineWhenVerbose) {
   testing::internal::CaptureStdout();
   BuildUsb(job, USBIN, Num(1), Word("x"), Num(5), Label("go"), fpSource, 2);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nLine 00002:\tUSBIN 1, x, 5, go");
-  EXPECT_EQ(Reporter.nErrors, 2);
+  EXPECT_EQ(job.report.nErrors, 2);
   fclose(fpSource);
 }
 

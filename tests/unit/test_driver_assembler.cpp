@@ -26,7 +26,6 @@ void WriteFakeAssembler(const std::string& sPath, const std::string& sRecord, co
 class Assembler : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetReporter();
     settings.szAssembler = dir.File("fakeasm");
     settings.szAsmFile = dir.File("my prog.ASM");
     settings.szAsmErrorFile = dir.File("my prog.ERR");
@@ -34,11 +33,10 @@ class Assembler : public ::testing::Test {
     WriteFile(settings.szAsmErrorFile, "old errors\n");
     WriteFakeAssembler(settings.szAssembler, dir.File("argv.txt"), settings.szAsmErrorFile);
   }
-  void TearDown() override { ResetReporter(); }
 
-  int Run() {
+  int Run(int nCompileWarnings = 0) {
     testing::internal::CaptureStdout();
-    int r = RunAssembler(settings);
+    int r = RunAssembler(settings, nCompileWarnings);
     sOut = testing::internal::GetCapturedStdout();
     return r;
   }
@@ -69,8 +67,7 @@ TEST_F(Assembler, ArgumentVectorAndErrorFile) {
 
 TEST_F(Assembler, SuppressedStillDeletesTheOldErrorFile) {
   settings.bRunAssembler = 0;
-  Reporter.nWarnings = 2;  // the last warning line gets its end
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(2), 0);  // the last of the compile's warning lines gets its end
   EXPECT_EQ(sOut, "\n");
   EXPECT_FALSE(FileExists(settings.szAsmErrorFile));
   EXPECT_FALSE(FileExists(dir.File("argv.txt")));

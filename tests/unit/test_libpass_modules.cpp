@@ -25,8 +25,6 @@ class LibPassTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   void SetUp() override {
-    ResetReporter();
-    SetReportJob(&job);
     job = CompileJob();
     MainSymbols.Clear();
     job.pszBanner = "KZL Test Banner";
@@ -36,11 +34,10 @@ class LibPassTest : public ::testing::Test {
     job.pszMacFile = dir.File("PROG.MAC");
     fpAsm = tmpfile();
     fpErr = tmpfile();
-    SetOutput(fpAsm);
-    SetErrorStream(fpErr);
+    job.report.SetOutput(fpAsm);
+    job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    ResetReporter();
     MainSymbols.Clear();
     fclose(fpAsm);
     fclose(fpErr);
@@ -88,7 +85,7 @@ TEST_F(LibPassTest, CopiesTheModulesOfUsedMacros) {
                       kMacTail);
   EXPECT_EQ(sErr, "");
   // The reporter writes to the assembly file again.
-  Write("after");
+  job.report.Write("after");
   EXPECT_EQ(StreamText(fpAsm), "after");
 }
 

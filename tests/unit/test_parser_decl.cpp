@@ -62,9 +62,9 @@ TEST_F(ParserTest, DefineKeepsTheRawTextOfTheLine) {
   EXPECT_EQ(Messages(), "");
   EXPECT_EQ(Sym("OSC")->nKind, DEFINENAME);
   FILE* fp = tmpfile();
-  SetOutput(fp);
+  job.report.SetOutput(fp);
   WriteDefines(job, tables);
-  SetOutput(nullptr);
+  job.report.SetOutput(nullptr);
   rewind(fp);
   std::string s;
   for (int c; (c = fgetc(fp)) != EOF;) s += (char)c;

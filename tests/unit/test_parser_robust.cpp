@@ -13,7 +13,7 @@ TEST_F(ParserTest, DeepNestingStopsTheFileWithOneError) {
   EXPECT_EQ(nResult1, 1);
   EXPECT_EQ(nResult2, 1);
   EXPECT_EQ(Sym("Y"), nullptr);  // the rest of the file is not parsed
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(ParserTest, ModerateNestingParses) {
@@ -36,7 +36,7 @@ TEST_F(ParserTest, NulAndHighBytesAreSkipped) {
   sSource += std::string("\0\0\xff", 3);
   sSource += "\nX = 2\n";
   Compile(sSource);
-  EXPECT_EQ(Reporter.nErrors, 0);
+  EXPECT_EQ(job.report.nErrors, 0);
   EXPECT_EQ(TreeText(LastStatement(pProgram)), "(= X 2)");
 }
 
@@ -55,7 +55,7 @@ TEST_F(ParserTest, GarbageNeverCrashes) {
     Reset();
     Compile(pszInput);
     EXPECT_FALSE(bAborted) << pszInput;
-    EXPECT_GT(Reporter.nErrors, 0) << pszInput;
+    EXPECT_GT(job.report.nErrors, 0) << pszInput;
   }
 }
 
@@ -83,7 +83,7 @@ TEST_F(ParserTest, RandomBytesNeverCrash) {
 // even when its pass-2 parse gets through: the stop is reported once.
 TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
   FILE* fpErrors = tmpfile();
-  SetErrorStream(fpErrors);
+  job.report.SetErrorStream(fpErrors);
   FILE* fpOne = tmpfile();
   FILE* fpTwo = tmpfile();
   fputs(("X VAR BYTE\nX = " + std::string(200, '(') + "\n").c_str(), fpOne);
@@ -97,7 +97,7 @@ TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
     SourceScanner scanner(job, fpOne, stdout, 256);
     EXPECT_EQ(ParseProgram(session, scanner), 1);
   }
-  EXPECT_EQ(Reporter.nErrors, 0);
+  EXPECT_EQ(job.report.nErrors, 0);
   job.fpSource = fpTwo;
   job.nPass = 1;
   {
@@ -109,7 +109,7 @@ TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
   std::string s;
   for (int c; (c = fgetc(fpErrors)) != EOF;) s += (char)c;
   EXPECT_EQ(s, "\nT.BAS\tERROR Line 2: Parser stack overflow");
-  SetErrorStream(nullptr);
+  job.report.SetErrorStream(nullptr);
   fclose(fpErrors);
   fclose(fpOne);
   fclose(fpTwo);
@@ -121,7 +121,7 @@ TEST_F(ParserTest, StopIsReportedAtTheLineWhereParsingStopped) {
   // The parser reads on to the end of the file before it gives up.
   Compile("X VAR BYTE\nX[\n\n\nX = 1\n");
   EXPECT_EQ(Messages(), "\nT.BAS\tERROR Line 2: Syntax error; the rest of the file is not parsed.");
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(ParserTest, StatementAfterASyntaxErrorReportsItsOwnError) {

@@ -30,8 +30,6 @@ class IncludeTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   void SetUp() override {
-    ResetReporter();
-    SetReportJob(&job);
     ResetNodeArena();
     job = CompileJob();
     ASSERT_EQ(SeedSymbols(), 0);
@@ -41,10 +39,9 @@ class IncludeTest : public ::testing::Test {
     job.ppszIncludeDirs = {tmp.Path() + "/"};
     job.nIncludeDirs = 1;
     fpErr = tmpfile();
-    SetErrorStream(fpErr);
+    job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    ResetReporter();
     fclose(job.fpSource);
     fclose(fpErr);
   }
@@ -63,7 +60,7 @@ TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
   EXPECT_EQ(pn->nOp, EMPTY);
   EXPECT_EQ(StreamText(fpErr), "\n" + tmp.File("MAIN.BAS") + "\tERROR Line 1: INCLUDE file " +
                                 tmp.File("MAIN.BAS") + " is already being included.");
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
@@ -79,8 +76,7 @@ TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
   EXPECT_EQ(job.wFlags, CF_SOURCECOMMENTS);
   // The chain of files being parsed is empty again: no false cycle.
   job.nPass = 1;
-  ResetReporter();
-  SetErrorStream(fpErr);
+  job.report.SetErrorStream(fpErr);
   EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
   EXPECT_EQ(StreamText(fpErr).find("already being included"), std::string::npos);
 }
@@ -109,7 +105,7 @@ TEST_F(NestedParseTest, MessagesNameTheIncludedFileAndItsLines) {
             "\n" + sMain + "\tWARNING Line 2: 70000 Numeric overflow, value truncated." +
             "\n" + sSub + "\tWARNING Line 2: 70002 Numeric overflow, value truncated." +
             "\n" + sMain + "\tWARNING Line 4: 70001 Numeric overflow, value truncated.");
-  EXPECT_EQ(Reporter.nErrors, 0);
+  EXPECT_EQ(job.report.nErrors, 0);
   EXPECT_EQ(job.pszSourceName, sMain);
 }
 
@@ -117,7 +113,7 @@ TEST_F(NestedParseTest, MissingFileIsOneErrorAtTheIncludeLine) {
   std::string sMessages = RunPasses("' first\nINCLUDE \"sub/NOPE\"\n");
   EXPECT_EQ(sMessages, "\n" + tmp.File("MAIN.BAS") + "\tERROR Line 2: Unable to open INCLUDE file " +
                            CurrentDirectory() + "sub/NOPE.BAS.");
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(NestedParseTest, FileBesideTheIncludingFileIsFoundAfterTheIncludeDirectories) {
@@ -131,7 +127,7 @@ TEST_F(NestedParseTest, FileBesideTheIncludingFileIsFoundAfterTheIncludeDirector
   std::string sMessages = RunPasses("X VAR WORD\nINCLUDE \"sub/A\"\n");
   EXPECT_EQ(sMessages, "\n" + tmp.File("sub/BB.BAS") + "\tWARNING Line 1: 70001 Numeric overflow, value truncated." +
                            "\n" + tmp.File("CC.BAS") + "\tWARNING Line 1: 70003 Numeric overflow, value truncated.");
-  EXPECT_EQ(Reporter.nErrors, 0);
+  EXPECT_EQ(job.report.nErrors, 0);
 }
 
 TEST_F(NestedParseTest, IncludeCycleIsReportedOncePerPassTwo) {
@@ -140,7 +136,7 @@ TEST_F(NestedParseTest, IncludeCycleIsReportedOncePerPassTwo) {
   std::string sMessages = RunPasses("INCLUDE \"BB\"\n");
   EXPECT_EQ(sMessages, "\n" + tmp.File("BB.BAS") + "\tERROR Line 1: INCLUDE file " + tmp.File("MAIN.BAS") +
                            " is already being included.");
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {

@@ -60,17 +60,14 @@ class RawReaderTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   void SetUp() override {
-    ResetReporter();
-    SetReportJob(&job);
     job = CompileJob();
     job.nPass = 1;
     job.pszSourceName = "T.BAS";
     ASSERT_EQ(SeedSymbols(), 0);
     fpErr = tmpfile();
-    SetErrorStream(fpErr);
+    job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    ResetReporter();
     for (FILE* fp : files) fclose(fp);
     fclose(fpErr);
   }
@@ -100,7 +97,7 @@ TEST_F(RawReaderTest, BlockEndsAtTheTerminatorAnywhere) {
   EXPECT_EQ(ReadBlockUntil("ENDASM", s, 8192, scanner), 6);
   EXPECT_EQ(s, "\n abc\n");
   EXPECT_EQ(StreamText(fpErr), "\nT.BAS\tERROR Line 4: End of file in ASM block");
-  EXPECT_EQ(Reporter.nErrors, 1);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(RawReaderTest, BlockSizeLimit) {

@@ -30,16 +30,13 @@ class ScannerTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   void SetUp() override {
-    ResetReporter();
-    SetReportJob(&job);
     job = CompileJob();
     job.pszSourceName = "T.BAS";
     ASSERT_EQ(SeedSymbols(), 0);
     fpErr = tmpfile();
-    SetErrorStream(fpErr);
+    job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    ResetReporter();
     for (FILE* fp : files) fclose(fp);
     fclose(fpErr);
   }
@@ -146,7 +143,7 @@ TEST_F(ScannerTest, PassTwoMessages) {
   const char* pszText = "70000 99999999999\n\t{x .XYZ %2 $ . \"open\n";
   EXPECT_EQ(Scan(pszText, 0), "#4464 #65535 NL 517:x #2 517:open NL NL");
   EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(Reporter.nErrors, 0);
+  EXPECT_EQ(job.report.nErrors, 0);
   EXPECT_EQ(Scan(pszText, 1), "#4464 #65535 NL 517:x #2 517:open NL NL");
   EXPECT_EQ(Messages(),
             "\nT.BAS\tWARNING Line 1: 70000 Numeric overflow, value truncated."
@@ -157,8 +154,8 @@ TEST_F(ScannerTest, PassTwoMessages) {
             "\n\tWARNING Line 2: Bad token \"$\"."
             "\n\tWARNING Line 2: Bad token \".\"."
             "\n\tWARNING Line 2: Bad token \"\"\".");
-  EXPECT_EQ(Reporter.nErrors, 1);
-  EXPECT_EQ(Reporter.nWarnings, 7);
+  EXPECT_EQ(job.report.nErrors, 1);
+  EXPECT_EQ(job.report.nWarnings, 7);
 }
 
 TEST_F(ScannerTest, TokenBufferOverflow) {
