@@ -71,4 +71,9 @@ struct CompileJob {
   bool bLineContinued = false;
   // The DEFINE names of the library, read when the first DEFINE is met.
   DefineNameList defineNames;
+  // The generated labels handed out so far, by the command builders while
+  // pass 2 parses and by the code generation after it: one sequence, so
+  // that L00001, L00002 ... follow the program's order.
+  int nLastLabel = 0;
+  int NewLabel() { return ++nLastLabel; }
 };

@@ -24,7 +24,6 @@
 // Every per-compile table back to its start, so that a second compile in the
 // same process begins exactly like the first.
 static void ResetCompileState() {
-  ResetCodeGen();
   ResetNodeArena();
 }
 

@@ -141,7 +141,7 @@ static void GenProgram(GenState& gs, const StatementStore& program, const TempDe
 
 int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, const StatementStore& program) {
   if (!program.Count()) return -1;
-  GenState gs(job.report);
+  GenState gs(job);
   TempDecisions decisions = AllocProgramTemps(gs, program);
 
   WriteDefines(job, tables);

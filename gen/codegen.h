@@ -16,4 +16,4 @@ int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, Pars
 // Every table and counter of code generation back to its start: the label
 // counter, temporaries, argument and control stacks, DATA and DEFINE tables.
 // Called at the start of each compile, before the parse passes.
-void ResetCodeGen();
+

@@ -39,7 +39,7 @@ static void TestOperand(GenState& gs, ParseNode* pnCond, bool bJumpIfTrue, const
   std::string sName = bJumpIfTrue ? "CMPT?" : "CMPF?";
   sName += CGTypeLetter(pnOperand);
   sName += 'L';
-  WriteMacroCall(gs.report, sName, OperandText(gs.report, pnOperand) + ", " + sLabel);
+  WriteMacroCall(gs.report, sName, OperandText(gs.job, pnOperand) + ", " + sLabel);
 }
 
 void JumpIfFalse(GenState& gs, ParseNode* pnCond, int nLabel) {
@@ -70,8 +70,8 @@ int GenIf(GenState& gs, ParseNode* pn) {
     }
     return 0;
   }
-  int nA = NewLabel();
-  int nB = NewLabel();
+  int nA = gs.job.NewLabel();
+  int nB = gs.job.NewLabel();
   Push(gs, IF, nA, nB, pn);
   JumpIfFalse(gs, pnCond, nA);
   return 0;
@@ -106,8 +106,8 @@ int GenEndif(GenState& gs, ParseNode* pn) {
 }
 
 int GenWhile(GenState& gs, ParseNode* pn) {
-  int nA = NewLabel();
-  int nB = NewLabel();
+  int nA = gs.job.NewLabel();
+  int nB = gs.job.NewLabel();
   Push(gs, WHILE, nA, nB, pn);
   DefineLabel(gs.report, nA);
   JumpIfFalse(gs, pn->pLeft, nB);
@@ -129,8 +129,8 @@ int GenWend(GenState& gs, ParseNode* pn) {
 // FOR: the start assignment, the loop top with the end test (a jump to the
 // exit when the counter has passed the limit); NEXT steps and jumps back.
 int GenFor(GenState& gs, ParseNode* pn) {
-  int nA = NewLabel();
-  int nB = NewLabel();
+  int nA = gs.job.NewLabel();
+  int nB = gs.job.NewLabel();
   Push(gs, FOR, nA, nB, pn, pn->pTarget);
   GenNode(gs, pn->pLeft);
   DefineLabel(gs.report, nA);
@@ -174,8 +174,8 @@ int GenNext(GenState& gs, ParseNode* pn) {
 }
 
 int GenSelect(GenState& gs, ParseNode* pn) {
-  int nA = NewLabel();
-  int nB = NewLabel();
+  int nA = gs.job.NewLabel();
+  int nB = gs.job.NewLabel();
   ParseNode* pnValue = pn->pLeft;
   Push(gs, SELECT, nA, nB, pn, pnValue);
   if (!pnValue) return 0;
@@ -273,13 +273,13 @@ int GenCase(GenState& gs, ParseNode* pn) {
 
   std::vector<int> anBodyLabels;
   for (size_t i = 0; i < apItems.size(); i++) {
-    int nLabel = NewLabel();
+    int nLabel = gs.job.NewLabel();
     gs.blocks.back().nLabelA = nLabel;
     bool bFirst = i + 1 == apItems.size();
     CaseItem(gs, apItems[i], select, gs.blocks.back(), bFirst);
     if (!bFirst) anBodyLabels.push_back(nLabel);
   }
-  if (apItems.empty()) gs.blocks.back().nLabelA = NewLabel();
+  if (apItems.empty()) gs.blocks.back().nLabelA = gs.job.NewLabel();
   for (int nLabel : anBodyLabels) {
     ParseNode* pnDef = NewSymLeaf(LABELDEF, GeneratedLabel(nLabel), 0);
     pnDef->nType = VF_SYSTEM;

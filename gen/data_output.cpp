@@ -43,7 +43,7 @@ static std::string Hex4(const char* pszPrefix, unsigned wValue) { return pszPref
 
 // The slots of one list item, in source order. A list is written whole, so
 // it takes as many items as it has (no stack limit here).
-static void CollectItem(Reporter& report, ParseNode* pn, std::vector<ArgSlot>& aSlots) {
+static void CollectItem(const CompileJob& job, ParseNode* pn, std::vector<ArgSlot>& aSlots) {
   ArgSlot slot;
   switch (pn->nOp) {
     case EEORG:
@@ -62,27 +62,27 @@ static void CollectItem(Reporter& report, ParseNode* pn, std::vector<ArgSlot>& a
       aSlots.push_back(slot);
       break;
     default:
-      aSlots.push_back(MakeArgSlot(report, pn));
+      aSlots.push_back(MakeArgSlot(job, pn));
       break;
   }
 }
 
-static void WriteDataList(Reporter& report, ParseNode* pnList) {
+static void WriteDataList(const CompileJob& job, ParseNode* pnList) {
   std::vector<ParseNode*> apItems;  // last item first
   ParseNode* p = pnList;
   for (; p && p->nOp == ','; p = p->pLeft)
     if (p->pRight) apItems.push_back(p->pRight);
   if (p) apItems.push_back(p);
   std::vector<ArgSlot> aSlots;
-  for (auto it = apItems.rbegin(); it != apItems.rend(); ++it) CollectItem(report, *it, aSlots);
+  for (auto it = apItems.rbegin(); it != apItems.rend(); ++it) CollectItem(job, *it, aSlots);
   for (const ArgSlot& slot : aSlots) {
     if (slot.cType == 0) {
-      report.Write("\n%s", slot.sText.c_str());
+      job.report.Write("\n%s", slot.sText.c_str());
     } else if (slot.cExtra == 4) {
-      report.WriteIndented("DE LOW\t%s", slot.sText.c_str());
-      report.WriteIndented("DE HIGH\t%s", slot.sText.c_str());
+      job.report.WriteIndented("DE LOW\t%s", slot.sText.c_str());
+      job.report.WriteIndented("DE HIGH\t%s", slot.sText.c_str());
     } else {
-      report.WriteIndented("DE\t%s", slot.sText.c_str());
+      job.report.WriteIndented("DE\t%s", slot.sText.c_str());
     }
   }
 }
@@ -113,7 +113,7 @@ void WriteEepromData(const CompileJob& job, const DataTables& tables) {
       job.report.WriteIndented("ORG $ + ");
       job.report.WriteHexValue(ItemValue(pn->pLeft) * CGTypeSize(pn->nModifier));
     } else {
-      WriteDataList(job.report, pn);
+      WriteDataList(job, pn);
     }
   }
   job.report.Write("\n");

@@ -48,20 +48,20 @@ int CGTypeSize(int nType) {
 // Generated labels are named L and five digits; from L10000 on they no
 // longer begin with "L0", so a name of L and digits only whose number the
 // counter has already handed out counts as generated too.
-static bool IsGeneratedLabelName(const char* pszName) {
+static bool IsGeneratedLabelName(const CompileJob& job, const char* pszName) {
   if (pszName[0] != 'L') return false;
   if (pszName[1] == '0') return true;
   size_t nDigits = strspn(pszName + 1, "0123456789");
   if (nDigits < 5 || pszName[1 + nDigits] != '\0') return false;
-  return atol(pszName + 1) <= LastLabel();
+  return atol(pszName + 1) <= job.nLastLabel;
 }
 
-std::string OperandText(Reporter& report, const ParseNode* pn) {
+std::string OperandText(const CompileJob& job, const ParseNode* pn) {
   if (pn->nTemp) return "T" + std::to_string(pn->nTemp);
   const SymbolRecord* pSym = pn->pSym;
   switch (pn->nOp) {
     case IS:
-      report.ErrorPass2(pn->pSrcFile, pn->nLine, pn->pszFile,
+      job.report.ErrorPass2(pn->pSrcFile, pn->nLine, pn->pszFile,
                  "IS keyword only valid in a CASE statement expression.");
       return AsmHex(0);
     case TEMPVAR:
@@ -76,7 +76,7 @@ std::string OperandText(Reporter& report, const ParseNode* pn) {
       return sText;
     }
     case LABELNAME:
-      return AsmPrefix(IsGeneratedLabelName(pSym->pszName)) + std::string(pSym->pszName);
+      return AsmPrefix(IsGeneratedLabelName(job, pSym->pszName)) + std::string(pSym->pszName);
     case CONNAME:
       return AsmPrefix(pSym->nFlags & (VF_ALIAS | VF_SYSTEM)) + std::string(pSym->pszName);
     case DATANAME:

@@ -6,6 +6,7 @@
 
 #include "syntax/macro_use.h"
 
+struct CompileJob;
 struct GenState;
 struct Reporter;
 struct ParseNode;
@@ -16,7 +17,7 @@ char CGTypeLetter(const ParseNode* pn);
 // Bytes of one element of a type word: 1 for a bit or byte, 2 for a word.
 int CGTypeSize(int nType);
 // The operand text of a node ("_count", "T1", "00Ah", "_buf + 00004h").
-std::string OperandText(Reporter& report, const ParseNode* pn);
+std::string OperandText(const CompileJob& job, const ParseNode* pn);
 
 // A macro call: new line, tab, the name, a tab and the operands joined by
 // ", ". The name is recorded as used unless bRecord is 0.

@@ -41,16 +41,16 @@ static void GenBothOperands(GenState& gs, ParseNode* pn) {
 
 // The call of a typed macro: the operation's name, '?', one type letter per
 // operand, and the operands in the same order.
-static void WriteTypedCall(Reporter& report, const std::string& sOp, std::initializer_list<const ParseNode*> operands,
+static void WriteTypedCall(GenState& gs, const std::string& sOp, std::initializer_list<const ParseNode*> operands,
                            int bRecordUse = 1) {
   std::string sName = sOp + '?';
   std::string sArgs;
   for (const ParseNode* pn : operands) {
     sName += CGTypeLetter(pn);
     if (!sArgs.empty()) sArgs += ", ";
-    sArgs += OperandText(report, pn);
+    sArgs += OperandText(gs.job, pn);
   }
-  WriteMacroCall(report, sName, sArgs, bRecordUse);
+  WriteMacroCall(gs.report, sName, sArgs, bRecordUse);
 }
 
 // x = value. A plain copy between simple operands is a MOVE line that the
@@ -61,7 +61,7 @@ static void GenAssignment(GenState& gs, ParseNode* pn) {
   if (pnDest->nOp == VARNAME) {
     switch (pnValue->nOp) {
       case VARNAME: case NUMBER: case IS: case CASEVALUE: case CONNAME: case DATANAME: {
-        WriteTypedCall(gs.report, "MOVE", {pnValue, pnDest}, 0);
+        WriteTypedCall(gs, "MOVE", {pnValue, pnDest}, 0);
         break;
       }
       default:
@@ -82,7 +82,7 @@ static void GenAssignment(GenState& gs, ParseNode* pn) {
 static void GenUnary(GenState& gs, ParseNode* pn) {
   GenBothOperands(gs, pn);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
-  WriteTypedCall(gs.report, OpName(pn->nOp), {pn->pRight, pnDest});
+  WriteTypedCall(gs, OpName(pn->nOp), {pn->pRight, pnDest});
 }
 
 // Store into an array element. Without a value of its own the node names
@@ -96,13 +96,13 @@ static void GenArrayStore(GenState& gs, ParseNode* pn) {
     if (pn->nTemp > 1) pn->nTemp--;
     pnValue = pn;
   }
-  WriteTypedCall(gs.report, "AIN", {pnValue, pn->pLeft, pn->pRight});
+  WriteTypedCall(gs, "AIN", {pnValue, pn->pLeft, pn->pRight});
 }
 
 static void GenBinary(GenState& gs, ParseNode* pn) {
   GenBothOperands(gs, pn);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
-  WriteTypedCall(gs.report, OpName(pn->nOp), {pn->pLeft, pn->pRight, pnDest});
+  WriteTypedCall(gs, OpName(pn->nOp), {pn->pLeft, pn->pRight, pnDest});
 }
 
 // Lists and statement sequences: the left-nested spine is walked without
@@ -158,7 +158,7 @@ static char ComputedLetter(const ParseNode* pn) {
   return 'W';
 }
 
-ArgSlot MakeArgSlot(Reporter& report, ParseNode* pn) {
+ArgSlot MakeArgSlot(const CompileJob& job, ParseNode* pn) {
   ArgSlot slot;
   if (pn->nTemp) {
     slot.sText = "T" + std::to_string(pn->nTemp);
@@ -171,12 +171,12 @@ ArgSlot MakeArgSlot(Reporter& report, ParseNode* pn) {
       slot.cType = ComputedLetter(pn);
       break;
     case NUMBER: case VARNAME: case CONNAME: case DATANAME: case IS:
-      slot.sText = OperandText(report, pn);
+      slot.sText = OperandText(job, pn);
       slot.cType = CGTypeLetter(pn);
       slot.cExtra = static_cast<char>(pn->nModifier & 0xFF);
       break;
     case LABELNAME:
-      slot.sText = OperandText(report, pn);
+      slot.sText = OperandText(job, pn);
       slot.cType = CGTypeLetter(pn);
       break;
     default:
@@ -188,6 +188,6 @@ ArgSlot MakeArgSlot(Reporter& report, ParseNode* pn) {
 int PushArg(GenState& gs, ParseNode* pn) {
   if (static_cast<int>(gs.args.size()) + 1 >= ARG_STACK_SLOTS)
     gs.report.FatalFileLine(pn->nLine, pn->pszFile, "Argument Stack overflow.");
-  gs.args.push_back(MakeArgSlot(gs.report, pn));
+  gs.args.push_back(MakeArgSlot(gs.job, pn));
   return 0;
 }

@@ -25,4 +25,4 @@ void GenNode(GenState& gs, ParseNode* pn);
 // Puts a node's operand on gs.args.
 int PushArg(GenState& gs, ParseNode* pn);
 // The slot PushArg would make for a node, without the stack limit.
-ArgSlot MakeArgSlot(Reporter& report, ParseNode* pn);
+ArgSlot MakeArgSlot(const CompileJob& job, ParseNode* pn);

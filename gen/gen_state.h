@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/compile_job.h"
 #include "base/reporter.h"
 #include "syntax/parse_node.h"
 
@@ -32,7 +33,8 @@ struct ArgSlot {
 enum { ARG_STACK_SLOTS = 128 };  // a command takes at most 127 operands
 
 struct GenState {
-  explicit GenState(Reporter& report) : report(report) {}
+  explicit GenState(CompileJob& job) : job(job), report(job.report) {}
+  CompileJob& job;                 // its options and label counter
   Reporter& report;                // the assembly text and the messages
   std::vector<BlockEntry> blocks;  // the control stack, innermost last
   int nCurTemp = 0;                // the temporary handed out last

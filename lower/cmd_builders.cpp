@@ -258,7 +258,7 @@ ParseNode* BuildSound(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnItems
 ParseNode* BuildBranch(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
   if (!BuildPass(job)) return nullptr;
   std::vector<ParseNode*> apn = ListItems(pnLabels);
-  int nLabel = NewLabel();
+  int nLabel = job.NewLabel();
   CommandSeq seq;
   seq.pnWhere = pnIndex;
   seq.Call(nCmd, {pnIndex, NewLeaf(NUMBER, (int)apn.size()), LabelNode(nLabel)});
@@ -282,7 +282,7 @@ ParseNode* BuildLookup(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode*
                   (int)MAX_LOOKUP_ITEMS);
     return EmptyStatement();
   }
-  int nLabel = NewLabel();
+  int nLabel = job.NewLabel();
   CommandSeq seq;
   seq.pnWhere = pnIndex;
   ParseNode* pnCount = NewLeaf(NUMBER, (int)apn.size());

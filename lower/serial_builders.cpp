@@ -166,7 +166,7 @@ ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* 
                  pModSym ? pModSym->pszName : "");
     if (nKind == WAIT) {
       if (!nWaitLabel) {
-        nWaitLabel = NewLabel();
+        nWaitLabel = job.NewLabel();
         seq.Add(GeneratedLabelDef(nWaitLabel));
       }
     } else {
@@ -240,7 +240,7 @@ ParseNode* BuildSerial(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* p
   std::vector<ParseNode*> apnQual = ListItems(pnQualifiers);
   if (!apnQual.empty()) {
     // A character that does not match starts the qualifiers again.
-    int nLabel = NewLabel();
+    int nLabel = job.NewLabel();
     seq.Add(GeneratedLabelDef(nLabel));
     for (ParseNode* pn : apnQual)
       seq.Call(pn->nModifier ? SERINQD : SERINQ, {pn, LabelNode(nLabel), pnLabel});

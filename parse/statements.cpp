@@ -408,7 +408,7 @@ ParseNode* Parser::CallNew(SymbolRecord* pSym) {
 
 ParseNode* Parser::OnInterrupt(SymbolRecord* pLabel) {
   if (!Pass2()) return nullptr;
-  SymbolRecord* pCheck = MainSymbols.LookupOrAdd(AsmLabel(NewLabel()).c_str(), LABELNAME);
+  SymbolRecord* pCheck = MainSymbols.LookupOrAdd(AsmLabel(job.NewLabel()).c_str(), LABELNAME);
   if (!pCheck) job.report.OutOfMemoryLine(CurLine());
   job.pszIntLabel = pCheck->pszName;
   job.nIntState = 1;

@@ -10,13 +10,6 @@
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
-static int nLastLabel = 0;
-
-int NewLabel() { return ++nLastLabel; }
-
-void ResetLabels() { nLastLabel = 0; }
-
-int LastLabel() { return nLastLabel; }
 
 void MarkMacroUsed(const char* pszName) {
   SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, MACRONAME);

@@ -1,4 +1,4 @@
-// Shared by the builders and the code generator: generated label numbers
+// Shared by the builders and the code generator: generated label names
 // and the record of macro names written into the output.
 #pragma once
 
@@ -7,12 +7,6 @@
 struct ParseNode;
 struct SymbolRecord;
 
-// Next label number from the one counter; the first is 1 ("L00001").
-int NewLabel();
-// The counter starts again at 0 (start of each compile).
-void ResetLabels();
-// The last number handed out (0 before the first).
-int LastLabel();
 // Records a macro name written into the output (kind MACRONAME, use count).
 void MarkMacroUsed(const char* pszName);
 

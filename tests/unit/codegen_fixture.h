@@ -25,7 +25,6 @@ class CodeGenTest : public ::testing::Test {
   DataTables tables;
   void SetUp() override {
     ResetNodeArena();
-    ResetCodeGen();
     MainSymbols.Clear();
     GeneratedNames.Clear();
     job = CompileJob();
@@ -42,7 +41,6 @@ class CodeGenTest : public ::testing::Test {
     fclose(fpOut);
     fclose(fpErr);
     ResetNodeArena();
-    ResetCodeGen();
     MainSymbols.Clear();
     GeneratedNames.Clear();
     job = CompileJob();
@@ -117,7 +115,7 @@ class CodeGenTest : public ::testing::Test {
     return p && p->nKind == MACRONAME ? p->nUseCount : 0;
   }
 
-  GenState gs{job.report};  // the code generation of the test's trees
+  GenState gs{job};  // the code generation of the test's trees
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };

@@ -24,7 +24,6 @@ class CommandsTest : public ::testing::Test {
   CompileJob job;
   void SetUp() override {
     ResetNodeArena();
-    ResetCodeGen();
     job = CompileJob();
     job.nPass = 1;  // builders build in the second pass only
     job.pszSourceName = "T.BAS";
@@ -40,7 +39,6 @@ class CommandsTest : public ::testing::Test {
     fclose(fpOut);
     fclose(fpErr);
     ResetNodeArena();
-    ResetCodeGen();
     MainSymbols.Clear();
     GeneratedNames.Clear();
     job = CompileJob();
@@ -115,7 +113,7 @@ class CommandsTest : public ::testing::Test {
     return pnItem;
   }
 
-  GenState gs{job.report};  // the code generation of the test's statements
+  GenState gs{job};  // the code generation of the test's statements
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };

@@ -36,7 +36,6 @@ class ParserTest : public ::testing::Test {
   }
   void Reset() {
     ResetNodeArena();
-    ResetLabels();
     pProgram = nullptr;
     ASSERT_EQ(SeedSymbols(), 0);
     job = CompileJob();

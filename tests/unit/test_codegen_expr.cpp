@@ -136,10 +136,10 @@ TEST_F(ExprCode, OperandTexts) {
   SymbolRecord* pExt = Sym("PortB", CONNAME, VF_WORD | VF_CONST | VF_ALIAS | VF_SYSTEM);
   ParseNode* pnTemp = Var("q", VF_WORD);
   pnTemp->nTemp = 12;
-  NewLabel();
-  NewLabel();
-  NewLabel();
-  NewLabel();  // L00004 has been handed out
+  job.NewLabel();
+  job.NewLabel();
+  job.NewLabel();
+  job.NewLabel();  // L00004 has been handed out
   struct Case {
     ParseNode* pn;
     const char* pszText;
@@ -167,7 +167,7 @@ TEST_F(ExprCode, OperandTexts) {
   for (const Case& c : aCases) {
     SCOPED_TRACE(c.pszText ? c.pszText : "compare");
     if (c.pszText) {
-      EXPECT_EQ(OperandText(job.report, c.pn), c.pszText);
+      EXPECT_EQ(OperandText(job, c.pn), c.pszText);
     }
     EXPECT_EQ(CGTypeLetter(c.pn), c.cLetter);
   }
@@ -179,16 +179,16 @@ TEST_F(ExprCode, OperandTexts) {
 }
 
 TEST_F(ExprCode, LabelsFromL10000KeepTheirBareName) {
-  for (int i = 0; i < 10000; i++) NewLabel();
-  EXPECT_EQ(OperandText(job.report, LabelNode(10000)), "L10000");
-  EXPECT_EQ(OperandText(job.report, LabelNode(9999)), "L09999");
+  for (int i = 0; i < 10000; i++) job.NewLabel();
+  EXPECT_EQ(OperandText(job, LabelNode(10000)), "L10000");
+  EXPECT_EQ(OperandText(job, LabelNode(9999)), "L09999");
 }
 
 TEST_F(ExprCode, OperandFailures) {
   ParseNode* pnIs = NewLeaf(IS, 0);
   pnIs->nLine = 4;
   pnIs->pszFile = "T.BAS";
-  EXPECT_EQ(OperandText(job.report, pnIs), "000h");
+  EXPECT_EQ(OperandText(job, pnIs), "000h");
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 4: IS keyword only valid in a CASE statement expression.");
 
   // Faults of a broken tree: those found without a reporter unwind with
@@ -196,7 +196,7 @@ TEST_F(ExprCode, OperandFailures) {
   ParseNode* pnUntyped = Var("u", 0);
   EXPECT_EQ(FatalFaultOf([&] { CGTypeLetter(pnUntyped); }), "Bad variable type (0)\n");
   EXPECT_EQ(FatalFaultOf([] { CGTypeSize(3); }), "CGTypeSize: Bad type (3)");
-  EXPECT_EQ(FatalFaultOf([&] { OperandText(job.report, Bin('+', Num(1), Num(2))); }), "Bad val op = 43");
+  EXPECT_EQ(FatalFaultOf([&] { OperandText(job, Bin('+', Num(1), Num(2))); }), "Bad val op = 43");
   ParseNode* pnNoArgs = Bin('+', Var("a"), nullptr);
   pnNoArgs->nTemp = 1;
   EXPECT_EQ(FatalFaultOf([&] { GenNode(gs, pnNoArgs); }).rfind("No args l=", 0), 0u);

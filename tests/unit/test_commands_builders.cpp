@@ -17,7 +17,7 @@ TEST_F(Builders, NothingIsBuiltInThePassThatCollectsDeclarations) {
   EXPECT_EQ(BuildBranch(job, BRANCH, Byte("i"), Label("a")), nullptr);
   EXPECT_EQ(BuildPokecode(job, POKECODE, nullptr, 3), nullptr);  // no message either
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(NewLabel(), 1);  // no label was taken
+  EXPECT_EQ(job.NewLabel(), 1);  // no label was taken
 }
 
 TEST_F(Builders, I2CReadSendsControlAndAddressThenReadsWithFinalVariant) {
@@ -185,7 +185,7 @@ TEST_F(Builders, LookupAcceptsTwoHundredFiftySixValues) {
   pnList = NewNode(',', pnList, Num(1), nullptr);
   EXPECT_EQ(BuildLookup(job, LOOKUP, Byte("i"), pnList, Byte("v"), 0, 4)->nOp, EMPTY);
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 4: Maximum (256) parameters exceeded in LOOKUP / LOOKDOWN.");
-  EXPECT_EQ(NewLabel(), 2);
+  EXPECT_EQ(job.NewLabel(), 2);
 }
 
 TEST_F(Builders, LookupOutputMustBeAPlainVariable) {
