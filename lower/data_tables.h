@@ -20,6 +20,8 @@ class DataTables {
   // The entries in source order.
   const std::vector<ParseNode*>& EepromItems() const { return eepromTable; }
   const std::vector<ParseNode*>& DefineItems() const { return defineTable; }
+  // Items of both tables: a statement whose nodes a table keeps adds one.
+  size_t ItemCount() const { return eepromTable.size() + defineTable.size(); }
 
  private:
   void AddEepromEntry(Reporter& report, ParseNode* pn, int nLine, FILE* pSrcFile, const char* pszFile);

@@ -169,7 +169,7 @@ ParseNode* ParseSession::StoreStatement(ParseNode* pnStatement) {
   // The tables keep pointers to the nodes of DATA, EEPROM and DEFINE
   // statements: those nodes stay. Every other node of the statement is
   // free once it is packed.
-  size_t nTableItems = tables.EepromItems().size() + tables.DefineItems().size();
+  size_t nTableItems = tables.ItemCount();
   if (nTableItems == nStoreTableItems) ReleaseNodeArena(storeMark);
   storeMark = MarkNodeArena();
   nStoreTableItems = nTableItems;
@@ -183,7 +183,7 @@ static int RunParser(ParseSession& session, TokenScanner& scanner, ParseNode** p
   if (bMainFile) {
     parser.SetMainFile();
     session.storeMark = MarkNodeArena();
-    session.nStoreTableItems = session.tables.EepromItems().size() + session.tables.DefineItems().size();
+    session.nStoreTableItems = session.tables.ItemCount();
   }
   int nResult = parser.Run();
   *ppStatements = parser.Statements();

@@ -10,7 +10,6 @@
 #include "base/file_search.h"
 #include "lex/raw_text.h"
 #include "lex/scanner.h"
-#include "parse/parse_actions.h"
 #include "parse/include.h"
 #include "parse/hints.h"
 #include "parse/parse_actions.h"

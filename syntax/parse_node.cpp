@@ -50,9 +50,8 @@ static ParseNode* AllocNode() {
     Arena.nBlock++;
     Arena.nUsed = 0;
   }
-  ParseNode* pn = &Arena.blocks[Arena.nBlock].pNodes[Arena.nUsed++];
-  *pn = ParseNode();  // a node handed back before keeps its old fields
-  return pn;
+  // Nodes of a new block are blank; nodes handed back were blanked then.
+  return &Arena.blocks[Arena.nBlock].pNodes[Arena.nUsed++];
 }
 
 ParseNode* NewBlankNode() { return AllocNode(); }
@@ -60,6 +59,14 @@ ParseNode* NewBlankNode() { return AllocNode(); }
 NodeArenaMark MarkNodeArena() { return {Arena.nBlock, Arena.nUsed}; }
 
 void ReleaseNodeArena(const NodeArenaMark& mark) {
+  // Blank the nodes handed back once here, so that taking a node stays a
+  // bare pointer step.
+  for (size_t nBlock = mark.nBlock; nBlock <= Arena.nBlock && nBlock < Arena.blocks.size(); nBlock++) {
+    ParseNode* pNodes = Arena.blocks[nBlock].pNodes.get();
+    int nFrom = nBlock == mark.nBlock ? mark.nUsed : 0;
+    int nTo = nBlock == Arena.nBlock ? Arena.nUsed : Arena.blocks[nBlock].nSize;
+    if (nFrom < nTo) std::fill(pNodes + nFrom, pNodes + nTo, ParseNode());
+  }
   Arena.nBlock = mark.nBlock;
   Arena.nUsed = mark.nUsed;
 }
