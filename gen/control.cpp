@@ -36,7 +36,8 @@ static void TestOperand(GenState& gs, ParseNode* pnCond, bool bJumpIfTrue, const
     pnOperand = pnCond->pRight;
     bJumpIfTrue = !bJumpIfTrue;
   }
-  std::string sName = bJumpIfTrue ? "CMPT?" : "CMPF?";
+  std::string sName = OpName(bJumpIfTrue ? CMPT : CMPF);
+  sName += '?';
   sName += CGTypeLetter(pnOperand);
   sName += 'L';
   WriteMacroCall(gs.report, sName, OperandText(gs.job, pnOperand) + ", " + sLabel);

@@ -10,16 +10,14 @@
 #include "gen/control.h"
 #include "gen/emit.h"
 #include "gen/expr_code.h"
+#include "syntax/operators.h"
 #include "syntax/parse_node.h"
 
+// An operator of one operand (its macro takes the operand and the
+// destination); every other kind is written as a binary operator.
 static bool IsUnaryOp(int nOp) {
-  switch (nOp) {
-    case '~': case ABS: case COS: case DCD: case NCD: case SIN: case SQR: case UMINUS:
-    case DIV32: case LNOT: case CMPT: case CMPF:
-      return true;
-    default:
-      return false;
-  }
+  const OperatorInfo* pOp = FindOperator(nOp);
+  return pOp && pOp->bUnary;
 }
 
 [[noreturn]] static void NoArgs(const ParseNode* pn) {
@@ -96,7 +94,7 @@ static void GenArrayStore(GenState& gs, ParseNode* pn) {
     if (pn->nTemp > 1) pn->nTemp--;
     pnValue = pn;
   }
-  WriteTypedCall(gs, "AIN", {pnValue, pn->pLeft, pn->pRight});
+  WriteTypedCall(gs, OpName(AIN), {pnValue, pn->pLeft, pn->pRight});
 }
 
 static void GenBinary(GenState& gs, ParseNode* pn) {

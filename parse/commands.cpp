@@ -6,7 +6,7 @@
 #include "lower/cmd_builders.h"
 #include "lower/serial_builders.h"
 #include "parse/parse_actions.h"
-#include "parse/parse_actions.h"
+#include "syntax/operators.h"
 
 /* ---- list items ---- */
 
@@ -228,8 +228,10 @@ ParseNode* Parser::CmdBranch(int nCmd, ParseNode* index, ParseNode* labels) {
   return Pass2() ? BuildBranch(job, nCmd, index, labels) : nullptr;
 }
 
+// nCompare: the comparison's node kind (CMPEQ where there is none).
 ParseNode* Parser::CmdLookup(int nCmd, ParseNode* index, ParseNode* list, ParseNode* var, int nCompare) {
-  return Pass2() ? BuildLookup(job, nCmd, index, list, var, nCompare, CurLine()) : nullptr;
+  if (!Pass2()) return nullptr;
+  return BuildLookup(job, nCmd, index, list, var, FindOperator(nCompare)->nLookdownTest, CurLine());
 }
 
 ParseNode* Parser::CmdI2C(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* control,

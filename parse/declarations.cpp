@@ -13,7 +13,7 @@
 #include "lex/scanner.h"
 #include "lower/data_tables.h"
 #include "parse/parse_actions.h"
-#include "parse/parse_actions.h"
+#include "syntax/operators.h"
 
 /* ---- constant expressions ---- */
 
@@ -26,17 +26,10 @@ static uint32_t EvalQuiet(const ParseNode* pn) {
   switch (pn->nOp) {
     case NUMBER: return (uint32_t)(pn->nValue & 0xFFFF);
     case CONNAME: return pn->pSym ? pn->pSym->nValue : 0;
-    case '+': return l + r;
-    case '-': return l - r;
-    case '*': return l * r;
-    case '/': return r ? l / r : 0;
-    case AND: return l & r;
-    case OR: return l | r;
-    case XOR: return l ^ r;
-    case SHIFTL: return l << (r % 32);
-    case SHIFTR: return l >> (r % 32);
-    default: return 0;
+    default: break;
   }
+  const OperatorInfo* pOp = FindOperator(pn->nOp);
+  return pOp && pOp->fold ? pOp->fold(l, r).value_or(0) : 0;
 }
 
 // The tree of a constant expression becomes one NUMBER leaf with its 16-bit

@@ -777,22 +777,23 @@ LookupStatement
   : LOOKDOWN2 Expression ',' CompareOp OpenBracket ExpressionList CloseBracket ',' VariableRef
       { $$.pn = p.CmdLookup(LOOKDOWN2, $2.pn, $6.pn, $9.pn, $4.n); }
   | LOOKUP2 Expression ',' OpenBracket ExpressionList CloseBracket ',' VariableRef
-      { $$.pn = p.CmdLookup(LOOKUP2, $2.pn, $5.pn, $8.pn, 0); }
+      { $$.pn = p.CmdLookup(LOOKUP2, $2.pn, $5.pn, $8.pn, CMPEQ); }
   | LOOKDOWN Expression ',' OpenBracket ConstantList CloseBracket ',' VariableRef
-      { $$.pn = p.CmdLookup(LOOKDOWN, $2.pn, $5.pn, $8.pn, 0); }
+      { $$.pn = p.CmdLookup(LOOKDOWN, $2.pn, $5.pn, $8.pn, CMPEQ); }
   | LOOKUP Expression ',' OpenBracket ConstantList CloseBracket ',' VariableRef
-      { $$.pn = p.CmdLookup(LOOKUP, $2.pn, $5.pn, $8.pn, 0); }
+      { $$.pn = p.CmdLookup(LOOKUP, $2.pn, $5.pn, $8.pn, CMPEQ); }
   ;
 
+/* Value: the comparison's node kind in n. */
 CompareOp
-  : %empty { $$.n = 0; }
-  | error { $$.n = 0; if (FIRST) p.Err2("Bad comparison operator."); }
-  | CMPGE { $$.n = 5; }
-  | CMPLE { $$.n = 4; }
-  | CMPLT { $$.n = 3; }
-  | CMPGT { $$.n = 2; }
-  | CMPNE { $$.n = 1; }
-  | '=' { $$.n = 0; }
+  : %empty { $$.n = CMPEQ; }
+  | error { $$.n = CMPEQ; if (FIRST) p.Err2("Bad comparison operator."); }
+  | CMPGE { $$.n = CMPGE; }
+  | CMPLE { $$.n = CMPLE; }
+  | CMPLT { $$.n = CMPLT; }
+  | CMPGT { $$.n = CMPGT; }
+  | CMPNE { $$.n = CMPNE; }
+  | '=' { $$.n = CMPEQ; }
   ;
 
 BranchStatement

@@ -1,5 +1,5 @@
 // Parse trees: the node arena, constructors, the predicates the code
-// generator classifies nodes with, the operator-name table, deep copy and
+// generator classifies nodes with (from the operator table), deep copy and
 // constant folding.
 #include "syntax/parse_node.h"
 
@@ -7,9 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "base/reporter.h"
+#include "syntax/operators.h"
 
 
 /* ---- the node arena ---- */
@@ -142,10 +144,8 @@ bool IsSimpleOperand(const ParseNode* pn) {
 
 bool IsSimpleBinary(const ParseNode* pn) {
   if (!pn) return false;
-  int n = pn->nOp;
-  bool bBinary = n == '*' || n == '+' || n == '-' || n == '/' || n == LAND || n == LOR ||
-                 (n >= LXOR && n <= CMPGT) || n == LNAND || n == LNOR || n == LNXOR;
-  return bBinary && pn->pLeft && pn->pRight && IsOperandKind(pn->pLeft->nOp) &&
+  const OperatorInfo* pOp = FindOperator(pn->nOp);
+  return pOp && pOp->bSimple && pn->pLeft && pn->pRight && IsOperandKind(pn->pLeft->nOp) &&
          IsOperandKind(pn->pRight->nOp);
 }
 
@@ -153,13 +153,8 @@ bool IsLeafOp(const ParseNode* pn) { return IsSimpleBinary(pn) || IsSimpleOperan
 
 bool IsBoolOp(const ParseNode* pn) {
   if (!pn) return false;
-  switch (pn->nOp) {
-    case LNOT: case CMPEQ: case CMPNE: case CMPLE: case CMPGE: case CMPLT: case CMPGT:
-    case CMPT: case CMPF:
-      return true;
-    default:
-      return false;
-  }
+  const OperatorInfo* pOp = FindOperator(pn->nOp);
+  return pOp && pOp->bBoolean;
 }
 
 bool IsVariableNode(const ParseNode* pn) {
@@ -167,17 +162,8 @@ bool IsVariableNode(const ParseNode* pn) {
 }
 
 int NegateCompare(int nKind) {
-  switch (nKind) {
-    case CMPEQ: return CMPNE;
-    case CMPNE: return CMPEQ;
-    case CMPLE: return CMPGT;
-    case CMPGE: return CMPLT;
-    case CMPLT: return CMPGE;
-    case CMPGT: return CMPLE;
-    case CMPT: return CMPF;
-    case CMPF: return CMPT;
-    default: return 0;
-  }
+  const OperatorInfo* pOp = FindOperator(nKind);
+  return pOp ? pOp->nNegation : 0;
 }
 
 int NodeType(const ParseNode* pn) {
@@ -187,56 +173,9 @@ int NodeType(const ParseNode* pn) {
 }
 
 const char* OpName(int nKind) {
-  switch (nKind) {
-    case '*': return "MUL";
-    case '+': return "ADD";
-    case '-': return "SUB";
-    case '/': return "DIV";
-    case LAND: return "LAND";
-    case LOR: return "LOR";
-    case LXOR: return "LXOR";
-    case AND: return "AND";
-    case OR: return "OR";
-    case XOR: return "XOR";
-    case NAND: return "NAND";
-    case NOR: return "NOR";
-    case NXOR: return "NXOR";
-    case CMPEQ: return "CMPEQ";
-    case CMPNE: return "CMPNE";
-    case CMPLE: return "CMPLE";
-    case CMPGE: return "CMPGE";
-    case MULHIGH: return "MULHIGH";
-    case MULMID: return "MULMID";
-    case MOD: return "MOD";
-    case SHIFTL: return "SHIFTL";
-    case SHIFTR: return "SHIFTR";
-    case MIN: return "MIN";
-    case MAX: return "MAX";
-    case DIG: return "DIG";
-    case REV: return "REV";
-    case CMPLT: return "CMPLT";
-    case CMPGT: return "CMPGT";
-    case LNAND: return "LNAND";
-    case LNOR: return "LNOR";
-    case LNXOR: return "LNXOR";
-    case AOUT: return "AOUT";
-    case NEXTM: return "NEXTM";
-    case NEXTX: return "NEXT";
-    case '~': return "NOT";
-    case ABS: return "ABS";
-    case COS: return "COS";
-    case DCD: return "DCD";
-    case NCD: return "NCD";
-    case SIN: return "SIN";
-    case SQR: return "SQR";
-    case UMINUS: return "UMINUS";
-    case DIV32: return "DIV32";
-    case LNOT: return "LNOT";
-    case CMPT: return "CMPT";
-    case CMPF: return "CMPF";
-    case AIN: return "AIN";
-    default: ThrowFatal("Bad op (%d)", nKind);
-  }
+  const OperatorInfo* pOp = FindOperator(nKind);
+  if (!pOp) ThrowFatal("Bad op (%d)", nKind);
+  return pOp->pszMacro;
 }
 
 /* ---- expression depth ---- */
@@ -301,11 +240,10 @@ int IsConstExpr(const ParseNode* pn) {
     case CONNAME:
       // An external constant's value is unknown until the assembler runs.
       return pn->pSym && !(pn->pSym->nFlags & VF_ALIAS) ? 0 : 1;
-    case '*': case '+': case '-': case '/': case AND: case OR: case XOR: case SHIFTL:
-    case SHIFTR:
-      return pn->nNonConstOperands;
-    default:
-      return 1;
+    default: {
+      const OperatorInfo* pOp = FindOperator(pn->nOp);
+      return pOp && pOp->fold ? pn->nNonConstOperands : 1;
+    }
   }
 }
 
@@ -321,31 +259,19 @@ uint32_t Eval(Reporter& report, const ParseNode* pn) {
     case CONNAME:
       if (pn->pSym) return pn->pSym->nValue;
       break;
-    case '*': case '+': case '-': case '/': case AND: case OR: case XOR: case SHIFTL:
-    case SHIFTR: {
-      uint32_t nRight = Eval(report, pn->pRight);  // the right operand first
-      uint32_t nLeft = Eval(report, pn->pLeft);
-      switch (pn->nOp) {
-        case '*': return nLeft * nRight;
-        case '+': return nLeft + nRight;
-        case '-': return nLeft - nRight;
-        case '/':
-          if (nRight == 0) {
-            const ParseNode* pnAt = pn->pLeft ? pn->pLeft : pn;
-            report.ErrorPass2(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
-                       "Eval: Divide by Zero while constant folding.");
-            return 0;
-          }
-          return nLeft / nRight;
-        case AND: return nLeft & nRight;
-        case OR: return nLeft | nRight;
-        case XOR: return nLeft ^ nRight;
-        case SHIFTL: return nLeft << (nRight % 32);
-        default: return nLeft >> (nRight % 32);
-      }
-    }
     default:
       break;
+  }
+  const OperatorInfo* pOp = FindOperator(pn->nOp);
+  if (pOp && pOp->fold) {
+    uint32_t nRight = Eval(report, pn->pRight);  // the right operand first
+    uint32_t nLeft = Eval(report, pn->pLeft);
+    if (std::optional<uint32_t> n = pOp->fold(nLeft, nRight)) return *n;
+    // Only a division has no value: by zero.
+    const ParseNode* pnAt = pn->pLeft ? pn->pLeft : pn;
+    report.ErrorPass2(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
+                      "Eval: Divide by Zero while constant folding.");
+    return 0;
   }
   report.Error("Not a constant expression.");
   return 0;

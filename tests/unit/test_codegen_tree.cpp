@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "base/compile_job.h"
 #include "base/reporter.h"
 #include "support/test_support.h"
+#include "syntax/operators.h"
 #include "syntax/parse_node.h"
 #include "syntax/statement_store.h"
 
@@ -208,21 +211,59 @@ TEST_F(TreeTest, Predicates) {
   EXPECT_FALSE(IsBoolOp(Bin(LAND, pnVar, pnVar)));
   EXPECT_TRUE(IsVariableNode(Bin(AIN, pnVar, Num(1))));
   EXPECT_FALSE(IsVariableNode(Num(1)));
-
-  const int aPairs[][2] = {{CMPEQ, CMPNE}, {CMPNE, CMPEQ}, {CMPLE, CMPGT}, {CMPGE, CMPLT},
-                           {CMPLT, CMPGE}, {CMPGT, CMPLE}, {CMPT, CMPF},   {CMPF, CMPT},
-                           {LNOT, 0},      {'+', 0}};
-  for (const auto& p : aPairs) EXPECT_EQ(NegateCompare(p[0]), p[1]) << p[0];
+  EXPECT_EQ(NegateCompare(LNOT), 0);  // NOT has no opposite test of its own
+  EXPECT_EQ(NegateCompare('+'), 0);
 }
 
-TEST_F(TreeTest, OpNamesAndTypeFailures) {
-  EXPECT_STREQ(OpName('*'), "MUL");
-  EXPECT_STREQ(OpName('~'), "NOT");
-  EXPECT_STREQ(OpName(NEXTX), "NEXT");
-  EXPECT_STREQ(OpName(NEXTM), "NEXTM");
-  EXPECT_STREQ(OpName(AIN), "AIN");
-  EXPECT_STREQ(OpName(LNXOR), "LNXOR");
+// The run-time meaning of each test over unsigned 16-bit operands (CMPT and
+// CMPF test their one operand, the right).
+bool TestHolds(int nKind, unsigned a, unsigned b) {
+  switch (nKind) {
+    case CMPEQ: return a == b;
+    case CMPNE: return a != b;
+    case CMPLT: return a < b;
+    case CMPGT: return a > b;
+    case CMPLE: return a <= b;
+    case CMPGE: return a >= b;
+    case CMPT: return b != 0;
+    case CMPF: return b == 0;
+    default: ADD_FAILURE() << "no meaning for test " << nKind; return false;
+  }
+}
+
+TEST_F(TreeTest, OperatorTableFacts) {
+  const unsigned aEdges[] = {0, 1, 2, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+  std::set<std::string> macros;
+  for (const OperatorInfo& op : AllOperators()) {
+    SCOPED_TRACE(op.pszMacro);
+    EXPECT_EQ(FindOperator(op.nKind), &op);
+    // Every operator has a macro name of its own, in the library's spelling.
+    EXPECT_TRUE(macros.insert(op.pszMacro).second);
+    EXPECT_TRUE(std::regex_match(op.pszMacro, std::regex("[A-Z][A-Z0-9]*")));
+    EXPECT_STREQ(OpName(op.nKind), op.pszMacro);
+    // Folding and the plain-operand form are for operators of two operands;
+    // a folded operator gives a number, never a truth value.
+    EXPECT_FALSE(op.fold && (op.bUnary || op.bBoolean));
+    EXPECT_FALSE(op.bSimple && op.bUnary);
+    if (!op.nNegation) continue;
+    // The negation is a test of the same form that holds exactly where the
+    // test does not, and negating it again gives the test back.
+    const OperatorInfo* pNeg = FindOperator(op.nNegation);
+    ASSERT_NE(pNeg, nullptr);
+    EXPECT_EQ(pNeg->nNegation, op.nKind);
+    EXPECT_TRUE(op.bBoolean && pNeg->bBoolean);
+    EXPECT_EQ(op.bUnary, pNeg->bUnary);
+    for (unsigned a : aEdges)
+      for (unsigned b : aEdges) EXPECT_NE(TestHolds(op.nKind, a, b), TestHolds(op.nNegation, a, b)) << a << ", " << b;
+  }
+  // Kinds that are no operator have no record; OpName refuses them.
+  EXPECT_EQ(FindOperator(GOTO), nullptr);
+  EXPECT_EQ(FindOperator(NODEKIND_LIMIT), nullptr);
+  EXPECT_EQ(FindOperator(-1), nullptr);
   EXPECT_EQ(FatalFaultOf([] { OpName(GOTO); }), "Bad op (396)");
+}
+
+TEST_F(TreeTest, TypeFailures) {
 
   SymbolRecord sVar = MakeSym("count", VARNAME, 0);
   EXPECT_EQ(FatalFaultOf([&] { NodeType(NewSymLeaf(VARNAME, &sVar, 0)); }), "Variable 'count' undeclared");
