@@ -17,6 +17,7 @@
 #include "parse/parse_actions.h"
 #include "syntax/symbols.h"
 #include "syntax/keywords.h"
+#include "syntax/operators.h"
 #include "base/file_search.h"
 #include "syntax/tokens.h"
 
@@ -77,15 +78,10 @@ static bool MayBeOperand(int nTok) {
 // comma, or the word of a command.
 static bool ExpectsOperand(int nTok) {
   if (nTok > 0 && nTok < 256) return nTok != ')' && nTok != ']' && !EndsStatement(nTok);
-  switch (nTok) {
-    case LAND: case LOR: case LNOT: case LXOR: case AND: case OR: case XOR: case NAND: case NOR:
-    case NXOR: case CMPEQ: case CMPNE: case CMPLE: case CMPGE: case CMPLT: case CMPGT: case MULHIGH:
-    case MULMID: case MOD: case SHIFTL: case SHIFTR: case MIN: case MAX: case DIG: case REV:
-    case LNAND: case LNOR: case LNXOR:
-      return true;
-    default:
-      return IsCommandWord(nTok);
-  }
+  // The operator words written between operands, and NOT.
+  const OperatorInfo* pOp = FindOperator(nTok);
+  if (nTok == LNOT || (pOp && pOp->bInfix)) return true;
+  return IsCommandWord(nTok);
 }
 
 // Statements of other BASICs that this language does not have, and what to

@@ -24,45 +24,45 @@ std::optional<uint32_t> FoldShiftRight(uint32_t l, uint32_t r) { return l >> (r 
 
 // A binary operator, a comparison (a test with its negation and LOOKDOWN2
 // number), a unary operator.
-constexpr OperatorInfo Binary(int nKind, const char* pszMacro, bool bSimple, FoldFunction fold = nullptr) {
-  return {.nKind = nKind, .pszMacro = pszMacro, .bSimple = bSimple, .fold = fold};
+constexpr OperatorInfo Binary(int nKind, const char* pszMacro, bool bInfix, FoldFunction fold = nullptr) {
+  return {.nKind = nKind, .pszMacro = pszMacro, .bInfix = bInfix, .fold = fold};
 }
 constexpr OperatorInfo Compare(int nKind, const char* pszMacro, int nNegation, int nLookdownTest) {
-  return {.nKind = nKind, .pszMacro = pszMacro, .bBoolean = true, .bSimple = true,
+  return {.nKind = nKind, .pszMacro = pszMacro, .bBoolean = true, .bInfix = true,
           .nNegation = nNegation, .nLookdownTest = nLookdownTest};
 }
 constexpr OperatorInfo Unary(int nKind, const char* pszMacro, bool bBoolean = false, int nNegation = 0) {
   return {.nKind = nKind, .pszMacro = pszMacro, .bUnary = true, .bBoolean = bBoolean, .nNegation = nNegation};
 }
 
-constexpr bool SIMPLE = true;
+constexpr bool INFIX = true;
 
 constexpr OperatorInfo aOperators[] = {
-    Binary('*', "MUL", SIMPLE, FoldMul),
-    Binary('+', "ADD", SIMPLE, FoldAdd),
-    Binary('-', "SUB", SIMPLE, FoldSub),
-    Binary('/', "DIV", SIMPLE, FoldDiv),
-    Binary(AND, "AND", SIMPLE, FoldAnd),
-    Binary(OR, "OR", SIMPLE, FoldOr),
-    Binary(XOR, "XOR", SIMPLE, FoldXor),
-    Binary(SHIFTL, "SHIFTL", SIMPLE, FoldShiftLeft),
-    Binary(SHIFTR, "SHIFTR", SIMPLE, FoldShiftRight),
-    Binary(NAND, "NAND", SIMPLE),
-    Binary(NOR, "NOR", SIMPLE),
-    Binary(NXOR, "NXOR", SIMPLE),
-    Binary(LAND, "LAND", SIMPLE),
-    Binary(LOR, "LOR", SIMPLE),
-    Binary(LXOR, "LXOR", SIMPLE),
-    Binary(LNAND, "LNAND", SIMPLE),
-    Binary(LNOR, "LNOR", SIMPLE),
-    Binary(LNXOR, "LNXOR", SIMPLE),
-    Binary(MULHIGH, "MULHIGH", SIMPLE),
-    Binary(MULMID, "MULMID", SIMPLE),
-    Binary(MOD, "MOD", SIMPLE),
-    Binary(MIN, "MIN", SIMPLE),
-    Binary(MAX, "MAX", SIMPLE),
-    Binary(DIG, "DIG", SIMPLE),
-    Binary(REV, "REV", SIMPLE),
+    Binary('*', "MUL", INFIX, FoldMul),
+    Binary('+', "ADD", INFIX, FoldAdd),
+    Binary('-', "SUB", INFIX, FoldSub),
+    Binary('/', "DIV", INFIX, FoldDiv),
+    Binary(AND, "AND", INFIX, FoldAnd),
+    Binary(OR, "OR", INFIX, FoldOr),
+    Binary(XOR, "XOR", INFIX, FoldXor),
+    Binary(SHIFTL, "SHIFTL", INFIX, FoldShiftLeft),
+    Binary(SHIFTR, "SHIFTR", INFIX, FoldShiftRight),
+    Binary(NAND, "NAND", INFIX),
+    Binary(NOR, "NOR", INFIX),
+    Binary(NXOR, "NXOR", INFIX),
+    Binary(LAND, "LAND", INFIX),
+    Binary(LOR, "LOR", INFIX),
+    Binary(LXOR, "LXOR", INFIX),
+    Binary(LNAND, "LNAND", INFIX),
+    Binary(LNOR, "LNOR", INFIX),
+    Binary(LNXOR, "LNXOR", INFIX),
+    Binary(MULHIGH, "MULHIGH", INFIX),
+    Binary(MULMID, "MULMID", INFIX),
+    Binary(MOD, "MOD", INFIX),
+    Binary(MIN, "MIN", INFIX),
+    Binary(MAX, "MAX", INFIX),
+    Binary(DIG, "DIG", INFIX),
+    Binary(REV, "REV", INFIX),
     Compare(CMPEQ, "CMPEQ", CMPNE, 0),
     Compare(CMPNE, "CMPNE", CMPEQ, 1),
     Compare(CMPGT, "CMPGT", CMPLE, 2),
@@ -70,11 +70,11 @@ constexpr OperatorInfo aOperators[] = {
     Compare(CMPLE, "CMPLE", CMPGT, 4),
     Compare(CMPGE, "CMPGE", CMPLT, 5),
     // Array element read (array, index) and store (array, index, value).
-    Binary(AOUT, "AOUT", !SIMPLE),
-    Binary(AIN, "AIN", !SIMPLE),
+    Binary(AOUT, "AOUT", !INFIX),
+    Binary(AIN, "AIN", !INFIX),
     // The step of a FOR loop, up and down: counter, step and loop top.
-    Binary(NEXTX, "NEXT", !SIMPLE),
-    Binary(NEXTM, "NEXTM", !SIMPLE),
+    Binary(NEXTX, "NEXT", !INFIX),
+    Binary(NEXTM, "NEXTM", !INFIX),
     Unary('~', "NOT"),
     Unary(UMINUS, "UMINUS"),
     Unary(ABS, "ABS"),

@@ -21,9 +21,10 @@ struct OperatorInfo {
   // The value is 0 or 1, and with a label as its target the node is a
   // conditional jump.
   bool bBoolean = false;
-  // Over two plain operands the macro writes straight into the parent's
+  // Written between its two operands: the grammar's binary operators. Over
+  // two plain operands its macro writes straight into the parent's
   // destination, needing no temporary (IsSimpleBinary).
-  bool bSimple = false;
+  bool bInfix = false;
   int nNegation = 0;             // the test with the opposite outcome; 0 = none
   FoldFunction fold = nullptr;   // constant folding; nullptr = never folded
   // The test number the LOOKDOWN2 routine takes for this comparison;

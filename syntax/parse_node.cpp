@@ -145,7 +145,7 @@ bool IsSimpleOperand(const ParseNode* pn) {
 bool IsSimpleBinary(const ParseNode* pn) {
   if (!pn) return false;
   const OperatorInfo* pOp = FindOperator(pn->nOp);
-  return pOp && pOp->bSimple && pn->pLeft && pn->pRight && IsOperandKind(pn->pLeft->nOp) &&
+  return pOp && pOp->bInfix && pn->pLeft && pn->pRight && IsOperandKind(pn->pLeft->nOp) &&
          IsOperandKind(pn->pRight->nOp);
 }
 

@@ -244,7 +244,7 @@ TEST_F(TreeTest, OperatorTableFacts) {
     // Folding and the plain-operand form are for operators of two operands;
     // a folded operator gives a number, never a truth value.
     EXPECT_FALSE(op.fold && (op.bUnary || op.bBoolean));
-    EXPECT_FALSE(op.bSimple && op.bUnary);
+    EXPECT_FALSE(op.bInfix && op.bUnary);
     if (!op.nNegation) continue;
     // The negation is a test of the same form that holds exactly where the
     // test does not, and negating it again gives the test back.
