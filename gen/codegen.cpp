@@ -64,7 +64,7 @@ static TempDecisions AllocProgramTemps(GenState& gs, const StatementStore& progr
     ParseNode* pn = program.Unpack(i, &nodes);
     before.clear();
     for (const ParseNode* p : nodes) before.emplace_back(p->nTemp, p->nType);
-    AllocStatementTemps(gs, pn, i == 0);
+    AllocStatementTemps(gs, pn, 0);
     changes.clear();
     uint32_t nChanged = 0, nLast = 0;
     for (uint32_t j = 0; j < nodes.size(); j++) {
@@ -170,11 +170,4 @@ int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, cons
 
   GenProgram(gs, program, decisions);
   return CheckOpenBlocks(gs);
-}
-
-int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, ParseNode* pnProgram) {
-  if (!pnProgram) return -1;
-  StatementStore program;
-  program.Add(pnProgram);
-  return CodeGen(job, tables, ram, program);
 }

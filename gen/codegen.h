@@ -5,13 +5,11 @@
 #include "base/ram_model.h"
 #include "lower/data_tables.h"
 
-struct ParseNode;
 class StatementStore;
 
 // 0 on success, non-zero when the program is incomplete (open blocks) or
-// empty. The program is its statements in a store, or one tree (null: none).
+// empty. The program is its statements in a store, one statement each.
 int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, const StatementStore& program);
-int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, ParseNode* pnProgram);
 
 // Every table and counter of code generation back to its start: the label
 // counter, temporaries, argument and control stacks, DATA and DEFINE tables.

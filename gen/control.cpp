@@ -182,7 +182,7 @@ int GenSelect(GenState& gs, ParseNode* pn) {
   if (!pnValue) return 0;
   if (pnValue->nOp == AOUT && pnValue->nTemp) {
     // A byte element lands in a word temporary: clear its high byte first.
-    WriteMacroCall(gs.report, "MOVE?CW", "000h, T" + std::to_string(pnValue->nTemp), 0);
+    WriteMacroCall(gs.report, "MOVE?CW", "000h, T" + std::to_string(pnValue->nTemp), false);
   }
   GenNode(gs, pnValue);
   return 0;

@@ -86,7 +86,7 @@ std::string OperandText(const CompileJob& job, const ParseNode* pn) {
   }
 }
 
-void WriteMacroCall(Reporter& report, const std::string& sName, const std::string& sOperands, int bRecord) {
+void WriteMacroCall(Reporter& report, const std::string& sName, const std::string& sOperands, bool bRecord) {
   if (bRecord) MarkMacroUsed(sName.c_str());
   // One line, one write: the macro calls are most of the output.
   std::string sLine;

@@ -20,8 +20,8 @@ int CGTypeSize(int nType);
 std::string OperandText(const CompileJob& job, const ParseNode* pn);
 
 // A macro call: new line, tab, the name, a tab and the operands joined by
-// ", ". The name is recorded as used unless bRecord is 0.
-void WriteMacroCall(Reporter& report, const std::string& sName, const std::string& sOperands, int bRecord = 1);
+// ", ". The name is recorded as used unless bRecord is false.
+void WriteMacroCall(Reporter& report, const std::string& sName, const std::string& sOperands, bool bRecord = true);
 
 // A control block's label definition and jump.
 void DefineLabel(Reporter& report, int nLabel);

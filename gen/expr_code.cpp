@@ -40,7 +40,7 @@ static void GenBothOperands(GenState& gs, ParseNode* pn) {
 // The call of a typed macro: the operation's name, '?', one type letter per
 // operand, and the operands in the same order.
 static void WriteTypedCall(GenState& gs, const std::string& sOp, std::initializer_list<const ParseNode*> operands,
-                           int bRecordUse = 1) {
+                           bool bRecordUse = true) {
   std::string sName = sOp + '?';
   std::string sArgs;
   for (const ParseNode* pn : operands) {
@@ -59,7 +59,7 @@ static void GenAssignment(GenState& gs, ParseNode* pn) {
   if (pnDest->nOp == VARNAME) {
     switch (pnValue->nOp) {
       case VARNAME: case NUMBER: case IS: case CASEVALUE: case CONNAME: case DATANAME: {
-        WriteTypedCall(gs, "MOVE", {pnValue, pnDest}, 0);
+        WriteTypedCall(gs, "MOVE", {pnValue, pnDest}, false);
         break;
       }
       default:

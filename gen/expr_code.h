@@ -13,11 +13,12 @@ int NewTemp(GenState& gs);
 // Decides for every node of the tree whether its value needs a temporary of
 // its own and which one; sets nTemp and nType. 0 when the node's value needs
 // none, else the largest temporary number used below it.
-int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf);
-// AllocTemps of one statement of the program's sequence: every statement
-// but the first starts from the temporaries in effect at the start of the
-// sequence (above the value of an open SELECT).
-int AllocStatementTemps(GenState& gs, ParseNode* pn, bool bFirst);
+// bLeaf: the parent's destination takes a plain operator's result.
+int AllocTemps(GenState& gs, ParseNode* pn, bool bLeaf);
+// AllocTemps of one statement of a sequence: each statement starts from
+// temporary nStart, the one in effect at the start of the sequence (0 for
+// the program's statements), or above the value of an open SELECT.
+int AllocStatementTemps(GenState& gs, ParseNode* pn, int nStart);
 
 // Writes the code of a node and its subtree (statements and expressions).
 void GenNode(GenState& gs, ParseNode* pn);

@@ -25,9 +25,9 @@ static int StatementStart(GenState& gs, int nStart) {
   return gs.selectTemps.empty() ? nStart : std::max(nStart, gs.selectTemps.back());
 }
 
-int AllocStatementTemps(GenState& gs, ParseNode* pn, bool bFirst) {
-  if (!bFirst) gs.nCurTemp = StatementStart(gs, 0);
-  return AllocTemps(gs, pn, 0);
+int AllocStatementTemps(GenState& gs, ParseNode* pn, int nStart) {
+  gs.nCurTemp = StatementStart(gs, nStart);
+  return AllocTemps(gs, pn, false);
 }
 
 static int AllocSequence(GenState& gs, ParseNode* pn) {
@@ -36,11 +36,10 @@ static int AllocSequence(GenState& gs, ParseNode* pn) {
   int nStart = gs.nCurTemp;
   int nResult = 0;
   ParseNode* pnFirst = apSpine.back()->pLeft;
-  if (pnFirst) nResult = AllocTemps(gs, pnFirst, 0);
+  if (pnFirst) nResult = AllocTemps(gs, pnFirst, false);
   for (auto it = apSpine.rbegin(); it != apSpine.rend(); ++it) {
     ParseNode* pSeq = *it;
-    gs.nCurTemp = StatementStart(gs, nStart);
-    if (pSeq->pRight) nResult = std::max(nResult, AllocTemps(gs, pSeq->pRight, 0));
+    nResult = std::max(nResult, AllocStatementTemps(gs, pSeq->pRight, nStart));
     pSeq->nTemp = 0;
   }
   return nResult;
@@ -51,9 +50,9 @@ static int AllocSequence(GenState& gs, ParseNode* pn) {
 static int AllocList(GenState& gs, ParseNode* pn) {
   std::vector<ParseNode*> apSpine;
   for (ParseNode* p = pn; p && p->nOp == ','; p = p->pLeft) apSpine.push_back(p);
-  int nResult = AllocTemps(gs, apSpine.back()->pLeft, 0);
+  int nResult = AllocTemps(gs, apSpine.back()->pLeft, false);
   for (auto it = apSpine.rbegin(); it != apSpine.rend(); ++it)
-    nResult = std::max(nResult, AllocTemps(gs, (*it)->pRight, 0));
+    nResult = std::max(nResult, AllocTemps(gs, (*it)->pRight, false));
   return nResult;
 }
 
@@ -68,12 +67,12 @@ static int AllocLoop(GenState& gs, ParseNode* pn) {
 
 static int AllocAssignment(GenState& gs, ParseNode* pn) {
   ParseNode* pnDest = pn->pLeft;
-  int bLeaf = IsLeafOp(pn->pRight) && pnDest->nOp != AOUT;
+  bool bLeaf = IsLeafOp(pn->pRight) && pnDest->nOp != AOUT;
   int a = 0;
   int r = AllocTemps(gs, pn->pRight, bLeaf);
   if (pnDest->nOp == AOUT) {
     a = AllocTemps(gs, pnDest->pLeft, IsLeafOp(pnDest->pLeft));
-    r = std::max(a, AllocTemps(gs, pnDest->pRight, 0));
+    r = std::max(a, AllocTemps(gs, pnDest->pRight, false));
     pn->nType = NodeType(pnDest->pLeft);
   } else {
     pn->nType = NodeType(pnDest);
@@ -87,8 +86,8 @@ static int AllocAssignment(GenState& gs, ParseNode* pn) {
 }
 
 // Operators, AIN, AOUT and every other node.
-static int AllocGeneric(GenState& gs, ParseNode* pn, int bLeaf) {
-  int bChildLeaf = IsLeafOp(pn);
+static int AllocGeneric(GenState& gs, ParseNode* pn, bool bLeaf) {
+  bool bChildLeaf = IsLeafOp(pn);
   int a = pn->pLeft ? AllocTemps(gs, pn->pLeft, bChildLeaf) : 0;
   int b = pn->pRight ? AllocTemps(gs, pn->pRight, bChildLeaf) : 0;
   if (pn->pLeft && pn->pRight)
@@ -108,7 +107,7 @@ static int AllocGeneric(GenState& gs, ParseNode* pn, int bLeaf) {
   return 1;
 }
 
-int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf) {
+int AllocTemps(GenState& gs, ParseNode* pn, bool bLeaf) {
   if (!pn) return 0;
   if (pn->nOp >= NODEKIND_LIMIT || pn->nOp < 0) gs.report.Fatal("Internal: Bad parse tree nOp value.");
   switch (pn->nOp) {
@@ -122,7 +121,7 @@ int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf) {
       // IF value THEN label: a value that is no comparison is computed into
       // a temporary, which the jump then tests.
       if (pn->pRight && pn->pLeft && !IsBoolOp(pn->pLeft) && !IsSimpleOperand(pn->pLeft))
-        AllocTemps(gs, pn->pLeft, 0);
+        AllocTemps(gs, pn->pLeft, false);
       else
         AllocTemps(gs, pn->pLeft, IsLeafOp(pn->pLeft));
       return 0;
@@ -132,7 +131,7 @@ int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf) {
       if (pn->pTarget) AllocTemps(gs, pn->pTarget, IsLeafOp(pn->pTarget));
       return AllocLoop(gs, pn);
     case SELECT: {
-      int a = AllocTemps(gs, pn->pLeft, 0);
+      int a = AllocTemps(gs, pn->pLeft, false);
       gs.selectTemps.push_back(gs.nCurTemp);
       if (a) pn->nTemp = pn->pLeft->nTemp;
       return pn->nTemp;
@@ -141,7 +140,7 @@ int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf) {
       if (!gs.selectTemps.empty()) {
         int nSaved = gs.nCurTemp;
         gs.nCurTemp = gs.selectTemps.back();
-        int a = AllocTemps(gs, pn->pLeft, 0);
+        int a = AllocTemps(gs, pn->pLeft, false);
         gs.nCurTemp = nSaved;
         if (a) pn->nTemp = pn->pLeft->nTemp;
       }
@@ -153,13 +152,13 @@ int AllocTemps(GenState& gs, ParseNode* pn, int bLeaf) {
     case COMMANDX: {
       ParseNode* pnCmd = pn->pLeft;
       if (!pnCmd || !pnCmd->pLeft) return 0;
-      int a = AllocTemps(gs, pnCmd->pLeft, 0);
+      int a = AllocTemps(gs, pnCmd->pLeft, false);
       pn->nType = pnCmd->pLeft->nType;
       if (a) pn->nTemp = pnCmd->pLeft->nTemp;
       return a;
     }
     case SRCLINE:
-      return std::max(AllocTemps(gs, pn->pLeft, 0), AllocTemps(gs, pn->pRight, 0));
+      return std::max(AllocTemps(gs, pn->pLeft, false), AllocTemps(gs, pn->pRight, false));
     case TEMPVAR:
       pn->nTemp = NewTemp(gs);
       return pn->nTemp;

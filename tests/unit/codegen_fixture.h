@@ -107,7 +107,7 @@ class CodeGenTest : public ::testing::Test {
  protected:
   void Gen(ParseNode* pn) {
     gs.nCurTemp = 0;
-    AllocTemps(gs, pn, 0);
+    AllocTemps(gs, pn, false);
     GenNode(gs, pn);
   }
   static int UseCount(const char* pszMacro) {

@@ -53,7 +53,7 @@ class CommandsTest : public ::testing::Test {
     // Each statement's temporaries start afresh; open blocks stay open.
     gs.nCurTemp = gs.nMaxTemp = 0;
     gs.selectTemps.clear();
-    AllocTemps(gs, pn, 0);
+    AllocTemps(gs, pn, false);
     GenNode(gs, pn);
     std::string s = StreamText(fpOut);
     fseek(fpOut, 0, SEEK_END);

@@ -1,10 +1,12 @@
 // The code-generation step as a whole: the order of its sections, the
 // library INCLUDE lines and the open-block check, on a hand-built program.
+#include <initializer_list>
 #include <string>
 
 #include "base/ram_model.h"
 #include "codegen_fixture.h"
 #include "lower/data_tables.h"
+#include "syntax/statement_store.h"
 
 namespace {
 
@@ -18,6 +20,12 @@ class CodeGenStep : public CodeGenTest {
     job.szLibrary = "KZLPIC14.LIB";
     job.szMacroLibrary = "KZLPIC14.MAC";
     job.pszMacFile = "/tmp/work/PROG.MAC";
+  }
+  // The step over statements stored one by one, as the parser stores them.
+  int Generate(std::initializer_list<ParseNode*> statements) {
+    StatementStore program;
+    for (ParseNode* pn : statements) program.Add(pn);
+    return CodeGen(job, tables, ram, program);
   }
   // A declared variable as the declarations leave it.
   static ParseNode* Declared(const char* pszName, int nFlags) {
@@ -41,7 +49,7 @@ TEST_F(CodeGenStep, SectionsInOrder) {
   ParseNode* pnProgram = Let(Declared("x", VF_WORD),
                              Bin('*', Bin('+', Declared("a", VF_BYTE), Declared("b", VF_BYTE)),
                                  Declared("c", VF_BYTE)));
-  EXPECT_EQ(CodeGen(job, tables, ram, pnProgram), 0);
+  EXPECT_EQ(Generate({pnProgram}), 0);
   EXPECT_EQ(Out(),
             "\n\n; Define statements.\n#define\t\tCLOCK\t\t20\n"
             "\nRAM_START       \t\tEQU\t00020h"
@@ -66,7 +74,7 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
   job.szMacroLibrary.clear();
   job.wFlags = CF_ALTASSEMBLER;
   job.pszModulePath = "/opt/kzl/kzlw";
-  EXPECT_EQ(CodeGen(job, tables, ram, Command("END", END, nullptr)), 0);
+  EXPECT_EQ(Generate({Command("END", END, nullptr)}), 0);
   std::string sOut = Out();
   EXPECT_NE(sOut.find("\n\tINCLUDE\t\"PROG.MAC\"\n\tINCLUDE\t\"/opt/kzl/KZLLIB.INC\"\n\n\tEND?\t"),
             std::string::npos);
@@ -78,10 +86,10 @@ TEST_F(CodeGenStep, DefaultLibraryNames) {
 }
 
 TEST_F(CodeGenStep, EmptyProgramAndOpenBlocks) {
-  EXPECT_EQ(CodeGen(job, tables, ram, nullptr), -1);
+  EXPECT_EQ(Generate({}), -1);
   EXPECT_EQ(Out(), "");
 
-  EXPECT_EQ(CodeGen(job, tables, ram, Stmt(IF, Declared("x", VF_BYTE), 3)), -1);
+  EXPECT_EQ(Generate({Stmt(IF, Declared("x", VF_BYTE), 3)}), -1);
   std::string sOut = Out();
   EXPECT_EQ(sOut.substr(sOut.size() - 20), "\n\tCMPF?BL\t_x, L00001");
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 3: IF without a matching ENDIF.");

@@ -55,7 +55,7 @@ TEST_F(CommandActions, OutputIntoElementWithDeepIndex) {
   job.report.SetOutput(fpOut);
   GenState gs{job};
   ParseNode* pn = const_cast<ParseNode*>(LastStatement(pProgram));
-  AllocTemps(gs, pn, 0);
+  AllocTemps(gs, pn, false);
   GenNode(gs, pn);
   job.report.SetOutput(nullptr);
   fflush(fpOut);
