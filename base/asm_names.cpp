@@ -1,8 +1,6 @@
 // The assembler spelling of names and numbers.
 #include "base/asm_names.h"
 
-#include <cstdio>
-
 const char* AsmPrefix(bool bStandsAsWritten) { return bStandsAsWritten ? "" : "_"; }
 
 std::string AsmDots(std::string sName) {
@@ -13,26 +11,20 @@ std::string AsmDots(std::string sName) {
 
 std::string AsmName(const char* pszName, bool bSystem) { return AsmPrefix(bSystem) + AsmDots(pszName); }
 
-// The digits of n, at least nWidth of them (zeros in front), after cPrefix.
-static std::string Decimal(char cPrefix, unsigned n, int nWidth) {
-  char sz[16];
-  char* p = sz + sizeof sz;
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-    nWidth--;
-  } while (n || nWidth > 0);
-  *--p = cPrefix;
-  return std::string(p, sz + sizeof sz);
-}
-
+// "L" and the decimal digits, at least five places; a minus sign takes one
+// of them (labels are counted from 1, so there is none in practice).
 std::string AsmLabel(int nLabel) {
-  if (nLabel < 0) {
-    char sz[24];
-    snprintf(sz, sizeof sz, "L%05d", nLabel);
-    return sz;
-  }
-  return Decimal('L', static_cast<unsigned>(nLabel), 5);
+  bool bNegative = nLabel < 0;
+  unsigned n = bNegative ? 0u - static_cast<unsigned>(nLabel) : static_cast<unsigned>(nLabel);
+  std::string sReversed;
+  do {
+    sReversed += static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n);
+  while (sReversed.size() < (bNegative ? 4u : 5u)) sReversed += '0';
+  if (bNegative) sReversed += '-';
+  sReversed += 'L';
+  return std::string(sReversed.rbegin(), sReversed.rend());
 }
 
 // "0" and nDigits upper-case hex digits, then "h".
@@ -50,10 +42,7 @@ std::string AsmHex(unsigned nValue) {
 }
 
 std::string AsmHexWord(unsigned nValue) {
-  if (nValue > 0xFFFF) {
-    char sz[24];
-    snprintf(sz, sizeof sz, "0%04Xh", nValue);
-    return sz;
-  }
-  return Hex(nValue, 4);
+  int nDigits = 4;
+  while (nDigits < 8 && (nValue >> (4 * nDigits)) != 0) nDigits++;
+  return Hex(nValue, nDigits);
 }
