@@ -7,8 +7,8 @@
 
 namespace {
 
-// Folding keeps 32 bits; the caller cuts the result to 16. A shift count
-// is taken modulo 32.
+// Folding keeps 32 bits; the caller cuts the result to 16. A shift by 32
+// or more moves every bit out, as the library's shift by 16 or more does.
 std::optional<uint32_t> FoldMul(uint32_t l, uint32_t r) { return l * r; }
 std::optional<uint32_t> FoldAdd(uint32_t l, uint32_t r) { return l + r; }
 std::optional<uint32_t> FoldSub(uint32_t l, uint32_t r) { return l - r; }
@@ -19,8 +19,8 @@ std::optional<uint32_t> FoldDiv(uint32_t l, uint32_t r) {
 std::optional<uint32_t> FoldAnd(uint32_t l, uint32_t r) { return l & r; }
 std::optional<uint32_t> FoldOr(uint32_t l, uint32_t r) { return l | r; }
 std::optional<uint32_t> FoldXor(uint32_t l, uint32_t r) { return l ^ r; }
-std::optional<uint32_t> FoldShiftLeft(uint32_t l, uint32_t r) { return l << (r % 32); }
-std::optional<uint32_t> FoldShiftRight(uint32_t l, uint32_t r) { return l >> (r % 32); }
+std::optional<uint32_t> FoldShiftLeft(uint32_t l, uint32_t r) { return r < 32 ? l << r : 0; }
+std::optional<uint32_t> FoldShiftRight(uint32_t l, uint32_t r) { return r < 32 ? l >> r : 0; }
 
 // A binary operator, a comparison (a test with its negation and LOOKDOWN2
 // number), a unary operator.

@@ -74,8 +74,9 @@ TEST_F(TreeTest, FoldsIn32BitsAndCutsAtTheEnd) {
       {"1 - 2", Bin('-', Num(1), Num(2)), 65535},
       // the intermediate 0xFFFFFFFF shifts logically, not arithmetically
       {"(0 - 1) >> 28", Bin(SHIFTR, Bin('-', Num(0), Num(1)), Num(28)), 15},
-      // the shift count is taken modulo 32
-      {"1 << 33", Bin(SHIFTL, Num(1), Num(33)), 2},
+      // a count of 32 or more shifts every bit out (not taken modulo 32)
+      {"1 << 33", Bin(SHIFTL, Num(1), Num(33)), 0},
+      {"(0 - 1) >> 32", Bin(SHIFTR, Bin('-', Num(0), Num(1)), Num(32)), 0},
       {"$F0F0 & $FF | 1 ^ 3", Bin(XOR, Bin(OR, Bin(AND, Num(0xF0F0), Num(0xFF)), Num(1)), Num(3)),
        0xF2},
       // a number leaf keeps only 16 bits

@@ -21,11 +21,10 @@ const std::map<int, const char*> kSpelling = {
     {XOR, "^"}, {SHIFTL, "<<"}, {SHIFTR, ">>"},
 };
 
-// The right operands of an operator: shift counts for the shifts (a count
-// of 32 or more is taken modulo 32 by the folder and gives 0 in the
-// library), no zero divisor (the folder reports it as an error).
+// The right operands of an operator: shift counts for the shifts, no zero
+// divisor (the folder reports it as an error).
 std::vector<unsigned> RightOperands(int nKind) {
-  if (nKind == SHIFTL || nKind == SHIFTR) return {1, 8, 15, 16, 31};
+  if (nKind == SHIFTL || nKind == SHIFTR) return {1, 8, 15, 16, 31, 32, 33, 0xFFFF};
   if (nKind == '/') return {1, 3, 256, 0x8000, 0xFFFF};
   return {0, 1, 0xFF, 0x8000, 0xFFFF};
 }
