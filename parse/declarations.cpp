@@ -13,30 +13,16 @@
 #include "lex/scanner.h"
 #include "lower/data_tables.h"
 #include "parse/parse_actions.h"
-#include "syntax/operators.h"
 
 /* ---- constant expressions ---- */
-
-// Pass 1 evaluates without reporting: the same expression is evaluated again
-// in pass 2, where its division by zero is reported once.
-static uint32_t EvalQuiet(const ParseNode* pn) {
-  if (!pn) return 0;
-  uint32_t r = EvalQuiet(pn->pRight);
-  uint32_t l = EvalQuiet(pn->pLeft);
-  switch (pn->nOp) {
-    case NUMBER: return (uint32_t)(pn->nValue & 0xFFFF);
-    case CONNAME: return pn->pSym ? pn->pSym->nValue : 0;
-    default: break;
-  }
-  const OperatorInfo* pOp = FindOperator(pn->nOp);
-  return pOp && pOp->fold ? pOp->fold(l, r).value_or(0) : 0;
-}
 
 // The tree of a constant expression becomes one NUMBER leaf with its 16-bit
 // value; a tree that is not constant counts as 0.
 ParseNode* Parser::ConstExpression(ParseNode* pn) {
   int nValue = 0;
   if (pn && IsConstExpr(pn) == 0) {
+    // Pass 1 evaluates without reporting: the same expression is evaluated
+    // again in pass 2, where its division by zero is reported once.
     nValue = (int)((Pass2() ? Eval(job.report, pn) : EvalQuiet(pn)) & 0xFFFF);
   } else if (!IsTooDeep(pn)) {  // a refused expression has been reported
     Err2("Not a constant expression.");

@@ -247,32 +247,36 @@ int IsConstExpr(const ParseNode* pn) {
   }
 }
 
-// Folding keeps 32 bits throughout; the caller cuts the result to 16.
-uint32_t Eval(Reporter& report, const ParseNode* pn) {
-  if (!pn) {
-    report.Error("Not a constant expression.");
-    return 0;
+// Folding keeps 32 bits throughout; the caller cuts the result to 16. The
+// faults are reported through pReport, or not at all without one.
+static uint32_t Fold(Reporter* pReport, const ParseNode* pn) {
+  if (pn) {
+    switch (pn->nOp) {
+      case NUMBER:
+        return static_cast<uint16_t>(pn->nValue);
+      case CONNAME:
+        if (pn->pSym) return pn->pSym->nValue;
+        break;
+      default:
+        break;
+    }
+    const OperatorInfo* pOp = FindOperator(pn->nOp);
+    if (pOp && pOp->fold) {
+      uint32_t nRight = Fold(pReport, pn->pRight);  // the right operand first
+      uint32_t nLeft = Fold(pReport, pn->pLeft);
+      if (std::optional<uint32_t> n = pOp->fold(nLeft, nRight)) return *n;
+      // Only a division has no value: by zero.
+      const ParseNode* pnAt = pn->pLeft ? pn->pLeft : pn;
+      if (pReport)
+        pReport->ErrorPass2(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
+                            "Eval: Divide by Zero while constant folding.");
+      return 0;
+    }
   }
-  switch (pn->nOp) {
-    case NUMBER:
-      return static_cast<uint16_t>(pn->nValue);
-    case CONNAME:
-      if (pn->pSym) return pn->pSym->nValue;
-      break;
-    default:
-      break;
-  }
-  const OperatorInfo* pOp = FindOperator(pn->nOp);
-  if (pOp && pOp->fold) {
-    uint32_t nRight = Eval(report, pn->pRight);  // the right operand first
-    uint32_t nLeft = Eval(report, pn->pLeft);
-    if (std::optional<uint32_t> n = pOp->fold(nLeft, nRight)) return *n;
-    // Only a division has no value: by zero.
-    const ParseNode* pnAt = pn->pLeft ? pn->pLeft : pn;
-    report.ErrorPass2(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
-                      "Eval: Divide by Zero while constant folding.");
-    return 0;
-  }
-  report.Error("Not a constant expression.");
+  if (pReport) pReport->Error("Not a constant expression.");
   return 0;
 }
+
+uint32_t Eval(Reporter& report, const ParseNode* pn) { return Fold(&report, pn); }
+
+uint32_t EvalQuiet(const ParseNode* pn) { return Fold(nullptr, pn); }

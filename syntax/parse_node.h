@@ -86,4 +86,7 @@ ParseNode* CopyTree(const ParseNode* pn);
 // time: operator nodes remember the count of their operands.
 int IsConstExpr(const ParseNode* pn);
 uint32_t Eval(Reporter& report, const ParseNode* pn);
+// Eval without a word: the value of a division by zero and of anything
+// that is no constant is 0.
+uint32_t EvalQuiet(const ParseNode* pn);
 

@@ -105,6 +105,13 @@ TEST_F(TreeTest, DivideByZeroReportsAtTheLeftOperand) {
   job.nPass = 0;
   EXPECT_EQ(Eval(job.report, pn), 0u);
   EXPECT_EQ(job.report.nErrors, 1);
+
+  // The quiet fold (constant declarations in pass 1) says nothing even in
+  // the pass that reports; it folds like Eval otherwise.
+  job.nPass = 1;
+  EXPECT_EQ(EvalQuiet(pn), 0u);
+  EXPECT_EQ(EvalQuiet(Bin(SHIFTR, Bin('-', Num(0), Num(1)), Num(28))), 15u);
+  EXPECT_EQ(job.report.nErrors, 1);
 }
 
 TEST_F(TreeTest, NonConstantLeavesAndOperators) {
