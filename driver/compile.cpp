@@ -95,14 +95,6 @@ static int FailOpen(CompileJob* pJob, const char* pszWhat, const std::string& sN
 }
 
 static int OpenJobFiles(CompileJob* pJob) {
-  pJob->nStatus = KZL_NOMEMORY;
-  if (SeedSymbols() < 0) {
-    // The reduced build knows no separate result for this: it is the fatal
-    // error of every failed allocation.
-    if (bReducedBuild) pJob->report.OutOfMemory();
-    return CloseJob(pJob);
-  }
-
   pJob->nStatus = KZL_NOFILE;
   // The source may be found under another letter case of its name.
   pJob->pszSourceName = ResolveFileCase(pJob->pszSourceName);
@@ -140,10 +132,10 @@ static void PassLine(CompileJob* pJob, const char* pszText) {
   if (pJob->wFlags & CF_VERBOSE) pJob->report.Console("%s", pszText);
 }
 
-static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
+static int RunPasses(CompileJob* pJob, CompileSymbols& symbols, MacroFileCache& macroFiles) {
   if (pJob->wFlags & CF_VERBOSE) pJob->report.Console("Pass %d: ", pJob->nPass + 1);
   // The parser's result is not looked at: errors only show in the status.
-  ParseSession session(*pJob);
+  ParseSession session(*pJob, symbols);
   // Pass 2 packs each statement as soon as it is complete.
   StatementStore program;
   session.pStore = &program;
@@ -156,14 +148,14 @@ static int RunPasses(CompileJob* pJob, MacroFileCache& macroFiles) {
   pJob->bFeedAutoInclude = 1;
   ParseProgram(session);
   // A program with errors gets its errors only.
-  if (pJob->report.nErrors == 0) WarnUnusedLabels(pJob->report);
+  if (pJob->report.nErrors == 0) WarnUnusedLabels(symbols.names, pJob->report);
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
-  if (nResult == 0) nResult = session.pProgram ? CodeGen(*pJob, session.tables, session.ram, program) : -1;
+  if (nResult == 0) nResult = session.pProgram ? CodeGen(*pJob, symbols, session.tables, session.ram, program) : -1;
   if (nResult == 0) nResult = WriteEnd(pJob);
   PassLine(pJob, "\nMacro Pass: ");
-  if (nResult == 0) LibraryPass(pJob, macroFiles);
+  if (nResult == 0) LibraryPass(pJob, symbols.names, macroFiles);
 
   int nStatus = CloseJob(pJob);
   PassLine(pJob, "\n");
@@ -210,11 +202,14 @@ int RunCompile(const char* const apszArgs[11], int nFlags, KZLNotifyFn pfnNotify
     ResetCompileState();
     CopyArguments(pJob, apszArgs, nFlags, pfnNotify);
     if (PrepareProcessorInclude(pJob) == 0) {
+      pJob->nStatus = KZL_NOMEMORY;
+      // The keywords are entered before any file is opened.
+      CompileSymbols symbols;
       pJob->nStatus = 0;
       if (OpenJobFiles(pJob) == 0) {
         pJob->report.SetOutput(pJob->fpOutput);
         pJob->report.SetErrorStream(pJob->fpError);
-        RunPasses(pJob, macroFiles);
+        RunPasses(pJob, symbols, macroFiles);
       }
     } else {
       pJob->nStatus = KZL_NOFILE;

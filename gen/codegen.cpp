@@ -139,15 +139,16 @@ static void GenProgram(GenState& gs, const StatementStore& program, const TempDe
   }
 }
 
-int CodeGen(CompileJob& job, const DataTables& tables, const RamModel& ram, const StatementStore& program) {
+int CodeGen(CompileJob& job, CompileSymbols& symbols, const DataTables& tables, const RamModel& ram,
+            const StatementStore& program) {
   if (!program.Count()) return -1;
-  GenState gs(job);
+  GenState gs(job, symbols);
   TempDecisions decisions = AllocProgramTemps(gs, program);
 
   WriteDefines(job, tables);
 
   {
-    VarAllocator allocator(&MainSymbols, job);
+    VarAllocator allocator(&symbols.names, job);
     allocator.SetTempCount(gs.nMaxTemp);
     allocator.SetBanks(ram.aBanks);
     allocator.SetEeprom(ram.nEepromStart, ram.nEepromEnd);

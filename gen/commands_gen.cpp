@@ -8,17 +8,15 @@
 #include "base/reporter.h"
 #include "gen/emit.h"
 #include "gen/expr_code.h"
+#include "syntax/keywords.h"
 #include "syntax/parse_node.h"
 
-// The keyword whose kind is the command number names the macro; internal
-// commands are found among the generated names.
+// The command's word names the macro; a formatted I/O routine is named by
+// the compile's generated-name record that carries its number.
 static const char* CommandName(GenState& gs, int nCmd) {
-  bool bCached = nCmd >= 0 && nCmd < NODEKIND_LIMIT;
-  if (bCached && gs.apszCommandNames[nCmd]) return gs.apszCommandNames[nCmd];
-  SymbolRecord* pSym = MainSymbols.Locate(nCmd);
-  if (!pSym) pSym = GeneratedNames.Locate(nCmd);
+  if (const char* pszWord = CommandWord(nCmd)) return pszWord;
+  SymbolRecord* pSym = gs.symbols.generated.Locate(nCmd);
   if (!pSym) gs.report.Fatal("Internal: Locate could not find nCmd = %d", nCmd);
-  if (bCached) gs.apszCommandNames[nCmd] = pSym->pszName;
   return pSym->pszName;
 }
 
@@ -45,6 +43,6 @@ void GenCommand(GenState& gs, ParseNode* pnCmd) {
     if (it != gs.args.rbegin()) sOperands += ", ";
     sOperands += it->sText;
   }
-  WriteMacroCall(gs.report, sName, sOperands);
+  WriteMacroCall(gs, sName, sOperands);
   gs.args.clear();
 }

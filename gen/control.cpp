@@ -40,7 +40,7 @@ static void TestOperand(GenState& gs, ParseNode* pnCond, bool bJumpIfTrue, const
   sName += '?';
   sName += CGTypeLetter(pnOperand);
   sName += 'L';
-  WriteMacroCall(gs.report, sName, OperandText(gs.job, pnOperand) + ", " + sLabel);
+  WriteMacroCall(gs, sName, OperandText(gs.job, pnOperand) + ", " + sLabel);
 }
 
 void JumpIfFalse(GenState& gs, ParseNode* pnCond, int nLabel) {
@@ -49,7 +49,7 @@ void JumpIfFalse(GenState& gs, ParseNode* pnCond, int nLabel) {
     return;
   }
   // The comparison (or CMPF) at the top of the condition becomes the jump.
-  pnCond->pTarget = LabelNode(nLabel);
+  pnCond->pTarget = LabelNode(gs.symbols.names, nLabel);
   GenNode(gs, pnCond);
 }
 
@@ -85,8 +85,8 @@ int GenElse(GenState& gs, ParseNode* pn) {
     gs.blocks.push_back(e);
     return gs.report.Error("ELSE: Mismatched block nesting.");
   }
-  JumpTo(gs.report, e.nLabelB);
-  DefineLabel(gs.report, e.nLabelA);
+  JumpTo(gs, e.nLabelB);
+  DefineLabel(gs, e.nLabelA);
   e.nBlockKind = ELSE;
   gs.blocks.push_back(e);
   return 0;
@@ -96,9 +96,9 @@ int GenEndif(GenState& gs, ParseNode* pn) {
   if (gs.blocks.empty()) return ErrorAt(gs, pn, "ENDIF without a matching IF..THEN.");
   BlockEntry e = Pop(gs);
   if (e.nBlockKind == IF) {
-    DefineLabel(gs.report, e.nLabelA);
+    DefineLabel(gs, e.nLabelA);
   } else if (e.nBlockKind == ELSE) {
-    DefineLabel(gs.report, e.nLabelB);
+    DefineLabel(gs, e.nLabelB);
   } else {
     gs.blocks.push_back(e);
     return gs.report.Error("ENDIF: Mismatched block nesting.");
@@ -110,7 +110,7 @@ int GenWhile(GenState& gs, ParseNode* pn) {
   int nA = gs.job.NewLabel();
   int nB = gs.job.NewLabel();
   Push(gs, WHILE, nA, nB, pn);
-  DefineLabel(gs.report, nA);
+  DefineLabel(gs, nA);
   JumpIfFalse(gs, pn->pLeft, nB);
   return 0;
 }
@@ -122,8 +122,8 @@ int GenWend(GenState& gs, ParseNode* pn) {
     gs.blocks.push_back(e);
     return gs.report.Error("WEND: Mismatched block nesting.");
   }
-  JumpTo(gs.report, e.nLabelA);
-  DefineLabel(gs.report, e.nLabelB);
+  JumpTo(gs, e.nLabelA);
+  DefineLabel(gs, e.nLabelB);
   return 0;
 }
 
@@ -134,9 +134,9 @@ int GenFor(GenState& gs, ParseNode* pn) {
   int nB = gs.job.NewLabel();
   Push(gs, FOR, nA, nB, pn, pn->pTarget);
   GenNode(gs, pn->pLeft);
-  DefineLabel(gs.report, nA);
+  DefineLabel(gs, nA);
   if (pn->pRight) {
-    pn->pRight->pTarget = LabelNode(nB);
+    pn->pRight->pTarget = LabelNode(gs.symbols.names, nB);
     GenNode(gs, pn->pRight);
   }
   return 0;
@@ -165,12 +165,12 @@ int GenNext(GenState& gs, ParseNode* pn) {
   }
   if (pnStep && pnIncrement) {
     // One line: NEXT or NEXTM with counter, step and the loop top.
-    pnStep->pLeft = LabelNode(e.nLabelA);
+    pnStep->pLeft = LabelNode(gs.symbols.names, e.nLabelA);
     if (pnIncrement->nOp == '+') pnIncrement->nOp = NEXTX;
     else if (pnIncrement->nOp == '-') pnIncrement->nOp = NEXTM;
     GenNode(gs, pnStep);
   }
-  DefineLabel(gs.report, e.nLabelB);
+  DefineLabel(gs, e.nLabelB);
   return 0;
 }
 
@@ -182,7 +182,7 @@ int GenSelect(GenState& gs, ParseNode* pn) {
   if (!pnValue) return 0;
   if (pnValue->nOp == AOUT && pnValue->nTemp) {
     // A byte element lands in a word temporary: clear its high byte first.
-    WriteMacroCall(gs.report, "MOVE?CW", "000h, T" + std::to_string(pnValue->nTemp), false);
+    WriteMacroCall(gs, "MOVE?CW", "000h, T" + std::to_string(pnValue->nTemp), false);
   }
   GenNode(gs, pnValue);
   return 0;
@@ -213,7 +213,7 @@ static int ReplaceIs(ParseNode* pn, const ParseNode* pnValue) {
 // matches; the first jumps to the next CASE test when it does not.
 static void CaseItem(GenState& gs, ParseNode* pnItem, const BlockEntry& select, const BlockEntry& caseEntry,
                      bool bFirst) {
-  ParseNode* pnTarget = LabelNode(caseEntry.nLabelA);
+  ParseNode* pnTarget = LabelNode(gs.symbols.names, caseEntry.nLabelA);
   ParseNode* pnSelected = select.pExtra;
   ParseNode* pnValue;
   if (IsSimpleOperand(pnSelected)) {
@@ -253,8 +253,8 @@ static BlockEntry* FindSelect(GenState& gs) {
 static void CloseCase(GenState& gs) {
   if (!gs.blocks.empty() && gs.blocks.back().nBlockKind == CASE) {
     BlockEntry e = Pop(gs);
-    JumpTo(gs.report, e.nLabelB);
-    DefineLabel(gs.report, e.nLabelA);
+    JumpTo(gs, e.nLabelB);
+    DefineLabel(gs, e.nLabelA);
   }
 }
 
@@ -282,9 +282,9 @@ int GenCase(GenState& gs, ParseNode* pn) {
   }
   if (apItems.empty()) gs.blocks.back().nLabelA = gs.job.NewLabel();
   for (int nLabel : anBodyLabels) {
-    ParseNode* pnDef = NewSymLeaf(LABELDEF, GeneratedLabel(nLabel), 0);
+    ParseNode* pnDef = NewSymLeaf(LABELDEF, GeneratedLabel(gs.symbols.names, nLabel), 0);
     pnDef->nType = VF_SYSTEM;
-    GenLabelDef(gs.report, pnDef);
+    GenLabelDef(gs, pnDef);
   }
   return 0;
 }
@@ -299,14 +299,14 @@ int GenCaseElse(GenState& gs, ParseNode* pn) {
 
 int GenEndSelect(GenState& gs, ParseNode* pn) {
   if (gs.blocks.empty()) return ErrorAt(gs, pn, "END SELECT without a matching SELECT CASE.");
-  if (gs.blocks.back().nBlockKind == CASE) DefineLabel(gs.report, Pop(gs).nLabelA);
+  if (gs.blocks.back().nBlockKind == CASE) DefineLabel(gs, Pop(gs).nLabelA);
   if (gs.blocks.empty()) return ErrorAt(gs, pn, "END SELECT without a matching SELECT CASE.");
   BlockEntry e = Pop(gs);
   if (e.nBlockKind != SELECT) {
     gs.blocks.push_back(e);
     return gs.report.Error("END SELECT: Mismatched block nesting.");
   }
-  DefineLabel(gs.report, e.nLabelB);
+  DefineLabel(gs, e.nLabelB);
   return 0;
 }
 

@@ -86,8 +86,8 @@ std::string OperandText(const CompileJob& job, const ParseNode* pn) {
   }
 }
 
-void WriteMacroCall(Reporter& report, const std::string& sName, const std::string& sOperands, bool bRecord) {
-  if (bRecord) MarkMacroUsed(sName.c_str());
+void WriteMacroCall(GenState& gs, const std::string& sName, const std::string& sOperands, bool bRecord) {
+  if (bRecord) MarkMacroUsed(gs.symbols.names, sName.c_str());
   // One line, one write: the macro calls are most of the output.
   std::string sLine;
   sLine.reserve(sName.size() + sOperands.size() + 3);
@@ -95,35 +95,35 @@ void WriteMacroCall(Reporter& report, const std::string& sName, const std::strin
   sLine += sName;
   sLine += '\t';
   sLine += sOperands;
-  report.WriteText(sLine.c_str());
+  gs.report.WriteText(sLine.c_str());
 }
 
-void DefineLabel(Reporter& report, int nLabel) {
-  report.Write("\n");
-  MarkMacroUsed("LABEL?L");
-  report.WriteLabel(nLabel, 1);
-  report.Write("\t");
+void DefineLabel(GenState& gs, int nLabel) {
+  gs.report.Write("\n");
+  MarkMacroUsed(gs.symbols.names, "LABEL?L");
+  gs.report.WriteLabel(nLabel, 1);
+  gs.report.Write("\t");
 }
 
-void JumpTo(Reporter& report, int nLabel) { WriteMacroCall(report, "GOTO?L", LabelName(nLabel)); }
+void JumpTo(GenState& gs, int nLabel) { WriteMacroCall(gs, "GOTO?L", LabelName(nLabel)); }
 
-void GenLabelDef(Reporter& report, const ParseNode* pn) {
+void GenLabelDef(GenState& gs, const ParseNode* pn) {
   const char* pszName = pn->pSym ? pn->pSym->pszName : "";
-  report.Write("\n");
-  MarkMacroUsed("LABEL?L");
-  report.WriteIndented("LABEL?L\t%s%s\t", AsmPrefix(pn->nType & VF_SYSTEM), pszName);
+  gs.report.Write("\n");
+  MarkMacroUsed(gs.symbols.names, "LABEL?L");
+  gs.report.WriteIndented("LABEL?L\t%s%s\t", AsmPrefix(pn->nType & VF_SYSTEM), pszName);
 }
 
-void GenAsm(Reporter& report, const ParseNode* pn) {
-  report.Write("\n");
-  MarkMacroUsed("ASM?");
-  report.WriteIndented("ASM?");
-  report.Write("\n");
-  report.WriteText(pn->pszText ? pn->pszText : "");
-  report.Write("\n");
-  MarkMacroUsed("ENDASM?");
-  report.WriteIndented("ENDASM?");
-  report.Write("\n");
+void GenAsm(GenState& gs, const ParseNode* pn) {
+  gs.report.Write("\n");
+  MarkMacroUsed(gs.symbols.names, "ASM?");
+  gs.report.WriteIndented("ASM?");
+  gs.report.Write("\n");
+  gs.report.WriteText(pn->pszText ? pn->pszText : "");
+  gs.report.Write("\n");
+  MarkMacroUsed(gs.symbols.names, "ENDASM?");
+  gs.report.WriteIndented("ENDASM?");
+  gs.report.Write("\n");
 }
 
 void GenSrcLine(GenState& gs, ParseNode* pn) {

@@ -21,13 +21,13 @@ std::string OperandText(const CompileJob& job, const ParseNode* pn);
 
 // A macro call: new line, tab, the name, a tab and the operands joined by
 // ", ". The name is recorded as used unless bRecord is false.
-void WriteMacroCall(Reporter& report, const std::string& sName, const std::string& sOperands, bool bRecord = true);
+void WriteMacroCall(GenState& gs, const std::string& sName, const std::string& sOperands, bool bRecord = true);
 
 // A control block's label definition and jump.
-void DefineLabel(Reporter& report, int nLabel);
-void JumpTo(Reporter& report, int nLabel);
+void DefineLabel(GenState& gs, int nLabel);
+void JumpTo(GenState& gs, int nLabel);
 
 // The statement kinds written directly.
-void GenLabelDef(Reporter& report, const ParseNode* pn);
-void GenAsm(Reporter& report, const ParseNode* pn);
+void GenLabelDef(GenState& gs, const ParseNode* pn);
+void GenAsm(GenState& gs, const ParseNode* pn);
 void GenSrcLine(GenState& gs, ParseNode* pn);

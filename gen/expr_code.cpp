@@ -48,7 +48,7 @@ static void WriteTypedCall(GenState& gs, const std::string& sOp, std::initialize
     if (!sArgs.empty()) sArgs += ", ";
     sArgs += OperandText(gs.job, pn);
   }
-  WriteMacroCall(gs.report, sName, sArgs, bRecordUse);
+  WriteMacroCall(gs, sName, sArgs, bRecordUse);
 }
 
 // x = value. A plain copy between simple operands is a MOVE line that the
@@ -129,8 +129,8 @@ void GenNode(GenState& gs, ParseNode* pn) {
     case CASEELSE: GenCaseElse(gs, pn); return;
     case ENDSELECT: GenEndSelect(gs, pn); return;
     case COMMANDX: GenCommand(gs, pn->pLeft); return;
-    case LABELDEF: GenLabelDef(gs.report, pn); return;
-    case ASM: GenAsm(gs.report, pn); return;
+    case LABELDEF: GenLabelDef(gs, pn); return;
+    case ASM: GenAsm(gs, pn); return;
     case SRCLINE: GenSrcLine(gs, pn); return;
     case IS: case EMPTY: case TEMPVAR: case CASEVALUE: case NUMBER: case VARNAME:
     case LABELNAME: case CONNAME: case DATANAME:

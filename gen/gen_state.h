@@ -1,6 +1,6 @@
 // The state of one code generation: the control stack, the temporaries,
-// the argument stack of the command being written and the command names
-// found so far. CodeGen makes one and hands it to every step; nothing of it
+// the argument stack of the command being written, and the compile's symbol
+// tables. CodeGen makes one and hands it to every step; nothing of it
 // outlives the compile.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "base/compile_job.h"
 #include "base/reporter.h"
 #include "syntax/parse_node.h"
+#include "syntax/symbols.h"
 
 // An open control block.
 struct BlockEntry {
@@ -33,9 +34,10 @@ struct ArgSlot {
 enum { ARG_STACK_SLOTS = 128 };  // a command takes at most 127 operands
 
 struct GenState {
-  explicit GenState(CompileJob& job) : job(job), report(job.report) {}
+  GenState(CompileJob& job, CompileSymbols& symbols) : job(job), report(job.report), symbols(symbols) {}
   CompileJob& job;                 // its options and label counter
   Reporter& report;                // the assembly text and the messages
+  CompileSymbols& symbols;         // the program's names, the macro names written
   std::vector<BlockEntry> blocks;  // the control stack, innermost last
   int nCurTemp = 0;                // the temporary handed out last
   int nMaxTemp = 0;                // the most temporaries in use at once
@@ -43,9 +45,4 @@ struct GenState {
   // that holds the selected value. It grows with the nesting.
   std::vector<int> selectTemps;
   std::vector<ArgSlot> args;       // operands of the command being written, last first
-  // The names found so far, by command number. Locate searches the whole
-  // table from its newest symbol, and every label and macro name of the
-  // program is newer than the keywords: without this a large program spends
-  // most of its time looking names up.
-  const char* apszCommandNames[NODEKIND_LIMIT] = {};
 };

@@ -111,8 +111,8 @@ static bool HasSymbolValue(int nToken) {
 
 /* ---- creation ---- */
 
-TokenScanner::TokenScanner(CompileJob& job, FILE* fpInFile, FILE* fpOutFile, int nSize)
-    : job(job), fpIn(fpInFile ? fpInFile : stdin), fpOut(fpOutFile ? fpOutFile : stdout) {
+TokenScanner::TokenScanner(CompileJob& job, SymbolTable& names, FILE* fpInFile, FILE* fpOutFile, int nSize)
+    : job(job), names(names), fpIn(fpInFile ? fpInFile : stdin), fpOut(fpOutFile ? fpOutFile : stdout) {
   nBufSize = nSize > 0 ? nSize : 1;
   szText = (char*)calloc((size_t)nBufSize + 1, 1);
   // No memory for the token buffer ends the compile like any other
@@ -362,7 +362,7 @@ int TokenScanner::IdentifierToken() {
   int n = nLength < MAX_NAME_LENGTH ? nLength : MAX_NAME_LENGTH;
   memcpy(szName, szText, (size_t)n);
   szName[n] = '\0';
-  SymbolRecord* pSym = MainSymbols.LookupOrAdd(szName, NEWNAME);
+  SymbolRecord* pSym = names.LookupOrAdd(szName, NEWNAME);
   if (!pSym) job.report.OutOfMemoryLine(nLine);
   int nToken = pSym->nKind > 1024 ? HIGHKIND : pSym->nKind;
   if (HasSymbolValue(nToken))
@@ -388,7 +388,7 @@ int TokenScanner::StringToken() {
 }
 
 int TokenScanner::ModifierToken() {
-  SymbolRecord* pSym = MainSymbols.Lookup(szText);
+  SymbolRecord* pSym = names.Lookup(szText);
   if (pSym) {
     value.pSym = pSym;
     return pSym->nKind;
@@ -451,8 +451,9 @@ void TokenScanner::SkipPast(const char* pszText) {
 
 /* ---- the compiler's scanner ---- */
 
-SourceScanner::SourceScanner(CompileJob& job, FILE* fpInFile, FILE* fpOutFile, int nSize)
-    : TokenScanner(job, fpInFile, fpOutFile, nSize) {}
+SourceScanner::SourceScanner(CompileJob& job, SymbolTable& names, FILE* fpInFile, FILE* fpOutFile,
+                             int nSize)
+    : TokenScanner(job, names, fpInFile, fpOutFile, nSize) {}
 
 void SourceScanner::SetString(const char* pszText) {
   pszString = pszText;

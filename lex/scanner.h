@@ -9,6 +9,7 @@
 #include <vector>
 
 struct SymbolRecord;
+class SymbolTable;
 
 // Value of the last token: a 16-bit number (numbers, characters, keyword
 // tokens), a heap copy of a string's text (STRING tokens; allocated with
@@ -28,8 +29,9 @@ enum { MAX_NAME_LENGTH = 31 };
 class TokenScanner {
  public:
   // The job gives the pass (messages are reported in pass 2) and the file
-  // name, and keeps the line-continuation mark from one scanner to the next.
-  TokenScanner(CompileJob& job, FILE* fpIn, FILE* fpOut, int nBufSize);
+  // name, and keeps the line-continuation mark from one scanner to the next;
+  // names are looked up (and new ones entered) in the compile's table.
+  TokenScanner(CompileJob& job, SymbolTable& names, FILE* fpIn, FILE* fpOut, int nBufSize);
   virtual ~TokenScanner();
   TokenScanner(const TokenScanner&) = delete;
   TokenScanner& operator=(const TokenScanner&) = delete;
@@ -49,6 +51,7 @@ class TokenScanner {
   int Length() const { return nLength; }
 
   CompileJob& job;
+  SymbolTable& names;
   // The value of the token NextToken returned last; the consumer of a
   // STRING takes its text (and clears the pointer).
   TokenValueType value;
@@ -99,7 +102,7 @@ class TokenScanner {
 // before the file, the file's end turned into one newline, silent errors.
 class SourceScanner : public TokenScanner {
  public:
-  SourceScanner(CompileJob& job, FILE* fpIn, FILE* fpOut, int nBufSize);
+  SourceScanner(CompileJob& job, SymbolTable& names, FILE* fpIn, FILE* fpOut, int nBufSize);
   // The text is delivered before the file; it is not copied and must live
   // as long as the scanner. The line it ends does not count.
   void SetString(const char* pszString);

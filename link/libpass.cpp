@@ -268,13 +268,19 @@ void ModuleCopier::CopyModules(const MacroFile& file, const char* pszInPath) {
 
 /* ---- the pass ---- */
 
+// The walk over the symbol table that collects the used macros.
+struct UsedMacroWalk {
+  const SymbolTable& names;
+  std::vector<UsedMacro>& used;
+};
+
 // Collects the used macros (the newest symbol of each macro name) and
 // clears their counts, which become the number of modules found.
 static int CollectUsedMacro(SymbolRecord* pSym, void* pData) {
   if (pSym->nKind != MACRONAME) return 0;
   pSym->nUseCount = 0;
-  if (MainSymbols.Lookup(pSym->pszName) == pSym)
-    static_cast<std::vector<UsedMacro>*>(pData)->push_back({pSym, UpperAscii(pSym->pszName)});
+  UsedMacroWalk& walk = *static_cast<UsedMacroWalk*>(pData);
+  if (walk.names.Lookup(pSym->pszName) == pSym) walk.used.push_back({pSym, UpperAscii(pSym->pszName)});
   return 0;
 }
 
@@ -302,7 +308,7 @@ struct OutputRedirect {
   ~OutputRedirect() { report.SetOutput(fpSaved); }
 };
 
-int LibraryPass(CompileJob* pJob, MacroFileCache& cache) {
+int LibraryPass(CompileJob* pJob, const SymbolTable& names, MacroFileCache& cache) {
   std::string sMacroFile = pJob->szMacroLibrary;
   FindSourceFile(sMacroFile, *pJob);
   std::string sPath = ResolveFileCase(sMacroFile);
@@ -326,13 +332,14 @@ int LibraryPass(CompileJob* pJob, MacroFileCache& cache) {
     pJob->report.WriteText(pJob->pszBanner.c_str());
     pJob->report.NewLines(2);
     ModuleCopier copier{*pJob, cache, out.fp, {}, {}};
-    MainSymbols.WalkSymbols(CollectUsedMacro, &copier.used);
+    UsedMacroWalk walk{names, copier.used};
+    names.WalkSymbols(CollectUsedMacro, &walk);
     copier.CopyModules(*pFile, sPath.c_str());
     pJob->report.WriteIndented("LIST");
     pJob->report.NewLines(1);
   }
 
   MissingCheck check{pJob->report};
-  MainSymbols.WalkSymbols(ReportMissing, &check);
+  names.WalkSymbols(ReportMissing, &check);
   return check.nResult;
 }

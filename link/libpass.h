@@ -10,6 +10,7 @@
 #include <vector>
 
 struct CompileJob;
+class SymbolTable;
 
 // A macro file as read: its whole text and an index of what the module
 // selection stops at, made once when the file is read. The file reads in
@@ -53,4 +54,4 @@ class MacroFileCache {
 
 int WriteAsmHeader(CompileJob* pJob);
 // Copies the modules of the used macros into the job's .MAC file.
-int LibraryPass(CompileJob* pJob, MacroFileCache& cache);
+int LibraryPass(CompileJob* pJob, const SymbolTable& names, MacroFileCache& cache);

@@ -51,9 +51,9 @@ ParseNode* PrimCommand(int nCmd, std::initializer_list<ParseNode*> apnOperands) 
                  nullptr);
 }
 
-ParseNode* GeneratedLabelDef(int nLabel) {
+ParseNode* GeneratedLabelDef(SymbolTable& names, int nLabel) {
   ParseNode* pn = NewNode(LABELDEF, nullptr, nullptr, nullptr);
-  pn->pSym = GeneratedLabel(nLabel);
+  pn->pSym = GeneratedLabel(names, nLabel);
   pn->nType = VF_SYSTEM;  // generated labels carry no '_' prefix
   return pn;
 }
@@ -255,20 +255,20 @@ ParseNode* BuildSound(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnItems
   return seq.pnList;
 }
 
-ParseNode* BuildBranch(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
+ParseNode* BuildBranch(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
   if (!BuildPass(job)) return nullptr;
   std::vector<ParseNode*> apn = ListItems(pnLabels);
   int nLabel = job.NewLabel();
   CommandSeq seq;
   seq.pnWhere = pnIndex;
-  seq.Call(nCmd, {pnIndex, NewLeaf(NUMBER, (int)apn.size()), LabelNode(nLabel)});
+  seq.Call(nCmd, {pnIndex, NewLeaf(NUMBER, (int)apn.size()), LabelNode(symbols.names, nLabel)});
   int nGoto = nCmd == BRANCHL ? BRLGOTO : BRGOTO;
   for (ParseNode* pn : apn) seq.Call(nGoto, {pn});
-  seq.Add(GeneratedLabelDef(nLabel));
+  seq.Add(GeneratedLabelDef(symbols.names, nLabel));
   return seq.pnList;
 }
 
-ParseNode* BuildLookup(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
+ParseNode* BuildLookup(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
                        int nCompare, int nLine) {
   enum { MAX_LOOKUP_ITEMS = 256 };
   if (!BuildPass(job)) return nullptr;
@@ -287,13 +287,13 @@ ParseNode* BuildLookup(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode*
   seq.pnWhere = pnIndex;
   ParseNode* pnCount = NewLeaf(NUMBER, (int)apn.size());
   if (nCmd == LOOKDOWN2)
-    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(nLabel), NewLeaf(NUMBER, nCompare),
+    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(symbols.names, nLabel), NewLeaf(NUMBER, nCompare),
                     pnVar});
   else
-    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(nLabel), pnVar});
+    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(symbols.names, nLabel), pnVar});
   int nRet = nCmd == LOOKUP ? LURET : nCmd == LOOKDOWN ? LDRET : nCmd == LOOKUP2 ? LU2RET : LD2RET;
   for (ParseNode* pn : apn) seq.Call(nRet, {pn});
-  seq.Add(GeneratedLabelDef(nLabel));
+  seq.Add(GeneratedLabelDef(symbols.names, nLabel));
   return seq.pnList;
 }
 

@@ -9,7 +9,9 @@
 
 #include "base/compile_job.h"
 
+struct CompileSymbols;
 struct ParseNode;
+class SymbolTable;
 
 // I2CREAD / I2CWRITE: data pin, clock pin, control byte, address list or
 // null, data item list or null, label or null.
@@ -27,10 +29,10 @@ ParseNode* BuildDtmfout(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* 
                         ParseNode* pnTones);
 ParseNode* BuildSound(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnItems);
 // BRANCH / BRANCHL.
-ParseNode* BuildBranch(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels);
+ParseNode* BuildBranch(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels);
 // LOOKUP, LOOKDOWN, LOOKUP2, LOOKDOWN2; nCompare is the LOOKDOWN2 comparison
 // code (0 '=', 1 '<>', 2 '>', 3 '<', 4 '<=', 5 '>=').
-ParseNode* BuildLookup(CompileJob& job, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
+ParseNode* BuildLookup(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
                        int nCompare, int nLine);
 // LCDIN: address or null, variable list.
 ParseNode* BuildCommandList(CompileJob& job, int nCmd, ParseNode* pnAddress, ParseNode* pnVars);
@@ -55,7 +57,7 @@ std::vector<ParseNode*> ListItems(ParseNode* pnList);
 ParseNode* PrimCommand(int nCmd, std::initializer_list<ParseNode*> apnOperands);
 // The definition statement of the generated label L%05d (its references
 // are LabelNode of the code generator).
-ParseNode* GeneratedLabelDef(int nLabel);
+ParseNode* GeneratedLabelDef(SymbolTable& names, int nLabel);
 
 // A statement sequence under construction: a left-nested ',' chain.
 struct CommandSeq {

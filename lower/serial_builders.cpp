@@ -12,18 +12,19 @@
 #include "base/compile_job.h"
 #include "base/reporter.h"
 #include "lower/cmd_builders.h"
+#include "syntax/keywords.h"
 #include "syntax/macro_use.h"
 #include "syntax/parse_node.h"
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
-int SerialFormatId(CompileJob& job, int nCmd, const ParseNode* pnMod, int bFlowPin, int bParity, int* pnDigits) {
-  SymbolRecord* pCmd = MainSymbols.Locate(nCmd);
-  if (!pCmd) job.report.Fatal("Internal: Locate could not find nCmd = %d", nCmd);
-  std::string sName = pCmd->pszName;
+int SerialFormatId(CompileJob& job, CompileSymbols& symbols, int nCmd, const ParseNode* pnMod, int bFlowPin, int bParity, int* pnDigits) {
+  const char* pszCmd = CommandWord(nCmd);
+  if (!pszCmd) job.report.Fatal("Internal: Locate could not find nCmd = %d", nCmd);
+  std::string sName = pszCmd;
   int nDigits = 0;
   if (pnMod) {
-    SymbolRecord* pMod = pnMod->pSym ? MainSymbols.Lookup(pnMod->pSym->pszName) : nullptr;
+    SymbolRecord* pMod = pnMod->pSym ? symbols.names.Lookup(pnMod->pSym->pszName) : nullptr;
     if (!pMod) job.report.Fatal("Internal: Lookup could not find nCmd = %d", nCmd);
     // DEC4 is the base DEC with 4 digits; names without digits have 0.
     const char* pszMod = pMod->pszName;
@@ -35,7 +36,7 @@ int SerialFormatId(CompileJob& job, int nCmd, const ParseNode* pnMod, int bFlowP
   if (bParity) sName += 'P';
   if (pnDigits) *pnDigits = nDigits;
 
-  SymbolRecord* pSym = GeneratedNames.LookupOrAdd(sName.c_str(), NEWNAME);
+  SymbolRecord* pSym = symbols.generated.LookupOrAdd(sName.c_str(), NEWNAME);
   if (!pSym) job.report.OutOfMemoryLine(pnMod ? pnMod->nLine : 0);
   if (pSym->nKind == NEWNAME) pSym->nKind = ++job.nNextFormatId;  // numbered on first use
   return pSym->nKind;
@@ -81,15 +82,15 @@ static int ListLine(ParseNode* pnList) {
 }
 
 // A '#' item of a command without a decimal call of its own is a DEC item.
-static ParseNode* DecModifier(const ParseNode* pnItem) {
-  SymbolRecord* pDec = MainSymbols.Lookup("DEC");
+static ParseNode* DecModifier(SymbolTable& names, const ParseNode* pnItem) {
+  SymbolRecord* pDec = names.Lookup("DEC");
   if (!pDec) ThrowFatal("Internal: Lookup could not find nCmd = %d", FORMATMOD);
   ParseNode* pn = NewSymLeaf(FORMATMOD, pDec, 0);
   pn->nLine = pnItem->nLine;
   return pn;
 }
 
-ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
+ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
                         ParseNode* pnTimeout, ParseNode* pnItems) {
   if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
@@ -147,10 +148,10 @@ ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* 
       continue;
     }
     ParseNode* pnMod = pnItem->pTarget;
-    if (!pnMod && pnItem->nModifier) pnMod = DecModifier(pnItem);
+    if (!pnMod && pnItem->nModifier) pnMod = DecModifier(symbols.names, pnItem);
     pnItem->pTarget = nullptr;
     if (!pnMod) {
-      int nRoutine = SerialFormatId(job, nCmd, nullptr, bFlow, bParity, nullptr);
+      int nRoutine = SerialFormatId(job, symbols, nCmd, nullptr, bFlow, bParity, nullptr);
       if (pSc->bInput)
         seq.CallRead(nRoutine, {pnItem, pnParity, pnTimeLabel}, 0, VF_WORD);
       else
@@ -167,14 +168,14 @@ ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* 
     if (nKind == WAIT) {
       if (!nWaitLabel) {
         nWaitLabel = job.NewLabel();
-        seq.Add(GeneratedLabelDef(nWaitLabel));
+        seq.Add(GeneratedLabelDef(symbols.names, nWaitLabel));
       }
     } else {
       nWaitLabel = 0;
     }
 
     int nDigits = 0;
-    int nRoutine = SerialFormatId(job, nCmd, pnMod, bFlow, bParity, &nDigits);
+    int nRoutine = SerialFormatId(job, symbols, nCmd, pnMod, bFlow, bParity, &nDigits);
     ParseNode* pnExtra = pnItem->pExtra;
     pnItem->pExtra = nullptr;
     bool bPair = pnExtra && pnExtra->nOp == ',';
@@ -217,7 +218,7 @@ ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* 
     }
     bool bThroughTemp = pSc->bInput && !nV && pnValue && pnValue->nOp == AOUT &&
                         nKind != SKIP && nKind != STRC && nKind != WAIT && nKind != WAITSTR;
-    ParseNode* pnWait = nWaitLabel ? LabelNode(nWaitLabel) : nullptr;
+    ParseNode* pnWait = nWaitLabel ? LabelNode(symbols.names, nWaitLabel) : nullptr;
     if (bThroughTemp)
       seq.CallRead(nRoutine, {pnValue, pnSecond, pnWait, pnParity, pnTimeLabel}, 0, VF_WORD);
     else
@@ -228,7 +229,7 @@ ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* 
   return seq.pnList;
 }
 
-ParseNode* BuildSerial(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
+ParseNode* BuildSerial(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
                        ParseNode* pnLabel, ParseNode* pnQualifiers, ParseNode* pnItems) {
   if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
@@ -241,9 +242,9 @@ ParseNode* BuildSerial(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* p
   if (!apnQual.empty()) {
     // A character that does not match starts the qualifiers again.
     int nLabel = job.NewLabel();
-    seq.Add(GeneratedLabelDef(nLabel));
+    seq.Add(GeneratedLabelDef(symbols.names, nLabel));
     for (ParseNode* pn : apnQual)
-      seq.Call(pn->nModifier ? SERINQD : SERINQ, {pn, LabelNode(nLabel), pnLabel});
+      seq.Call(pn->nModifier ? SERINQD : SERINQ, {pn, LabelNode(symbols.names, nLabel), pnLabel});
   }
 
   bool bIn = nCmd == SERIN;

@@ -6,20 +6,21 @@
 
 #include "base/compile_job.h"
 
+struct CompileSymbols;
 struct ParseNode;
 
 // Number of the routine for command nCmd with the modifier node pnMod
 // (a FORMATMOD leaf, or null for a plain item) and the options flow pin
 // (F) and parity (P). *pnDigits receives the digit count of the modifier's
 // name (DEC4 gives 4), 0 without one.
-int SerialFormatId(CompileJob& job, int nCmd, const ParseNode* pnMod, int bFlowPin, int bParity, int* pnDigits);
+int SerialFormatId(CompileJob& job, CompileSymbols& symbols, int nCmd, const ParseNode* pnMod, int bFlowPin, int bParity, int* pnDigits);
 
 // SERIN2, SEROUT2, HSERIN, HSEROUT, HSERIN2, HSEROUT2, DEBUG, DEBUGIN,
 // LCDOUT, OWIN, OWOUT. pnPin carries the flow pin in its pTarget; pnThird
 // is the pace (SEROUT2), the parity label (SERIN2, HSERIN, HSERIN2, DEBUGIN)
 // or the closing label (OWIN, OWOUT); pnTimeout is ','(timeout, label).
-ParseNode* BuildSerial2(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
+ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
                         ParseNode* pnTimeout, ParseNode* pnItems);
 // SERIN and SEROUT with timeout, label, SERIN qualifiers and items.
-ParseNode* BuildSerial(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
+ParseNode* BuildSerial(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
                        ParseNode* pnLabel, ParseNode* pnQualifiers, ParseNode* pnItems);

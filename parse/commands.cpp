@@ -27,7 +27,7 @@ ParseNode* Parser::LabelListJoin(ParseNode* pnList, ParseNode* pnItem, bool bFir
 // The FORMATMOD leaf of a modifier keyword, found by its token.
 // Token 0 stands for the DEC of a '#' item, found by its name.
 ParseNode* Parser::FormatLeaf(int nTok, SymbolRecord* pMod) {
-  if (!pMod) pMod = nTok == 0 ? MainSymbols.Lookup("DEC") : MainSymbols.Locate(nTok);
+  if (!pMod) pMod = nTok == 0 ? session.symbols.names.Lookup("DEC") : session.symbols.names.Locate(nTok);
   ParseNode* pn = Node(FORMATMOD);
   pn->pSym = pMod;
   return pn;
@@ -225,13 +225,14 @@ ParseNode* Parser::CmdPokecode(ParseNode* list) {
 }
 
 ParseNode* Parser::CmdBranch(int nCmd, ParseNode* index, ParseNode* labels) {
-  return Pass2() ? BuildBranch(job, nCmd, index, labels) : nullptr;
+  return Pass2() ? BuildBranch(job, session.symbols, nCmd, index, labels) : nullptr;
 }
 
 // nCompare: the comparison's node kind (CMPEQ where there is none).
 ParseNode* Parser::CmdLookup(int nCmd, ParseNode* index, ParseNode* list, ParseNode* var, int nCompare) {
   if (!Pass2()) return nullptr;
-  return BuildLookup(job, nCmd, index, list, var, FindOperator(nCompare)->nLookdownTest, CurLine());
+  return BuildLookup(job, session.symbols, nCmd, index, list, var, FindOperator(nCompare)->nLookdownTest,
+                     CurLine());
 }
 
 ParseNode* Parser::CmdI2C(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* control,
@@ -241,12 +242,12 @@ ParseNode* Parser::CmdI2C(int nCmd, ParseNode* data, ParseNode* clock, ParseNode
 
 ParseNode* Parser::CmdSerial(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* timeout,
                      ParseNode* label, ParseNode* qualifiers, ParseNode* items) {
-  return Pass2() ? BuildSerial(job, nCmd, pin, mode, timeout, label, qualifiers, items) : nullptr;
+  return Pass2() ? BuildSerial(job, session.symbols, nCmd, pin, mode, timeout, label, qualifiers, items) : nullptr;
 }
 
 ParseNode* Parser::CmdSerial2(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* label,
                       ParseNode* timeout, ParseNode* items) {
-  return Pass2() ? BuildSerial2(job, nCmd, pin, mode, label, timeout, items) : nullptr;
+  return Pass2() ? BuildSerial2(job, session.symbols, nCmd, pin, mode, label, timeout, items) : nullptr;
 }
 
 ParseNode* Parser::CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, ParseNode* timeout,
@@ -261,7 +262,7 @@ ParseNode* Parser::CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, 
     Err2("Timeout requires a label.");
     return EmptyStmt();
   }
-  return BuildSerial2(job, SEROUT2, pin, mode, pace, timeout, items);
+  return BuildSerial2(job, session.symbols, SEROUT2, pin, mode, pace, timeout, items);
 }
 
 ParseNode* Parser::CmdDebugin(ParseNode* parity, ParseNode* timeout, ParseNode* items) {
@@ -270,5 +271,5 @@ ParseNode* Parser::CmdDebugin(ParseNode* parity, ParseNode* timeout, ParseNode* 
     Err2("Parity not supported with DEBUGIN.");
     return EmptyStmt();
   }
-  return BuildSerial2(job, DEBUGIN, nullptr, nullptr, nullptr, timeout, items);
+  return BuildSerial2(job, session.symbols, DEBUGIN, nullptr, nullptr, nullptr, timeout, items);
 }

@@ -277,7 +277,7 @@ void MarkLabelUsed(SymbolRecord* pSym) {
 
 // Program names reach the assembler as "_name": every such word of the
 // text marks the label of that name.
-void MarkLabelsInAsm(const char* pszText) {
+void MarkLabelsInAsm(const SymbolTable& names, const char* pszText) {
   if (!pszText) return;
   const auto IsNameChar = [](char c) { return isalnum((unsigned char)c) || c == '_'; };
   for (const char* p = pszText; *p;) {
@@ -288,7 +288,7 @@ void MarkLabelsInAsm(const char* pszText) {
     const char* pEnd = p + 1;
     while (IsNameChar(*pEnd)) pEnd++;
     std::string sName(p + 1, pEnd);
-    if (SymbolRecord* pSym = sName.empty() ? nullptr : MainSymbols.Lookup(sName.c_str()))
+    if (SymbolRecord* pSym = sName.empty() ? nullptr : names.Lookup(sName.c_str()))
       if (pSym->nKind == LABELNAME) MarkLabelUsed(pSym);
     p = pEnd;
   }
@@ -311,4 +311,6 @@ static int WarnIfUnused(SymbolRecord* p, void* pReport) {
   return 0;
 }
 
-void WarnUnusedLabels(Reporter& report) { MainSymbols.WalkSymbols(WarnIfUnused, &report); }
+void WarnUnusedLabels(const SymbolTable& names, Reporter& report) {
+  names.WalkSymbols(WarnIfUnused, &report);
+}

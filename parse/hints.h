@@ -9,6 +9,7 @@
 struct Reporter;
 
 struct SymbolRecord;
+class SymbolTable;
 
 // The last two tokens the parser driver handed to the parser (each file's
 // parser has its own).
@@ -35,5 +36,5 @@ std::string LikelyStatementWord(const char* pszName);
 // Jumps and ASM text mark the labels they name; after pass 2 every label
 // that nothing marked and that reads like a statement word is warned about.
 void MarkLabelUsed(SymbolRecord* pSym);
-void MarkLabelsInAsm(const char* pszText);
-void WarnUnusedLabels(Reporter& report);
+void MarkLabelsInAsm(const SymbolTable& names, const char* pszText);
+void WarnUnusedLabels(const SymbolTable& names, Reporter& report);

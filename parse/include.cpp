@@ -30,7 +30,7 @@ struct IncludedSource {
   FILE* fp = nullptr;
 };
 
-ParseSession::ParseSession(CompileJob& job) : job(job) {}
+ParseSession::ParseSession(CompileJob& job, CompileSymbols& symbols) : job(job), symbols(symbols) {}
 
 ParseSession::~ParseSession() {
   for (auto& pSource : includedFiles) fclose(pSource->fp);
@@ -192,7 +192,7 @@ static int RunParser(ParseSession& session, TokenScanner& scanner, ParseNode** p
 
 static int ParseOpenFile(ParseSession& session, ParseNode** ppStatements, bool bMainFile) {
   CompileJob& job = session.job;
-  SourceScanner scanner(job, job.fpSource, job.fpOutput, 256);
+  SourceScanner scanner(job, session.symbols.names, job.fpSource, job.fpOutput, 256);
   if (job.bFeedAutoInclude) {
     scanner.SetString(job.szAutoInclude.c_str());
     job.bFeedAutoInclude = 0;

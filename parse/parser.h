@@ -14,6 +14,7 @@
 #include "lower/data_tables.h"
 #include "syntax/parse_node.h"
 #include "syntax/statement_store.h"
+#include "syntax/symbols.h"
 
 struct IncludedSource;
 struct ParseNode;
@@ -25,18 +26,19 @@ struct ParseStop {
 };
 
 // What the parses of one compile share, whichever file and pass they read:
-// the job, the program's statement list, DATA/DEFINE tables and RAM model, the files INCLUDE opened and the
+// the job, the symbol tables, the program's statement list, DATA/DEFINE tables and RAM model, the files INCLUDE opened and the
 // chain of files being parsed, the stops of pass 1 not yet reported, the
 // source-comment setting the compile began with, and the line of an ASM
 // block not yet named by a source-line wrapper. The compile entry (or a
 // test) makes one per compile; it lives until the code is written, since
 // the source comments read the included files' lines back.
 struct ParseSession {
-  explicit ParseSession(CompileJob& job);
+  ParseSession(CompileJob& job, CompileSymbols& symbols);
   ~ParseSession();  // closes the included files
   ParseSession(const ParseSession&) = delete;
   ParseSession& operator=(const ParseSession&) = delete;
   CompileJob& job;
+  CompileSymbols& symbols;
   // The main file's statement list, built by pass 2.
   ParseNode* pProgram = nullptr;
   // The program's EEPROM/DATA and DEFINE statements, recorded by pass 2.

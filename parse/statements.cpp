@@ -14,6 +14,7 @@
 #include "parse/hints.h"
 #include "parse/parse_actions.h"
 #include "parse/parser.h"
+#include "syntax/keywords.h"
 #include "syntax/macro_use.h"
 
 /* ---- source position and messages ---- */
@@ -94,7 +95,7 @@ void Parser::ErrBoth(const char* fmt, ...) {
 /* ---- statement sequence and wrappers ---- */
 
 ParseNode* Parser::HookCall(int nCmd, const char* pszLabel) {
-  SymbolRecord* pSym = MainSymbols.Lookup(pszLabel);
+  SymbolRecord* pSym = session.symbols.names.Lookup(pszLabel);
   return BuildCommand(nCmd, pSym ? Src(NewSymLeaf(LABELNAME, pSym, 0)) : nullptr);
 }
 
@@ -209,9 +210,9 @@ void Parser::CheckBrackets(int cOpen, int cClose, bool bBothPasses) {
 
 SymbolRecord* Parser::ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod) {
   std::string sName = std::string(pVar->pszName) + pMod->pszName;
-  SymbolRecord* pAlias = MainSymbols.Lookup(sName.c_str());
+  SymbolRecord* pAlias = session.symbols.names.Lookup(sName.c_str());
   if (pAlias) return pAlias;
-  pAlias = MainSymbols.LookupOrAdd(sName.c_str(), VARNAME);
+  pAlias = session.symbols.names.LookupOrAdd(sName.c_str(), VARNAME);
   if (!pAlias) job.report.OutOfMemoryLine(CurLine());
   pAlias->nKind = VARNAME;
   pAlias->nFlags = (pMod->nFlags & VF_TYPEMASK) | VF_ALIAS;
@@ -407,7 +408,7 @@ ParseNode* Parser::CallNew(SymbolRecord* pSym) {
 
 ParseNode* Parser::OnInterrupt(SymbolRecord* pLabel) {
   if (!Pass2()) return nullptr;
-  SymbolRecord* pCheck = MainSymbols.LookupOrAdd(AsmLabel(job.NewLabel()).c_str(), LABELNAME);
+  SymbolRecord* pCheck = session.symbols.names.LookupOrAdd(AsmLabel(job.NewLabel()).c_str(), LABELNAME);
   if (!pCheck) job.report.OutOfMemoryLine(CurLine());
   job.pszIntLabel = pCheck->pszName;
   job.nIntState = 1;
@@ -448,7 +449,7 @@ ParseNode* Parser::AsmBlock() {
   ParseNode* pn = Node(ASM);
   pn->nLine = nLine;
   pn->pszText = NodeText(sText.c_str());
-  MarkLabelsInAsm(pn->pszText);
+  MarkLabelsInAsm(session.symbols.names, pn->pszText);
   session.nPendingAsmLine = nLine;
   return pn;
 }
@@ -459,7 +460,7 @@ ParseNode* Parser::AtLine() {
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(ASM);
   pn->pszText = NodeText(sText.c_str());
-  MarkLabelsInAsm(pn->pszText);
+  MarkLabelsInAsm(session.symbols.names, pn->pszText);
   return pn;
 }
 
@@ -478,8 +479,8 @@ ParseNode* Parser::RemStatement() {
 
 ParseNode* Parser::UnsupportedCommand(int nTok) {
   if (!Pass2()) return nullptr;
-  SymbolRecord* pSym = MainSymbols.Locate(nTok);
-  Err2("Command %s is not supported.", pSym ? pSym->pszName : "");
+  const char* pszWord = CommandWord(nTok);
+  Err2("Command %s is not supported.", pszWord ? pszWord : "");
   return EmptyStmt();
 }
 

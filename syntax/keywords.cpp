@@ -3,6 +3,8 @@
 // Locate finds for a shared kind and what WalkSymbols visits first.
 #include "syntax/keywords.h"
 
+#include <utility>
+
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
@@ -188,4 +190,35 @@ static std::vector<std::string> BuildFormatModifiers() {
 const std::vector<std::string>& FormatModifiers() {
   static const std::vector<std::string> v = BuildFormatModifiers();
   return v;
+}
+
+// Each kind's word, filled in load order so that a kind several words share
+// keeps the word loaded last (the newest record, which Locate finds); the
+// generated names fill the kinds no keyword or modifier has.
+static std::vector<const char*> BuildCommandWords() {
+  std::vector<const char*> apszWords(NODEKIND_LIMIT, nullptr);
+  const auto Enter = [&apszWords](int nKind, const char* pszName) {
+    if (nKind >= 0 && nKind < NODEKIND_LIMIT) apszWords[(size_t)nKind] = pszName;
+  };
+  const std::pair<const KeywordEntry*, int> aTables[] = {
+      {aStatementWords, nStatementWords}, {aFunctionWords, nFunctionWords}, {aCommandWords, nCommandWords},
+      {aIOWords, nIOWords},               {aFurtherIOWords, nFurtherIOWords}};
+  for (const auto& [pEntries, nEntries] : aTables)
+    for (int i = 0; i < nEntries; i++) Enter(pEntries[i].nKind, pEntries[i].pszName);
+  for (const ModifierEntry& mod : VariableModifiers()) Enter(VARMOD, mod.sName.c_str());
+  for (const std::string& sName : FormatModifiers()) Enter(FORMATMOD, sName.c_str());
+  std::vector<const char*> apszGenerated(NODEKIND_LIMIT, nullptr);
+  for (int i = 0; i < nGeneratedNames; i++) {
+    int nKind = aGeneratedNames[i].nKind;
+    if (nKind >= 0 && nKind < NODEKIND_LIMIT && !apszWords[(size_t)nKind])
+      apszGenerated[(size_t)nKind] = aGeneratedNames[i].pszName;
+  }
+  for (size_t n = 0; n < apszWords.size(); n++)
+    if (!apszWords[n]) apszWords[n] = apszGenerated[n];
+  return apszWords;
+}
+
+const char* CommandWord(int nCmd) {
+  static const std::vector<const char*> apszWords = BuildCommandWords();
+  return nCmd >= 0 && nCmd < NODEKIND_LIMIT ? apszWords[(size_t)nCmd] : nullptr;
 }

@@ -34,6 +34,12 @@ extern const int nFurtherIOWords;
 extern const KeywordEntry aGeneratedNames[];
 extern const int nGeneratedNames;
 
+// The word that spells command (or token) number nCmd: the keyword or
+// modifier of that kind loaded last, else the generated name of it; null
+// for a number no word has (the formatted I/O routines, numbered from 1025
+// per compile, are found in the compile's generated-name table).
+const char* CommandWord(int nCmd);
+
 // The 108 variable modifiers and the 116 format modifiers, in load order.
 const std::vector<ModifierEntry>& VariableModifiers();
 const std::vector<std::string>& FormatModifiers();

@@ -11,18 +11,20 @@
 #include "syntax/tokens.h"
 
 
-void MarkMacroUsed(const char* pszName) {
-  SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, MACRONAME);
+void MarkMacroUsed(SymbolTable& names, const char* pszName) {
+  SymbolRecord* pSym = names.LookupOrAdd(pszName, MACRONAME);
   if (!pSym) throw std::bad_alloc();
   pSym->nUseCount++;
 }
 
 std::string LabelName(int nLabel) { return AsmLabel(nLabel); }
 
-SymbolRecord* GeneratedLabel(int nLabel) {
-  SymbolRecord* pSym = MainSymbols.LookupOrAdd(LabelName(nLabel).c_str(), LABELNAME);
+SymbolRecord* GeneratedLabel(SymbolTable& names, int nLabel) {
+  SymbolRecord* pSym = names.LookupOrAdd(LabelName(nLabel).c_str(), LABELNAME);
   if (!pSym) throw std::bad_alloc();
   return pSym;
 }
 
-ParseNode* LabelNode(int nLabel) { return NewSymLeaf(LABELNAME, GeneratedLabel(nLabel), 0); }
+ParseNode* LabelNode(SymbolTable& names, int nLabel) {
+  return NewSymLeaf(LABELNAME, GeneratedLabel(names, nLabel), 0);
+}

@@ -6,13 +6,14 @@
 
 struct ParseNode;
 struct SymbolRecord;
+class SymbolTable;
 
 // Records a macro name written into the output (kind MACRONAME, use count).
-void MarkMacroUsed(const char* pszName);
+void MarkMacroUsed(SymbolTable& names, const char* pszName);
 
 // "L%05d" of a generated label number.
 std::string LabelName(int nLabel);
 // The symbol of a generated label (entered as LABELNAME when absent) and a
 // LABELNAME operand node for it.
-SymbolRecord* GeneratedLabel(int nLabel);
-ParseNode* LabelNode(int nLabel);
+SymbolRecord* GeneratedLabel(SymbolTable& names, int nLabel);
+ParseNode* LabelNode(SymbolTable& names, int nLabel);

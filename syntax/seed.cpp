@@ -1,4 +1,6 @@
 // Loading the token set into the symbol tables at the start of a compile.
+#include <new>
+
 #include "syntax/keywords.h"
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
@@ -9,9 +11,9 @@ static bool LoadWords(SymbolTable& table, const KeywordEntry* pEntries, int nEnt
   return true;
 }
 
-static bool LoadModifiers() {
+static bool LoadModifiers(SymbolTable& names) {
   for (const ModifierEntry& mod : VariableModifiers()) {
-    SymbolRecord* pSym = MainSymbols.LookupOrAdd(mod.sName.c_str(), VARMOD);
+    SymbolRecord* pSym = names.LookupOrAdd(mod.sName.c_str(), VARMOD);
     if (!pSym) return false;
     pSym->nFlags = mod.nType;
     pSym->nByteOffset = mod.nByte;
@@ -20,19 +22,15 @@ static bool LoadModifiers() {
     pSym->nCount = 0;
   }
   for (const std::string& sName : FormatModifiers())
-    if (!MainSymbols.LookupOrAdd(sName.c_str(), FORMATMOD)) return false;
+    if (!names.LookupOrAdd(sName.c_str(), FORMATMOD)) return false;
   return true;
 }
 
-int SeedSymbols() {
-  // Every compile starts from the bare token set.
-  MainSymbols.Clear();
-  GeneratedNames.Clear();
-  bool bOk = LoadWords(MainSymbols, aStatementWords, nStatementWords) &&
-             LoadWords(MainSymbols, aFunctionWords, nFunctionWords) &&
-             LoadWords(MainSymbols, aCommandWords, nCommandWords) &&
-             LoadWords(MainSymbols, aIOWords, nIOWords) &&
-             LoadWords(MainSymbols, aFurtherIOWords, nFurtherIOWords) && LoadModifiers() &&
-             LoadWords(GeneratedNames, aGeneratedNames, nGeneratedNames);
-  return bOk ? 0 : -3;
+CompileSymbols::CompileSymbols() {
+  bool bOk = LoadWords(names, aStatementWords, nStatementWords) &&
+             LoadWords(names, aFunctionWords, nFunctionWords) &&
+             LoadWords(names, aCommandWords, nCommandWords) && LoadWords(names, aIOWords, nIOWords) &&
+             LoadWords(names, aFurtherIOWords, nFurtherIOWords) && LoadModifiers(names) &&
+             LoadWords(generated, aGeneratedNames, nGeneratedNames);
+  if (!bOk) throw std::bad_alloc();
 }

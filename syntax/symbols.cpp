@@ -6,9 +6,6 @@
 #include <cstring>
 #include <new>
 
-SymbolTable MainSymbols;
-SymbolTable GeneratedNames;
-
 static inline int LowerAscii(int ch) { return (ch >= 'A' && ch <= 'Z') ? ch + ('a' - 'A') : ch; }
 
 static bool SameName(const char* a, const char* b) {

@@ -72,9 +72,16 @@ class SymbolTable {
   SymbolRecord* pOldest = nullptr;
 };
 
-extern SymbolTable MainSymbols;
-extern SymbolTable GeneratedNames;
-
-// Empties both tables and enters the keyword, modifier and generated-name
-// tables. 0, or -3 when a record cannot be created.
-int SeedSymbols();
+// The symbol tables of one compile. Making them enters the keyword,
+// modifier and format-modifier tables into `names` and the internal command
+// names into `generated` (std::bad_alloc when a record cannot be made); the
+// compile entry (or a test) makes one per compile and hands it on.
+struct CompileSymbols {
+  CompileSymbols();
+  CompileSymbols(const CompileSymbols&) = delete;
+  CompileSymbols& operator=(const CompileSymbols&) = delete;
+  // Keywords, modifiers, the program's names and labels, the macro names written.
+  SymbolTable names;
+  // Internal command names and the formatted I/O routines' names.
+  SymbolTable generated;
+};

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "syntax/keywords.h"
 #include "syntax/parse_node.h"
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
@@ -30,9 +31,8 @@ std::string KindName(int nKind) {
   if (it != names.end()) return it->second;
   if (nKind > 0 && nKind < 256) return std::string(1, (char)nKind);
   // Command numbers: the keyword or generated name of that kind.
-  SymbolRecord* pSym = MainSymbols.Locate(nKind);
-  if (!pSym) pSym = GeneratedNames.Locate(nKind);
-  return pSym ? pSym->pszName : "#" + std::to_string(nKind);
+  const char* pszWord = CommandWord(nKind);
+  return pszWord ? pszWord : "#" + std::to_string(nKind);
 }
 
 static std::string SymName(const ParseNode* pn) { return pn->pSym ? pn->pSym->pszName : "?"; }

@@ -21,12 +21,11 @@ class CodeGenTest : public ::testing::Test {
  protected:
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
+  CompileSymbols symbols;
   // The DATA and DEFINE statements the generated code writes out.
   DataTables tables;
   void SetUp() override {
     ResetNodeArena();
-    MainSymbols.Clear();
-    GeneratedNames.Clear();
     job = CompileJob();
     job.nPass = 1;
     job.pszSourceName = "T.BAS";
@@ -41,8 +40,6 @@ class CodeGenTest : public ::testing::Test {
     fclose(fpOut);
     fclose(fpErr);
     ResetNodeArena();
-    MainSymbols.Clear();
-    GeneratedNames.Clear();
     job = CompileJob();
   }
 
@@ -64,18 +61,18 @@ class CodeGenTest : public ::testing::Test {
   }
 
   // Symbols and leaves.
-  static SymbolRecord* Sym(const char* pszName, int nKind, int nFlags, int nValue = 0) {
-    SymbolRecord* p = MainSymbols.LookupOrAdd(pszName, nKind);
+  SymbolRecord* Sym(const char* pszName, int nKind, int nFlags, int nValue = 0) {
+    SymbolRecord* p = symbols.names.LookupOrAdd(pszName, nKind);
     p->nKind = nKind;
     p->nFlags = nFlags;
     p->nValue = static_cast<uint16_t>(nValue);
     return p;
   }
-  static ParseNode* Var(const char* pszName, int nFlags = VF_BYTE, int nIndex = 0) {
+  ParseNode* Var(const char* pszName, int nFlags = VF_BYTE, int nIndex = 0) {
     return NewSymLeaf(VARNAME, Sym(pszName, VARNAME, nFlags), nIndex);
   }
   static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
-  static ParseNode* Label(const char* pszName) {
+  ParseNode* Label(const char* pszName) {
     return NewSymLeaf(LABELNAME, Sym(pszName, LABELNAME, 0), 0);
   }
   static ParseNode* Bin(int nOp, ParseNode* l, ParseNode* r) { return NewNode(nOp, l, r, nullptr); }
@@ -87,7 +84,7 @@ class CodeGenTest : public ::testing::Test {
     return pn;
   }
   // A command node with its keyword entered under the command number.
-  static ParseNode* Command(const char* pszName, int nCmd, ParseNode* pnList,
+  ParseNode* Command(const char* pszName, int nCmd, ParseNode* pnList,
                             ParseNode* pnExtra = nullptr) {
     Sym(pszName, nCmd, 0);
     return NewNode(COMMANDX, NewNode(nCmd, pnList, pnExtra, nullptr), nullptr, nullptr);
@@ -110,12 +107,12 @@ class CodeGenTest : public ::testing::Test {
     AllocTemps(gs, pn, false);
     GenNode(gs, pn);
   }
-  static int UseCount(const char* pszMacro) {
-    SymbolRecord* p = MainSymbols.Lookup(pszMacro);
+  int UseCount(const char* pszMacro) {
+    SymbolRecord* p = symbols.names.Lookup(pszMacro);
     return p && p->nKind == MACRONAME ? p->nUseCount : 0;
   }
 
-  GenState gs{job};  // the code generation of the test's trees
+  GenState gs{job, symbols};  // the code generation of the test's trees
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };

@@ -22,12 +22,12 @@ class CommandsTest : public ::testing::Test {
  protected:
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
+  CompileSymbols symbols;
   void SetUp() override {
     ResetNodeArena();
     job = CompileJob();
     job.nPass = 1;  // builders build in the second pass only
     job.pszSourceName = "T.BAS";
-    ASSERT_EQ(SeedSymbols(), 0);
     fpOut = tmpfile();
     fpErr = tmpfile();
     job.report.SetOutput(fpOut);
@@ -39,8 +39,6 @@ class CommandsTest : public ::testing::Test {
     fclose(fpOut);
     fclose(fpErr);
     ResetNodeArena();
-    MainSymbols.Clear();
-    GeneratedNames.Clear();
     job = CompileJob();
   }
 
@@ -76,21 +74,21 @@ class CommandsTest : public ::testing::Test {
 
   static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
   // A variable of the given type (an array when nCount > 1).
-  static ParseNode* Var(const char* pszName, int nType, int nCount = 1) {
-    SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, VARNAME);
+  ParseNode* Var(const char* pszName, int nType, int nCount = 1) {
+    SymbolRecord* pSym = symbols.names.LookupOrAdd(pszName, VARNAME);
     pSym->nKind = VARNAME;
     pSym->nFlags = nType | (nCount > 1 ? VF_ARRAY : 0);
     pSym->nCount = nCount;
     return NewSymLeaf(VARNAME, pSym, 0);
   }
-  static ParseNode* Byte(const char* pszName) { return Var(pszName, VF_BYTE); }
-  static ParseNode* Word(const char* pszName) { return Var(pszName, VF_WORD); }
+  ParseNode* Byte(const char* pszName) { return Var(pszName, VF_BYTE); }
+  ParseNode* Word(const char* pszName) { return Var(pszName, VF_WORD); }
   // arr[index] with a computed index.
   static ParseNode* Element(ParseNode* pnArray, ParseNode* pnIndex) {
     return NewNode(AOUT, pnArray, pnIndex, nullptr);
   }
-  static ParseNode* Label(const char* pszName) {
-    SymbolRecord* pSym = MainSymbols.LookupOrAdd(pszName, LABELNAME);
+  ParseNode* Label(const char* pszName) {
+    SymbolRecord* pSym = symbols.names.LookupOrAdd(pszName, LABELNAME);
     pSym->nKind = LABELNAME;
     return NewSymLeaf(LABELNAME, pSym, 0);
   }
@@ -101,19 +99,19 @@ class CommandsTest : public ::testing::Test {
     return pnList;
   }
   // A modifier leaf of an I/O item: the keyword's symbol by name.
-  static ParseNode* Mod(const char* pszName) {
-    SymbolRecord* pSym = MainSymbols.Lookup(pszName);
+  ParseNode* Mod(const char* pszName) {
+    SymbolRecord* pSym = symbols.names.Lookup(pszName);
     EXPECT_NE(pSym, nullptr) << pszName;
     return NewSymLeaf(FORMATMOD, pSym, 0);
   }
   // An item with a modifier and its arguments.
-  static ParseNode* Item(const char* pszMod, ParseNode* pnItem, ParseNode* pnExtra = nullptr) {
+  ParseNode* Item(const char* pszMod, ParseNode* pnItem, ParseNode* pnExtra = nullptr) {
     pnItem->pTarget = Mod(pszMod);
     pnItem->pExtra = pnExtra;
     return pnItem;
   }
 
-  GenState gs{job};  // the code generation of the test's statements
+  GenState gs{job, symbols};  // the code generation of the test's statements
   FILE* fpOut = nullptr;
   FILE* fpErr = nullptr;
 };

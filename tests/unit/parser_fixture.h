@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/compile_job.h"
@@ -22,6 +23,7 @@ class ParserTest : public ::testing::Test {
  protected:
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
+  std::optional<CompileSymbols> symbols;
   void SetUp() override { Reset(); }
   void TearDown() override {
     if (fpSource) fclose(fpSource);
@@ -30,14 +32,13 @@ class ParserTest : public ::testing::Test {
     if (fpErr) fclose(fpErr);
     fpErr = nullptr;
     ResetNodeArena();
-    MainSymbols.Clear();
-    GeneratedNames.Clear();
     job = CompileJob();
   }
+  // A new compilation: a fresh job and symbol tables.
   void Reset() {
     ResetNodeArena();
     pProgram = nullptr;
-    ASSERT_EQ(SeedSymbols(), 0);
+    symbols.emplace();
     job = CompileJob();
     job.wFlags = CF_FOLDCONSTANTS;
     job.pszSourceName = "T.BAS";
@@ -55,16 +56,16 @@ class ParserTest : public ::testing::Test {
     fpErr = tmpfile();
     job.report.SetErrorStream(fpErr);
     try {
-      ParseSession session(job);
+      ParseSession session(job, *symbols);
       job.nPass = 0;
       {
-        SourceScanner scanner(job, fpSource, stdout, 256);
+        SourceScanner scanner(job, symbols->names, fpSource, stdout, 256);
         nResult1 = ParseProgram(session, scanner);
       }
       rewind(fpSource);
       job.nPass = 1;
       {
-        SourceScanner scanner(job, fpSource, stdout, 256);
+        SourceScanner scanner(job, symbols->names, fpSource, stdout, 256);
         nResult2 = ParseProgram(session, scanner);
       }
       pProgram = session.pProgram;
@@ -90,7 +91,7 @@ class ParserTest : public ::testing::Test {
     EXPECT_EQ(Messages(), "") << sSource;
     return Tree();
   }
-  static SymbolRecord* Sym(const char* pszName) { return MainSymbols.Lookup(pszName); }
+  SymbolRecord* Sym(const char* pszName) const { return symbols->names.Lookup(pszName); }
 
   FILE* fpSource = nullptr;
   FILE* fpErr = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ class AllocTest : public ::testing::Test {
  protected:
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
+  // The compile's symbol table, where the declarations leave the variables.
+  std::optional<SymbolTable> names;
   void SetUp() override {
     job = CompileJob();
-    MainSymbols.Clear();
+    names.emplace();
     for (BankRange& b : aBanksIn) b = BankRange();
     fpOut = tmpfile();
     fpErr = tmpfile();
@@ -31,13 +34,12 @@ class AllocTest : public ::testing::Test {
     job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    MainSymbols.Clear();
     fclose(fpOut);
     fclose(fpErr);
   }
   // A variable as the VAR declaration leaves it.
-  static SymbolRecord* Var(const char* pszName, int nFlags, int nCount = 1, int nBank = -1, int nPosition = -1) {
-    SymbolRecord* p = MainSymbols.LookupOrAdd(pszName, VARNAME);
+  SymbolRecord* Var(const char* pszName, int nFlags, int nCount = 1, int nBank = -1, int nPosition = -1) {
+    SymbolRecord* p = names->LookupOrAdd(pszName, VARNAME);
     p->nFlags = nFlags;
     p->nCount = nCount;
     p->nBank = nBank;
@@ -50,7 +52,7 @@ class AllocTest : public ::testing::Test {
   }
   void Bank(int k, int nStart, int nEnd) { aBanksIn[k] = BankRange{nStart, nEnd}; }
   void Run(int nTemps = 0, int nEeStart = 0, int nEeEnd = 0) {
-    VarAllocator alloc(&MainSymbols, job);
+    VarAllocator alloc(&*names, job);
     alloc.SetTempCount(nTemps);
     alloc.SetBanks(aBanksIn);
     alloc.SetEeprom(nEeStart, nEeEnd);
@@ -90,7 +92,7 @@ TEST_F(AllocTest, PlacesByBankThenSizeAndWritesInAddressOrder) {
                       "\n_B1              \t\tEQU\tRAM_START + 00Eh"
                       "\n_X               \t\tEQU\tRAM_START + 080h");
   EXPECT_EQ(sErr, "");
-  SymbolRecord* pTemp = MainSymbols.Lookup("T1 ");
+  SymbolRecord* pTemp = names->Lookup("T1 ");
   ASSERT_NE(pTemp, nullptr);
   EXPECT_EQ(pTemp->nFlags, VF_SYSTEM | VF_WORD);
   EXPECT_EQ(pTemp->nBank, 0);
@@ -139,7 +141,7 @@ TEST_F(AllocTest, RamModelLines) {
     for (const auto& [k, b] : c.banks) Bank(k, b.nStart, b.nEnd);
     // A variable and a constant: nothing of them is written after a failed check.
     Var("V", VF_BYTE);
-    MainSymbols.LookupOrAdd("K", CONNAME)->nFlags = VF_CONST | VF_WORD;
+    names->LookupOrAdd("K", CONNAME)->nFlags = VF_CONST | VF_WORD;
     Run(0, c.nEeStart, c.nEeEnd);
     if (c.pszErr[0]) {
       EXPECT_EQ(sOut, "") << c.pszWhat;
@@ -165,7 +167,7 @@ TEST_F(AllocTest, PacksBitsIntoHolders) {
             "\n#define _FLAGS12         \t KZA01, 000h"
             "\n#define _FA              \t KZ01, 004h"
             "\n#define _FB              \t KZ01, 005h");
-  SymbolRecord* pHolder = MainSymbols.Lookup("KZA01");
+  SymbolRecord* pHolder = names->Lookup("KZA01");
   ASSERT_NE(pHolder, nullptr);
   EXPECT_EQ(pHolder->nFlags, VF_SYSTEM | VF_ARRAY | VF_BYTE);
   EXPECT_EQ(pHolder->nCount, 2);
@@ -198,7 +200,7 @@ TEST_F(AllocTest, NextFitHoldersPerBank) {
     for (const BitVar& v : vars) Var(v.pszName, v.nCount > 1 ? VF_ARRAY | VF_BIT : VF_BIT, v.nCount, v.nBank);
     Run();
     for (const BitVar& v : vars) {
-      SymbolRecord* p = MainSymbols.Lookup(v.pszName);
+      SymbolRecord* p = names->Lookup(v.pszName);
       ASSERT_NE(p->pAlias, nullptr) << v.pszName;
       EXPECT_STREQ(p->pAlias->pszName, v.pszHolder) << v.pszName;
       EXPECT_EQ(p->nBitOffset, v.nBitOffset) << v.pszName;
@@ -333,7 +335,7 @@ TEST_F(AllocTest, AliasesAndConstants) {
   Bank(0, 0x20, 0x7F);
   SymbolRecord* pW = Var("W", VF_WORD);
   SymbolRecord* pA = Var("A", VF_ARRAY | VF_WORD, 5);
-  auto Alias = [](const char* pszName, int nFlags, SymbolRecord* pTarget, int nByte, int nBit) {
+  auto Alias = [this](const char* pszName, int nFlags, SymbolRecord* pTarget, int nByte, int nBit) {
     SymbolRecord* p = Var(pszName, nFlags);
     p->pAlias = pTarget;
     p->nByteOffset = nByte;
@@ -353,8 +355,8 @@ TEST_F(AllocTest, AliasesAndConstants) {
   pExtByte->pAlias = pExtByte;
   Var("SB", VF_SYSTEM | VF_BIT);
   Var("F", VF_BIT);
-  auto Con = [](const char* pszName, int nFlags, int nValue) {
-    SymbolRecord* p = MainSymbols.LookupOrAdd(pszName, CONNAME);
+  auto Con = [this](const char* pszName, int nFlags, int nValue) {
+    SymbolRecord* p = names->LookupOrAdd(pszName, CONNAME);
     p->nFlags = nFlags;
     p->nValue = (uint16_t)nValue;
   };
@@ -390,7 +392,7 @@ TEST_F(AllocTest, ConstantsCommentOnlyWhenConstantsExist) {
   EXPECT_EQ(sOut.find("Constants"), std::string::npos);
   Fresh();
   Bank(0, 0x20, 0x7F);
-  SymbolRecord* p = MainSymbols.LookupOrAdd("OUTSIDE", CONNAME);
+  SymbolRecord* p = names->LookupOrAdd("OUTSIDE", CONNAME);
   p->nFlags = VF_CONST | VF_SYSTEM | VF_ALIAS | VF_WORD;
   Run();
   EXPECT_EQ(sOut.substr(sOut.find("\nBANK0_END") + 29), "\n\n\n; Constants.");
@@ -451,7 +453,7 @@ TEST_F(AllocTest, SymbolPartAssembles) {
   pBA->pAlias = pW;
   pBA->nBitOffset = 10;
   Var("F", VF_BIT);
-  SymbolRecord* pK = MainSymbols.LookupOrAdd("K", CONNAME);
+  SymbolRecord* pK = names->LookupOrAdd("K", CONNAME);
   pK->nFlags = VF_CONST | VF_WORD;
   pK->nValue = 5;
   Run();

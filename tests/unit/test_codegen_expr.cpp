@@ -48,8 +48,8 @@ TEST_F(ExprCode, PlainCopiesAndUnaryOperators) {
             "\n\tUMINUS?BB\t_y, _x"
             "\n\tSUB?BBW\t_x, _y, T1\n\tABS?WW\tT1, _w");
   // the plain copies are not in the used-macro record
-  EXPECT_EQ(MainSymbols.Lookup("MOVE?BB"), nullptr);
-  EXPECT_EQ(MainSymbols.Lookup("MOVE?CW"), nullptr);
+  EXPECT_EQ(symbols.names.Lookup("MOVE?BB"), nullptr);
+  EXPECT_EQ(symbols.names.Lookup("MOVE?CW"), nullptr);
   EXPECT_EQ(UseCount("UMINUS?BB"), 1);
 }
 
@@ -86,9 +86,9 @@ TEST_F(ExprCode, CommandWritesOperandsInSourceOrder) {
   EXPECT_EQ(UseCount("END?"), 1);
 
   ParseNode* pnCmd = Command("NOSUCH", 999, nullptr);
-  pnCmd->pLeft->nOp = 470;  // USER: no keyword has this number
+  pnCmd->pLeft->nOp = LABELDEF;  // no word has this number
   EXPECT_THROW(Gen(pnCmd), CompileAbort);
-  EXPECT_EQ(Errors(), "\nFATAL ERROR: Internal: Locate could not find nCmd = 470\n");
+  EXPECT_EQ(Errors(), "\nFATAL ERROR: Internal: Locate could not find nCmd = 456\n");
 }
 
 TEST_F(ExprCode, ArgumentStackLettersOfComputedOperands) {
@@ -151,7 +151,7 @@ TEST_F(ExprCode, OperandTexts) {
       {Var("w", VF_WORD | VF_ARRAY, 3), "_w + 00006h", 'W'},
       {Var("b", VF_BYTE | VF_ARRAY, 3), "_b + 00003h", 'B'},
       {Var("FLAGS", VF_BYTE | VF_SYSTEM), "FLAGS", 'B'},
-      {Var("count", VF_WORD), "_count", 'W'},
+      {Var("total", VF_WORD), "_total", 'W'},
       {Var("x.y", VF_BIT | VF_ALIAS), "_x_y", 'T'},
       {Var("w.highbyte", VF_BYTE | VF_ALIAS, 1), "_w_highbyte + 00001h", 'B'},
       {pnTemp, "T12", 'W'},
@@ -180,8 +180,8 @@ TEST_F(ExprCode, OperandTexts) {
 
 TEST_F(ExprCode, LabelsFromL10000KeepTheirBareName) {
   for (int i = 0; i < 10000; i++) job.NewLabel();
-  EXPECT_EQ(OperandText(job, LabelNode(10000)), "L10000");
-  EXPECT_EQ(OperandText(job, LabelNode(9999)), "L09999");
+  EXPECT_EQ(OperandText(job, LabelNode(symbols.names, 10000)), "L10000");
+  EXPECT_EQ(OperandText(job, LabelNode(symbols.names, 9999)), "L09999");
 }
 
 TEST_F(ExprCode, OperandFailures) {

@@ -25,10 +25,10 @@ class CodeGenStep : public CodeGenTest {
   int Generate(std::initializer_list<ParseNode*> statements) {
     StatementStore program;
     for (ParseNode* pn : statements) program.Add(pn);
-    return CodeGen(job, tables, ram, program);
+    return CodeGen(job, symbols, tables, ram, program);
   }
   // A declared variable as the declarations leave it.
-  static ParseNode* Declared(const char* pszName, int nFlags) {
+  ParseNode* Declared(const char* pszName, int nFlags) {
     SymbolRecord* p = Sym(pszName, VARNAME, nFlags);
     p->nCount = 1;
     p->nBank = -1;

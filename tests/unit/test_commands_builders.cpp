@@ -14,7 +14,7 @@ using Builders = CommandsTest;
 TEST_F(Builders, NothingIsBuiltInThePassThatCollectsDeclarations) {
   job.nPass = 0;
   EXPECT_EQ(BuildSound(job, SOUND, Byte("p"), List({Num(1)})), nullptr);
-  EXPECT_EQ(BuildBranch(job, BRANCH, Byte("i"), Label("a")), nullptr);
+  EXPECT_EQ(BuildBranch(job, symbols, BRANCH, Byte("i"), Label("a")), nullptr);
   EXPECT_EQ(BuildPokecode(job, POKECODE, nullptr, 3), nullptr);  // no message either
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(job.NewLabel(), 1);  // no label was taken
@@ -153,22 +153,22 @@ TEST_F(Builders, DtmfoutTimesDefaultOrGiven) {
 }
 
 TEST_F(Builders, BranchCountsLabelsAndDefinesItsOwn) {
-  EXPECT_EQ(Code(BuildBranch(job, BRANCH, Byte("i"), List({Label("a"), Label("b"), Label("c")}))),
+  EXPECT_EQ(Code(BuildBranch(job, symbols, BRANCH, Byte("i"), List({Label("a"), Label("b"), Label("c")}))),
             Lines({"BRANCH?BCL\t_i, 003h, L00001", "BRGOTO?L\t_a", "BRGOTO?L\t_b",
                    "BRGOTO?L\t_c", "LABEL L00001"}));
-  EXPECT_EQ(Code(BuildBranch(job, BRANCHL, Byte("i"), Label("a"))),
+  EXPECT_EQ(Code(BuildBranch(job, symbols, BRANCHL, Byte("i"), Label("a"))),
             Lines({"BRANCHL?BCL\t_i, 001h, L00002", "BRLGOTO?L\t_a", "LABEL L00002"}));
 }
 
 TEST_F(Builders, LookupFamilies) {
-  EXPECT_EQ(Code(BuildLookup(job, LOOKUP, Byte("i"), List({Num(5), Num(300)}), Byte("v"), 0, 1)),
+  EXPECT_EQ(Code(BuildLookup(job, symbols, LOOKUP, Byte("i"), List({Num(5), Num(300)}), Byte("v"), 0, 1)),
             Lines({"LOOKUP?BCLB\t_i, 002h, L00001, _v", "LURET?C\t005h", "LURET?C\t0012Ch",
                    "LABEL L00001"}));
-  EXPECT_EQ(Code(BuildLookup(job, LOOKDOWN, Byte("i"), Num(5), Word("v"), 0, 1)),
+  EXPECT_EQ(Code(BuildLookup(job, symbols, LOOKDOWN, Byte("i"), Num(5), Word("v"), 0, 1)),
             Lines({"LOOKDOWN?BCLW\t_i, 001h, L00002, _v", "LDRET?C\t005h", "LABEL L00002"}));
-  EXPECT_EQ(Code(BuildLookup(job, LOOKUP2, Byte("i"), Word("x"), Word("v"), 0, 1)),
+  EXPECT_EQ(Code(BuildLookup(job, symbols, LOOKUP2, Byte("i"), Word("x"), Word("v"), 0, 1)),
             Lines({"LOOKUP2?BCLW\t_i, 001h, L00003, _v", "LU2RET?W\t_x", "LABEL L00003"}));
-  EXPECT_EQ(Code(BuildLookup(job, LOOKDOWN2, Byte("i"), List({Num(10), Num(20)}), Word("v"), 3, 1)),
+  EXPECT_EQ(Code(BuildLookup(job, symbols, LOOKDOWN2, Byte("i"), List({Num(10), Num(20)}), Word("v"), 3, 1)),
             Lines({"LOOKDOWN2?BCLCW\t_i, 002h, L00004, 003h, _v", "LD2RET?C\t00Ah",
                    "LD2RET?C\t014h", "LABEL L00004"}));
 }
@@ -176,21 +176,21 @@ TEST_F(Builders, LookupFamilies) {
 TEST_F(Builders, LookupAcceptsTwoHundredFiftySixValues) {
   ParseNode* pnList = Num(0);
   for (int i = 1; i < 256; i++) pnList = NewNode(',', pnList, Num(i), nullptr);
-  ParseNode* pn = BuildLookup(job, LOOKUP, Byte("i"), pnList, Byte("v"), 0, 4);
+  ParseNode* pn = BuildLookup(job, symbols, LOOKUP, Byte("i"), pnList, Byte("v"), 0, 4);
   std::string s = Code(pn);
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(s.rfind("\n\tLOOKUP?BCLB\t_i, 00100h, L00001, _v", 0), 0u);
   EXPECT_NE(s.find("LURET?C\t0FFh\n\n\tLABEL?L\tL00001\t"), std::string::npos);
   // one more is refused, and no label is taken for it
   pnList = NewNode(',', pnList, Num(1), nullptr);
-  EXPECT_EQ(BuildLookup(job, LOOKUP, Byte("i"), pnList, Byte("v"), 0, 4)->nOp, EMPTY);
+  EXPECT_EQ(BuildLookup(job, symbols, LOOKUP, Byte("i"), pnList, Byte("v"), 0, 4)->nOp, EMPTY);
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 4: Maximum (256) parameters exceeded in LOOKUP / LOOKDOWN.");
   EXPECT_EQ(job.NewLabel(), 2);
 }
 
 TEST_F(Builders, LookupOutputMustBeAPlainVariable) {
-  EXPECT_EQ(BuildLookup(job, LOOKUP, Byte("i"), Num(1), Num(3), 0, 9)->nOp, EMPTY);
-  EXPECT_EQ(BuildLookup(job, LOOKUP, Byte("i"), Num(1), Element(Var("a", VF_BYTE, 3), Byte("j")), 0, 9)
+  EXPECT_EQ(BuildLookup(job, symbols, LOOKUP, Byte("i"), Num(1), Num(3), 0, 9)->nOp, EMPTY);
+  EXPECT_EQ(BuildLookup(job, symbols, LOOKUP, Byte("i"), Num(1), Element(Var("a", VF_BYTE, 3), Byte("j")), 0, 9)
                 ->nOp,
             EMPTY);
   EXPECT_EQ(Errors(), "\nT.BAS\tERROR Line 9: Output parameter must be a variable."
@@ -261,8 +261,8 @@ TEST_F(Builders, UsbErrorsEchoTheLineWhenVerbose) {
 TEST_F(Builders, OutVarNotAmongTheOperandsIsAnInternalError) {
   ParseNode* pnOut = Element(Var("arr", VF_BYTE, 4), Byte("i"));
   FILE* fpSource = tmpfile();
-  ParseSession session(job);
-  SourceScanner scanner(job, fpSource, nullptr, 256);
+  ParseSession session(job, symbols);
+  SourceScanner scanner(job, symbols.names, fpSource, nullptr, 256);
   Parser parser(session, scanner);
   ParseNode* pn = parser.BuildCommandOutVar(pnOut, 6, READ, Num(5), Byte("x"));
   fclose(fpSource);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@ class LibPassTest : public ::testing::Test {
  protected:
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
+  // The compile's symbol table; the pass reads its macro names.
+  std::optional<SymbolTable> names;
   void SetUp() override {
     job = CompileJob();
-    MainSymbols.Clear();
+    names.emplace();
     job.pszBanner = "KZL Test Banner";
     job.ppszIncludeDirs = {dir.Path() + "/"};
     job.nIncludeDirs = 1;
@@ -38,15 +41,14 @@ class LibPassTest : public ::testing::Test {
     job.report.SetErrorStream(fpErr);
   }
   void TearDown() override {
-    MainSymbols.Clear();
     fclose(fpAsm);
     fclose(fpErr);
   }
   // Runs the pass over a macro file with the given used macros.
   int Run(const std::string& sMacroFile, const std::vector<const char*>& used) {
     WriteFile(dir.File("TEST.MAC"), sMacroFile);
-    for (const char* pszName : used) MarkMacroUsed(pszName);
-    int nResult = LibraryPass(&job, macroFiles);
+    for (const char* pszName : used) MarkMacroUsed(*names, pszName);
+    int nResult = LibraryPass(&job, *names, macroFiles);
     sMac = ReadFile(job.pszMacFile);
     sErr = StreamText(fpErr);
     return nResult;
@@ -167,8 +169,8 @@ TEST_F(LibPassTest, LongLinesAreReadIn255CharacterUnits) {
 TEST_F(LibPassTest, FilesThatCannotBeOpened) {
   WriteFile(job.pszMacFile, "");
   job.szMacroLibrary = "NOSUCH.MAC";
-  MarkMacroUsed("A?L");
-  EXPECT_EQ(LibraryPass(&job, macroFiles), -4);
+  MarkMacroUsed(*names, "A?L");
+  EXPECT_EQ(LibraryPass(&job, *names, macroFiles), -4);
   EXPECT_EQ(StreamText(fpErr), "\nERROR: Unable to open file NOSUCH.MAC");
   EXPECT_EQ(job.nStatus, -4);
   EXPECT_EQ(ReadFile(job.pszMacFile), "");
@@ -193,12 +195,12 @@ TEST_F(LibPassTest, MacroFileReadOnceUntilItChanges) {
 
   WriteFile(sPath, "B?L macro\nENDMOD\n");  // same size
   std::filesystem::last_write_time(sPath, time);
-  LibraryPass(&job, macroFiles);
+  LibraryPass(&job, *names, macroFiles);
   EXPECT_EQ(ReadFile(job.pszMacFile), std::string(kMacHead) + "A?L macro\n\n" + kMacTail);
 
   WriteFile(sPath, "B?L macro\n\tnop\nENDMOD\n");
   std::filesystem::last_write_time(sPath, time);
-  LibraryPass(&job, macroFiles);
+  LibraryPass(&job, *names, macroFiles);
   EXPECT_EQ(ReadFile(job.pszMacFile), std::string(kMacHead) + "B?L macro\n\tnop\n\n" + kMacTail);
 }
 

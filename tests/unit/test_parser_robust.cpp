@@ -92,16 +92,16 @@ TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
   rewind(fpTwo);
   job.fpSource = fpOne;
   job.nPass = 0;
-  ParseSession session(job);
+  ParseSession session(job, *symbols);
   {
-    SourceScanner scanner(job, fpOne, stdout, 256);
+    SourceScanner scanner(job, symbols->names, fpOne, stdout, 256);
     EXPECT_EQ(ParseProgram(session, scanner), 1);
   }
   EXPECT_EQ(job.report.nErrors, 0);
   job.fpSource = fpTwo;
   job.nPass = 1;
   {
-    SourceScanner scanner(job, fpTwo, stdout, 256);
+    SourceScanner scanner(job, symbols->names, fpTwo, stdout, 256);
     EXPECT_EQ(ParseProgram(session, scanner), 0);
   }
   fflush(fpErrors);

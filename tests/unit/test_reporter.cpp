@@ -71,7 +71,6 @@ TEST_F(ReporterTest, ErrorPass2IsSilentInPass1) {
 }
 
 TEST_F(ReporterTest, HexValuesAndLabels) {
-  MainSymbols.Clear();
   job.report.WriteHexValue(255);
   job.report.WriteComma();
   job.report.WriteHexValue(256);
@@ -87,7 +86,6 @@ TEST_F(ReporterTest, HexValuesAndLabels) {
   job.report.NewLines(2);
   job.report.Tabs(1);
   EXPECT_EQ(StreamText(fpOut), "0FFh, 00100h, 0FFFFh, 000h\tLABEL?L\tL00012|L00012\n\tX1\n; c\n\n\t");
-  MainSymbols.Clear();
 }
 
 TEST_F(ReporterTest, ListSourceLineCutsAndKeepsPosition) {

@@ -32,7 +32,6 @@ class IncludeTest : public ::testing::Test {
   void SetUp() override {
     ResetNodeArena();
     job = CompileJob();
-    ASSERT_EQ(SeedSymbols(), 0);
     WriteFile(tmp.File("MAIN.BAS"), "INCLUDE \"MAIN\"\n");
     job.pszSourceName = tmp.File("MAIN.BAS");
     job.fpSource = fopen(job.pszSourceName.c_str(), "r");
@@ -47,11 +46,12 @@ class IncludeTest : public ::testing::Test {
   }
   TempDir tmp;
   FILE* fpErr = nullptr;
-  ParseSession session{job};
+  CompileSymbols symbols;
+  ParseSession session{job, symbols};
 };
 
 TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
-  SourceScanner scanner(job, job.fpSource, nullptr, 256);
+  SourceScanner scanner(job, symbols.names, job.fpSource, nullptr, 256);
   EXPECT_EQ(IncludeFile(session, scanner, strdup("main")), nullptr);
   EXPECT_EQ(StreamText(fpErr), "");  // reported once, in pass 2
   job.nPass = 1;
@@ -67,7 +67,7 @@ TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
   // An ASM block too long for its buffer ends the compile from inside the
   // included file.
   WriteFile(tmp.File("BIG.BAS"), "ASM\n" + std::string(9000, 'a') + "\n");
-  SourceScanner scanner(job, job.fpSource, nullptr, 256);
+  SourceScanner scanner(job, symbols.names, job.fpSource, nullptr, 256);
   FILE* fpOuter = job.fpSource;
   job.wFlags = CF_SOURCECOMMENTS;
   EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
@@ -142,7 +142,7 @@ TEST_F(NestedParseTest, IncludeCycleIsReportedOncePerPassTwo) {
 TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   // LIST OFF ends with the included file; the access-bank flag outlives it.
   WriteFile(tmp.File("SUB.BAS"), "W1 VAR WORD BANKA\nLIST OFF\nW1 = 1\nW1 = 2\n");
-  SourceScanner scanner(job, job.fpSource, nullptr, 256);
+  SourceScanner scanner(job, symbols.names, job.fpSource, nullptr, 256);
   job.wFlags = CF_SOURCECOMMENTS;
   EXPECT_EQ(IncludeFile(session, scanner, strdup("SUB")), nullptr);
   job.nPass = 1;

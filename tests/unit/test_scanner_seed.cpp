@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "syntax/keywords.h"
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
@@ -20,10 +21,11 @@ std::vector<SymbolRecord*> All(const SymbolTable& table) {
 }
 
 TEST(SeedSymbols, MainTableOrderAndCounts) {
-  MainSymbols.LookupOrAdd("Leftover", VARNAME);
-  ASSERT_EQ(SeedSymbols(), 0);
-  EXPECT_EQ(MainSymbols.Lookup("Leftover"), nullptr);  // every compile starts clean
-  std::vector<SymbolRecord*> v = All(MainSymbols);
+  CompileSymbols earlier;
+  earlier.names.LookupOrAdd("Leftover", VARNAME);
+  CompileSymbols symbols;
+  EXPECT_EQ(symbols.names.Lookup("Leftover"), nullptr);  // every compile starts clean
+  std::vector<SymbolRecord*> v = All(symbols.names);
   ASSERT_EQ(v.size(), 414u);
   // The first entry of each group: statement, function, command, I/O and
   // further I/O words, variable modifiers, format modifiers.
@@ -47,10 +49,10 @@ TEST(SeedSymbols, MainTableOrderAndCounts) {
     EXPECT_STREQ(v[at.nIndex]->pszName, at.pszName);
     EXPECT_EQ(v[at.nIndex]->nKind, at.nKind);
   }
-  EXPECT_STREQ(MainSymbols.Locate(BANK)->pszName, "BANKA");
-  EXPECT_STREQ(MainSymbols.Locate(FORMATMOD)->pszName, "ISBIN16");
-  EXPECT_STREQ(MainSymbols.Locate(VARMOD)->pszName, ".HIGHBYTE");
-  EXPECT_STREQ(MainSymbols.Locate(LNOT)->pszName, "NOT");
+  EXPECT_STREQ(symbols.names.Locate(BANK)->pszName, "BANKA");
+  EXPECT_STREQ(symbols.names.Locate(FORMATMOD)->pszName, "ISBIN16");
+  EXPECT_STREQ(symbols.names.Locate(VARMOD)->pszName, ".HIGHBYTE");
+  EXPECT_STREQ(symbols.names.Locate(LNOT)->pszName, "NOT");
   for (SymbolRecord* p : v) {
     EXPECT_GE(p->nKind, 257) << p->pszName;
     EXPECT_LE(p->nKind, 563) << p->pszName;
@@ -58,7 +60,7 @@ TEST(SeedSymbols, MainTableOrderAndCounts) {
 }
 
 TEST(SeedSymbols, VariableModifierRecords) {
-  ASSERT_EQ(SeedSymbols(), 0);
+  CompileSymbols symbols;
   struct Mod {
     const char* pszName;
     int nType, nByte, nBit, nMask;
@@ -74,7 +76,7 @@ TEST(SeedSymbols, VariableModifierRecords) {
   };
   for (const Mod& m : aMods) {
     SCOPED_TRACE(m.pszName);
-    SymbolRecord* p = MainSymbols.Lookup(m.pszName);
+    SymbolRecord* p = symbols.names.Lookup(m.pszName);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->nKind, VARMOD);
     EXPECT_EQ(p->nFlags, m.nType);
@@ -84,12 +86,12 @@ TEST(SeedSymbols, VariableModifierRecords) {
     EXPECT_EQ(p->nCount, 0);
   }
   for (const char* pszMissing : {".BYTE0.LOWBIT", ".BYTE0.HIGHBIT", ".BYTE1.HIGHBIT", ".16", "BIN17", "DEC6"})
-    EXPECT_EQ(MainSymbols.Lookup(pszMissing), nullptr) << pszMissing;
+    EXPECT_EQ(symbols.names.Lookup(pszMissing), nullptr) << pszMissing;
 }
 
 TEST(SeedSymbols, GeneratedNames) {
-  ASSERT_EQ(SeedSymbols(), 0);
-  std::vector<SymbolRecord*> v = All(GeneratedNames);
+  CompileSymbols symbols;
+  std::vector<SymbolRecord*> v = All(symbols.generated);
   ASSERT_EQ(v.size(), 107u);  // I2CCOUNT is listed twice and entered once
   EXPECT_STREQ(v.front()->pszName, "BRGOTO");
   EXPECT_STREQ(v[18]->pszName, "I2CCOUNT");
@@ -97,9 +99,26 @@ TEST(SeedSymbols, GeneratedNames) {
   EXPECT_STREQ(v[42]->pszName, "DEBUGCOUNT");
   EXPECT_STREQ(v.back()->pszName, "SERTIME");
   EXPECT_EQ(v.back()->nKind, SERTIME);
-  EXPECT_STREQ(GeneratedNames.Locate(I2CCOUNT)->pszName, "I2CCOUNT");
+  EXPECT_STREQ(symbols.generated.Locate(I2CCOUNT)->pszName, "I2CCOUNT");
   // The scanner never sees these names: they are not in the main table.
-  EXPECT_EQ(MainSymbols.Lookup("BUTTONDEL"), nullptr);
+  EXPECT_EQ(symbols.names.Lookup("BUTTONDEL"), nullptr);
+}
+
+// The command-word table spells every number as the seeded tables' newest
+// record of that kind does, the generated names standing in for the kinds
+// no keyword or modifier has; numbers past the token set have no word.
+TEST(SeedSymbols, CommandWordsAgreeWithTheSeededTables) {
+  CompileSymbols symbols;
+  for (int n = 0; n < NODEKIND_LIMIT; n++) {
+    SymbolRecord* p = symbols.names.Locate(n);
+    if (!p) p = symbols.generated.Locate(n);
+    EXPECT_STREQ(CommandWord(n), p ? p->pszName : nullptr) << n;
+  }
+  EXPECT_STREQ(CommandWord(BANK), "BANKA");
+  EXPECT_STREQ(CommandWord(NEXTM), "NEXTM");
+  EXPECT_EQ(CommandWord(-1), nullptr);
+  EXPECT_EQ(CommandWord(NODEKIND_LIMIT), nullptr);
+  EXPECT_EQ(CommandWord(1025), nullptr);
 }
 
 }  // namespace

@@ -59,11 +59,11 @@ class RawReaderTest : public ::testing::Test {
  protected:
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
+  CompileSymbols symbols;
   void SetUp() override {
     job = CompileJob();
     job.nPass = 1;
     job.pszSourceName = "T.BAS";
-    ASSERT_EQ(SeedSymbols(), 0);
     fpErr = tmpfile();
     job.report.SetErrorStream(fpErr);
   }
@@ -83,7 +83,7 @@ class RawReaderTest : public ::testing::Test {
 };
 
 TEST_F(RawReaderTest, BlockEndsAtTheTerminatorAnywhere) {
-  SourceScanner scanner(job, Open("ASM\n movwf x ; \"EendAsm\nX\nASM\n abc"), nullptr, 256);
+  SourceScanner scanner(job, symbols.names, Open("ASM\n movwf x ; \"EendAsm\nX\nASM\n abc"), nullptr, 256);
   std::string s;
   ASSERT_EQ(scanner.NextToken(), ASM);
   EXPECT_EQ(ReadBlockUntil("ENDASM", s, 8192, scanner), 14);
@@ -102,10 +102,10 @@ TEST_F(RawReaderTest, BlockEndsAtTheTerminatorAnywhere) {
 
 TEST_F(RawReaderTest, BlockSizeLimit) {
   std::string s;
-  SourceScanner fits(job, Open(std::string(8184, 'a') + "endasm"), nullptr, 256);
+  SourceScanner fits(job, symbols.names, Open(std::string(8184, 'a') + "endasm"), nullptr, 256);
   EXPECT_EQ(ReadBlockUntil("ENDASM", s, 8192, fits), 8184);
   for (const std::string& sText : {std::string(8185, 'a') + "ENDASM", std::string(9000, 'a')}) {
-    SourceScanner scanner(job, Open(sText), nullptr, 256);
+    SourceScanner scanner(job, symbols.names, Open(sText), nullptr, 256);
     EXPECT_THROW(ReadBlockUntil("ENDASM", s, 8192, scanner), CompileAbort);
   }
   EXPECT_EQ(StreamText(fpErr), "\nT.BAS\tFATAL ERROR Line 1: Block overflow for ENDASM.\n"
@@ -113,7 +113,7 @@ TEST_F(RawReaderTest, BlockSizeLimit) {
 }
 
 TEST_F(RawReaderTest, LineStopsBeforeCommentOrLineEnd) {
-  SourceScanner scanner(job, Open("@ movlw 1 ' load\nDEFINE OSC 4\n"), nullptr, 256);
+  SourceScanner scanner(job, symbols.names, Open("@ movlw 1 ' load\nDEFINE OSC 4\n"), nullptr, 256);
   std::string s;
   ASSERT_EQ(scanner.NextToken(), '@');
   EXPECT_EQ(ReadUntilChars("'\n", s, 1024, scanner, "@"), 9);
@@ -130,14 +130,14 @@ TEST_F(RawReaderTest, LineStopsBeforeCommentOrLineEnd) {
 
 TEST_F(RawReaderTest, LineLimitsAndEndOfInput) {
   std::string s;
-  SourceScanner fits(job, Open("@" + std::string(1023, 'x') + "\n"), nullptr, 256);
+  SourceScanner fits(job, symbols.names, Open("@" + std::string(1023, 'x') + "\n"), nullptr, 256);
   fits.NextToken();
   EXPECT_EQ(ReadUntilChars("'\n", s, 1024, fits, "@"), 1023);
-  SourceScanner tooLong(job, Open("@" + std::string(1024, 'x') + "\n"), nullptr, 256);
+  SourceScanner tooLong(job, symbols.names, Open("@" + std::string(1024, 'x') + "\n"), nullptr, 256);
   tooLong.NextToken();
   EXPECT_THROW(ReadUntilChars("'\n", s, 1024, tooLong, "@"), CompileAbort);
   // Only a scanner without the end-of-file line end can run out of input.
-  TokenScanner base(job, Open("@ abc"), nullptr, 256);
+  TokenScanner base(job, symbols.names, Open("@ abc"), nullptr, 256);
   base.NextToken();
   EXPECT_EQ(ReadUntilChars("'\n", s, 1024, base, "@"), 4);
   EXPECT_EQ(s, " abc");

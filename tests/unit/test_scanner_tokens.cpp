@@ -29,10 +29,10 @@ class ScannerTest : public ::testing::Test {
  protected:
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
+  CompileSymbols symbols;
   void SetUp() override {
     job = CompileJob();
     job.pszSourceName = "T.BAS";
-    ASSERT_EQ(SeedSymbols(), 0);
     fpErr = tmpfile();
     job.report.SetErrorStream(fpErr);
   }
@@ -68,7 +68,7 @@ class ScannerTest : public ::testing::Test {
   // Every token of the text (read through the compiler's scanner) up to the end.
   std::string Scan(const std::string& sText, int nPass) {
     job.nPass = nPass;
-    SourceScanner scanner(job, Open(sText), nullptr, 256);
+    SourceScanner scanner(job, symbols.names, Open(sText), nullptr, 256);
     std::string sOut;
     for (int n = 0; n < 10000; n++) {
       int nToken = scanner.NextToken();
@@ -131,9 +131,9 @@ TEST_F(ScannerTest, IdentifiersAreCutTo31Characters) {
   std::string sB = std::string(31, 'n') + "ZZ";
   EXPECT_EQ(Scan(sA + " " + sB, 1), "517:" + std::string(31, 'N') + " 517:" + std::string(31, 'N') + " NL");
   // A declared kind comes back as the token; kinds above 1024 give HIGHKIND.
-  MainSymbols.LookupOrAdd("Lbl", LABELNAME);
-  MainSymbols.LookupOrAdd("Gen", 2000);
-  MainSymbols.LookupOrAdd("Cmd", CALL);
+  symbols.names.LookupOrAdd("Lbl", LABELNAME);
+  symbols.names.LookupOrAdd("Gen", 2000);
+  symbols.names.LookupOrAdd("Cmd", CALL);
   EXPECT_EQ(Scan("lbl GEN cmd", 1), "516:Lbl 473:Gen 395 NL");
 }
 
@@ -171,7 +171,7 @@ TEST_F(ScannerTest, TokenBufferOverflow) {
 
   // The base scanner reports its own failures on its output stream.
   FILE* fpOut = tmpfile();
-  TokenScanner base(job, Open(std::string(300, 'z')), fpOut, 256);
+  TokenScanner base(job, symbols.names, Open(std::string(300, 'z')), fpOut, 256);
   EXPECT_EQ(base.NextToken(), -2);
   EXPECT_EQ(StreamText(fpOut), "1: Token buffer overflow\n");
   fclose(fpOut);
@@ -203,7 +203,7 @@ TEST_F(ScannerTest, BinaryInputNeverBreaksTheScan) {
 
 TEST_F(ScannerTest, LineNumbersSkipTheAutoIncludeLine) {
   job.nPass = 1;
-  SourceScanner scanner(job, Open("A\r\nB _\nC\n\n' last"), nullptr, 256);
+  SourceScanner scanner(job, symbols.names, Open("A\r\nB _\nC\n\n' last"), nullptr, 256);
   scanner.SetString("INCLUDE\t\"16F84.BAS\"\t'Automaticly included by KZL.\n");
   std::vector<std::string> seen;
   int nToken;
@@ -220,7 +220,7 @@ TEST_F(ScannerTest, EndOfFileInComment) {
   // The compiler's scanner ends every file with a line end.
   EXPECT_EQ(Scan("A ' last line", 1), "517:A NL");
   // Without that line end the comment never ends: a fatal error.
-  TokenScanner base(job, Open("A\n' last line"), nullptr, 256);
+  TokenScanner base(job, symbols.names, Open("A\n' last line"), nullptr, 256);
   EXPECT_EQ(base.NextToken(), NEWNAME);
   EXPECT_EQ(base.NextToken(), '\n');
   EXPECT_THROW(base.NextToken(), CompileAbort);
@@ -228,7 +228,7 @@ TEST_F(ScannerTest, EndOfFileInComment) {
 }
 
 TEST_F(ScannerTest, InputUnputAndSkipPast) {
-  SourceScanner scanner(job, Open("ASM abc\nX=1 a**/cd*/Y"), nullptr, 256);
+  SourceScanner scanner(job, symbols.names, Open("ASM abc\nX=1 a**/cd*/Y"), nullptr, 256);
   EXPECT_EQ(scanner.NextToken(), ASM);
   EXPECT_STREQ(scanner.Text(), "ASM");
   EXPECT_EQ(scanner.Input(), ' ');
@@ -262,7 +262,7 @@ TEST_F(ScannerTest, InputUnputAndSkipPast) {
 
 TEST_F(ScannerTest, PushBackOverflowDropsTheCharacter) {
   FILE* fpOut = tmpfile();
-  TokenScanner scanner(job, Open("AB CD"), fpOut, 4);
+  TokenScanner scanner(job, symbols.names, Open("AB CD"), fpOut, 4);
   EXPECT_EQ(scanner.NextToken(), NEWNAME);  // "AB" with the blank read ahead
   scanner.Unput('x');
   scanner.Unput('y');  // the buffer holds four characters: dropped
