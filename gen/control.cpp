@@ -194,16 +194,11 @@ static int ReplaceIs(ParseNode* pn, const ParseNode* pnValue) {
   for (ParseNode** ppChild : {&pn->pLeft, &pn->pRight}) {
     ParseNode* pnChild = *ppChild;
     if (!pnChild) continue;
-    switch (pnChild->nOp) {
-      case IS:
-        *ppChild = CopyTree(pnValue);
-        nReplaced++;
-        break;
-      case NUMBER: case CASEVALUE: case VARNAME: case CONNAME: case DATANAME:
-        break;
-      default:
-        nReplaced += ReplaceIs(pnChild, pnValue);
-        break;
+    if (pnChild->nOp == IS) {
+      *ppChild = CopyTree(pnValue);
+      nReplaced++;
+    } else if (!IsOperandKind(pnChild->nOp)) {
+      nReplaced += ReplaceIs(pnChild, pnValue);
     }
   }
   return nReplaced;

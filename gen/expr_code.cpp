@@ -56,16 +56,7 @@ static void WriteTypedCall(GenState& gs, const std::string& sOp, std::initialize
 static void GenAssignment(GenState& gs, ParseNode* pn) {
   ParseNode* pnDest = pn->pLeft;
   ParseNode* pnValue = pn->pRight;
-  if (pnDest->nOp == VARNAME) {
-    switch (pnValue->nOp) {
-      case VARNAME: case NUMBER: case IS: case CASEVALUE: case CONNAME: case DATANAME: {
-        WriteTypedCall(gs, "MOVE", {pnValue, pnDest}, false);
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  if (pnDest->nOp == VARNAME && IsOperandKind(pnValue->nOp)) WriteTypedCall(gs, "MOVE", {pnValue, pnDest}, false);
   if (pnDest->nOp == AOUT) {
     // Storing into an element with a computed index: AIN takes the value.
     pnDest->nOp = AIN;

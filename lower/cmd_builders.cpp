@@ -73,18 +73,9 @@ ParseNode* CommandSeq::Call(int nCmd, std::initializer_list<ParseNode*> apnOpera
   return pnStmt->pLeft;
 }
 
-static bool IsLeafKind(const ParseNode* pn) {
-  switch (pn->nOp) {
-    case NUMBER: case VARNAME: case CONNAME: case DATANAME: case IS: case CASEVALUE:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IndexNeedsOneTemp(const ParseNode* pn) {
-  if (!pn || IsLeafKind(pn)) return true;
-  return pn->pLeft && pn->pRight && IsLeafKind(pn->pLeft) && IsLeafKind(pn->pRight);
+  if (!pn || IsOperandKind(pn->nOp)) return true;
+  return pn->pLeft && pn->pRight && IsOperandKind(pn->pLeft->nOp) && IsOperandKind(pn->pRight->nOp);
 }
 
 ParseNode* CommandSeq::CallRead(int nCmd, std::vector<ParseNode*> apnOperands, size_t iOut,
@@ -108,7 +99,7 @@ ParseNode* CommandSeq::CallRead(int nCmd, std::vector<ParseNode*> apnOperands, s
     // temporary would take the place, so the AIN names the read temporary.
     bool bShortForm = IndexNeedsOneTemp(pnOut->pRight);
     for (size_t i = iOut + 1; i < apnOperands.size(); i++)
-      if (apnOperands[i] && !IsLeafKind(apnOperands[i]) && apnOperands[i]->nOp != LABELNAME)
+      if (apnOperands[i] && !IsOperandKind(apnOperands[i]->nOp) && apnOperands[i]->nOp != LABELNAME)
         bShortForm = false;
     ParseNode* pnStore = NewNode(AIN, pnOut->pLeft, pnOut->pRight, nullptr);
     if (!bShortForm) pnStore->pTarget = apnOperands[iOut];

@@ -127,7 +127,7 @@ ParseNode* NewUnary(int nKind, ParseNode* pOperand) {
 
 /* ---- predicates ---- */
 
-static bool IsOperandKind(int nOp) {
+bool IsOperandKind(int nOp) {
   switch (nOp) {
     case IS: case CASEVALUE: case NUMBER: case VARNAME: case CONNAME: case DATANAME:
       return true;

@@ -59,6 +59,9 @@ NodeArenaMark MarkNodeArena();
 void ReleaseNodeArena(const NodeArenaMark& mark);
 
 // Predicates.
+// A plain operand: a number, a variable element, a constant, a DATA label,
+// IS or the value of a SELECT.
+bool IsOperandKind(int nKind);
 bool IsSimpleOperand(const ParseNode* pn);
 bool IsSimpleBinary(const ParseNode* pn);
 bool IsLeafOp(const ParseNode* pn);
