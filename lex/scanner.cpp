@@ -4,6 +4,7 @@
 // it stay in szText behind it, where Input and Unput work on them.
 #include "lex/scanner.h"
 
+#include <array>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -51,16 +52,32 @@ enum { NO_TOKEN = INT_MIN };
 
 /* ---- character classes (bytes 0 to 255; -1 is the end of the input) ---- */
 
-static inline bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-static inline bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-static inline bool IsNameChar(int c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-static inline bool IsBinDigit(int c) { return c == '0' || c == '1'; }
-static inline bool IsHexDigit(int c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+// Class bits of each byte, so that the recogniser's loops test one table
+// entry per character.
+enum : unsigned char { C_DIGIT = 1, C_LETTER = 2, C_NAME = 4, C_BIN = 8, C_HEX = 16, C_BLANK = 32 };
+
+static constexpr std::array<unsigned char, 256> ClassTable() {
+  std::array<unsigned char, 256> a{};
+  for (int c = '0'; c <= '9'; c++) a[c] |= C_DIGIT | C_NAME | C_HEX;
+  for (int c = 'A'; c <= 'Z'; c++) a[c] |= C_LETTER | C_NAME;
+  for (int c = 'a'; c <= 'z'; c++) a[c] |= C_LETTER | C_NAME;
+  for (int c = 'A'; c <= 'F'; c++) a[c] |= C_HEX;
+  for (int c = 'a'; c <= 'f'; c++) a[c] |= C_HEX;
+  a['_'] |= C_NAME;
+  a['0'] |= C_BIN;
+  a['1'] |= C_BIN;
+  for (int c : {int(' '), int('\t'), int('\v'), int('\f'), int('\r'), 26}) a[c] |= C_BLANK;
+  return a;
 }
-static inline bool IsBlank(int c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == 26;
-}
+static constexpr std::array<unsigned char, 256> aCharClass = ClassTable();
+
+static inline bool HasClass(int c, unsigned char nClass) { return c >= 0 && (aCharClass[c] & nClass); }
+static inline bool IsDigit(int c) { return HasClass(c, C_DIGIT); }
+static inline bool IsLetter(int c) { return HasClass(c, C_LETTER); }
+static inline bool IsNameChar(int c) { return HasClass(c, C_NAME); }
+static inline bool IsBinDigit(int c) { return HasClass(c, C_BIN); }
+static inline bool IsHexDigit(int c) { return HasClass(c, C_HEX); }
+static inline bool IsBlank(int c) { return HasClass(c, C_BLANK); }
 static inline int DigitValue(int c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -114,7 +131,9 @@ static bool HasSymbolValue(int nToken) {
 TokenScanner::TokenScanner(CompileJob& job, SymbolTable& names, FILE* fpInFile, FILE* fpOutFile, int nSize)
     : job(job), names(names), fpIn(fpInFile ? fpInFile : stdin), fpOut(fpOutFile ? fpOutFile : stdout) {
   nBufSize = nSize > 0 ? nSize : 1;
-  szText = (char*)calloc((size_t)nBufSize + 1, 1);
+  // Room for many tokens: the front is moved up only now and then.
+  nRoom = nBufSize + 4096;
+  szText = (char*)calloc((size_t)nRoom + 1, 1);
   // No memory for the token buffer ends the compile like any other
   // allocation that fails.
   if (!szText) throw std::bad_alloc();
@@ -156,17 +175,16 @@ void TokenScanner::ScanFatal(const char* fmt, ...) {
   bAbort = 1;
 }
 
-void TokenScanner::EchoToken() { fwrite(szText, 1, (size_t)nLength, fpOut); }
+void TokenScanner::EchoToken() { fwrite(Text(), 1, (size_t)nLength, fpOut); }
 
 /* ---- the token buffer ---- */
 
-// The current token's text ends in a NUL that stands in for the character
-// after it; ShowToken puts that character back, HideToken ends the text again.
-void TokenScanner::ShowToken() { szText[nLength] = chSaved; }
-
-void TokenScanner::HideToken() {
-  chSaved = szText[nLength];
-  szText[nLength] = '\0';
+void TokenScanner::MakeRoom(int nNeed) {
+  if (nStart + nEnd + nNeed <= nRoom) return;
+  ShowToken();
+  memmove(szText, szText + nStart, (size_t)nEnd);
+  nStart = 0;
+  HideToken();
 }
 
 int TokenScanner::Fetch(int i) {
@@ -175,12 +193,17 @@ int TokenScanner::Fetch(int i) {
     return -1;
   }
   if (bInputEnded) return -1;
-  int c = ReadChar();
+  int c = NextInputChar();
   if (c < 0) {
     bInputEnded = 1;
     return -1;
   }
-  szText[nEnd++] = (char)c;
+  // Nothing is hidden while a token is recognised: the bytes move as they are.
+  if (nStart + nEnd >= nRoom) {
+    memmove(szText, szText + nStart, (size_t)nEnd);
+    nStart = 0;
+  }
+  szText[nStart + nEnd++] = (char)c;
   return c & 0xFF;
 }
 
@@ -255,20 +278,27 @@ int TokenScanner::Match(int* pnRule) {
     default:
       break;
   }
-  *pnRule = IsBlank(c) ? R_BLANK : R_BAD;
-  return 1;
+  if (!IsBlank(c)) {
+    *pnRule = R_BAD;
+    return 1;
+  }
+  // A run of blanks is one match (never so long that its read-ahead
+  // would not fit).
+  while (n < nBufSize - 1 && IsBlank(Peek(n))) n++;
+  *pnRule = R_BLANK;
+  return n;
 }
 
 int TokenScanner::NextToken() {
   ShowToken();
   bAbort = 0;
   for (;;) {
-    // Consume the previous token; what was read beyond it moves to the front.
+    // Consume the previous token: what was read beyond it becomes the front.
     if (nLength > 0) {
-      nLastChar = (unsigned char)szText[nLength - 1];
+      const char* pToken = szText + nStart;
       for (int i = 0; i < nLength; i++)
-        if (szText[i] == '\n') nLine++;
-      memmove(szText, szText + nLength, (size_t)(nEnd - nLength));
+        if (pToken[i] == '\n') nLine++;
+      nStart += nLength;
       nEnd -= nLength;
       nLength = 0;
     }
@@ -301,7 +331,8 @@ int TokenScanner::NextToken() {
 /* ---- the actions ---- */
 
 int TokenScanner::Action(int nRule) {
-  int c = (unsigned char)szText[0];
+  const char* pszToken = Text();
+  int c = (unsigned char)pszToken[0];
   switch (nRule) {
     case R_DECIMAL: return NumberToken(10, 0);
     case R_BINARY: return NumberToken(2, 1);
@@ -323,7 +354,7 @@ int TokenScanner::Action(int nRule) {
       value.wValue = OneCharOperator(c);
       return value.wValue;
     case R_OPERATOR2:
-      value.wValue = TwoCharOperator(c, (unsigned char)szText[1]);
+      value.wValue = TwoCharOperator(c, (unsigned char)pszToken[1]);
       return value.wValue;
     case R_COMMENT:
       // The line end after the comment is still returned as a token.
@@ -345,13 +376,14 @@ int TokenScanner::Action(int nRule) {
 // Digits from position nSkip on, as an unsigned 32-bit number that
 // saturates; the token keeps its low 16 bits.
 int TokenScanner::NumberToken(int nBase, int nSkip) {
+  const char* pszToken = Text();
   uint32_t nValue = 0;
   for (int i = nSkip; i < nLength; i++) {
-    uint64_t nNext = (uint64_t)nValue * (uint64_t)nBase + (uint64_t)DigitValue((unsigned char)szText[i]);
+    uint64_t nNext = (uint64_t)nValue * (uint64_t)nBase + (uint64_t)DigitValue((unsigned char)pszToken[i]);
     nValue = nNext > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)nNext;
   }
   if (nValue > 0xFFFF && job.nPass > 0)
-    job.report.WarningFileLine(nLine, job.pszSourceName.c_str(), "%s Numeric overflow, value truncated.", szText);
+    job.report.WarningFileLine(nLine, job.pszSourceName.c_str(), "%s Numeric overflow, value truncated.", pszToken);
   value.wValue = (int)(nValue & 0xFFFF);
   return NUMBER;
 }
@@ -360,7 +392,7 @@ int TokenScanner::IdentifierToken() {
   // Names that agree in their first 31 characters are the same name.
   char szName[MAX_NAME_LENGTH + 1];
   int n = nLength < MAX_NAME_LENGTH ? nLength : MAX_NAME_LENGTH;
-  memcpy(szName, szText, (size_t)n);
+  memcpy(szName, Text(), (size_t)n);
   szName[n] = '\0';
   SymbolRecord* pSym = names.LookupOrAdd(szName, NEWNAME);
   if (!pSym) job.report.OutOfMemoryLine(nLine);
@@ -373,27 +405,28 @@ int TokenScanner::IdentifierToken() {
 }
 
 int TokenScanner::StringToken() {
+  const char* pszToken = Text();
   int n = nLength - 2;
   if (n == 1) {
     // A one-character string is that character's code, the byte taken as signed.
-    value.wValue = (uint16_t)(int16_t)(signed char)szText[1];
+    value.wValue = (uint16_t)(int16_t)(signed char)pszToken[1];
     return NUMBER;
   }
   char* pszCopy = (char*)malloc((size_t)n + 1);
   if (!pszCopy) job.report.OutOfMemoryLine(nLine);
-  memcpy(pszCopy, szText + 1, (size_t)n);
+  memcpy(pszCopy, pszToken + 1, (size_t)n);
   pszCopy[n] = '\0';
   value.pszString = pszCopy;
   return STRING;
 }
 
 int TokenScanner::ModifierToken() {
-  SymbolRecord* pSym = names.Lookup(szText);
+  SymbolRecord* pSym = names.Lookup(Text());
   if (pSym) {
     value.pSym = pSym;
     return pSym->nKind;
   }
-  if (job.nPass > 0) job.report.ErrorFileLine(nLine, "", "Bad variable modifier: %s.", szText);
+  if (job.nPass > 0) job.report.ErrorFileLine(nLine, "", "Bad variable modifier: %s.", Text());
   return NO_TOKEN;
 }
 
@@ -403,20 +436,18 @@ int TokenScanner::Input() {
   ShowToken();
   int c;
   if (nLength < nEnd) {
-    c = (unsigned char)szText[nLength];
-    memmove(szText + nLength, szText + nLength + 1, (size_t)(nEnd - nLength - 1));
+    char* pAt = szText + nStart + nLength;
+    c = (unsigned char)*pAt;
+    memmove(pAt, pAt + 1, (size_t)(nEnd - nLength - 1));
     nEnd--;
   } else if (bInputEnded) {
     c = -1;
   } else {
-    c = ReadChar();
+    c = NextInputChar();
     if (c < 0) bInputEnded = 1;
   }
   HideToken();
-  if (c >= 0) {
-    nLastChar = c;
-    if (c == '\n') nLine++;
-  }
+  if (c == '\n') nLine++;
   return c;
 }
 
@@ -426,9 +457,11 @@ int TokenScanner::Unput(int ch) {
     ScanFatal("Push-back buffer overflow");
     return ch;
   }
+  MakeRoom(1);
   ShowToken();
-  memmove(szText + nLength + 1, szText + nLength, (size_t)(nEnd - nLength));
-  szText[nLength] = (char)ch;
+  char* pAt = szText + nStart + nLength;
+  memmove(pAt + 1, pAt, (size_t)(nEnd - nLength));
+  *pAt = (char)ch;
   nEnd++;
   HideToken();
   if (ch == '\n') nLine--;
@@ -469,32 +502,27 @@ int SourceScanner::ReadChar() {
     if (nStringPos == nStringLen) nLine--;
     return c;
   }
-  if (bAtFileStart) SkipByteOrderMark();
-  int c;
-  if (nPendingPos < sPending.size()) {
-    c = (unsigned char)sPending[nPendingPos++];
-  } else {
-    c = fpIn ? ReadByte(fpIn) : EOF;
-  }
-  if (c != EOF) return c;
+  if (ReadBlock()) return *pWindow++;
   if (bEofSeen) return -1;
   bEofSeen = 1;  // a last line without a line end still ends with a newline
   return '\n';
 }
 
-// Editors may start a UTF-8 file with a byte-order mark (EF BB BF); it is
-// no part of the program. The bytes read to test for it that are not a
-// mark are handed out first.
-void SourceScanner::SkipByteOrderMark() {
-  bAtFileStart = false;
-  static const char szMark[] = "\xEF\xBB\xBF";
-  while (sPending.size() < 3) {
-    int c = fpIn ? ReadByte(fpIn) : EOF;
-    if (c == EOF) break;
-    sPending.push_back((char)c);
-    if (sPending.back() != szMark[sPending.size() - 1]) break;
+// The scanner reads its file in blocks and hands their bytes out through
+// the window. Editors may start a UTF-8 file with a byte-order mark (EF BB
+// BF); it is no part of the program.
+bool SourceScanner::ReadBlock() {
+  if (!fpIn) return false;
+  enum { BLOCK_SIZE = 64 * 1024 };
+  block.resize(BLOCK_SIZE);
+  size_t nRead = fread(block.data(), 1, block.size(), fpIn);
+  pWindow = block.data();
+  pWindowEnd = pWindow + nRead;
+  if (bAtFileStart) {
+    bAtFileStart = false;
+    if (nRead >= 3 && memcmp(pWindow, "\xEF\xBB\xBF", 3) == 0) pWindow += 3;
   }
-  if (sPending == szMark) sPending.clear();
+  return pWindow < pWindowEnd;
 }
 
 void SourceScanner::ScanError(const char*, ...) {}

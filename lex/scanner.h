@@ -47,7 +47,7 @@ class TokenScanner {
   void SkipPast(const char* pszText);
 
   // Text of the current token (NUL-terminated) and its length.
-  const char* Text() const { return szText; }
+  const char* Text() const { return szText + nStart; }
   int Length() const { return nLength; }
 
   CompileJob& job;
@@ -67,15 +67,25 @@ class TokenScanner {
   void ScanFatal(const char* fmt, ...);
   virtual void EchoToken();
 
+  // Bytes a derived reader has at hand beyond the character its ReadChar
+  // returned last: the scanner takes them from here first, without a call.
+  const unsigned char* pWindow = nullptr;
+  const unsigned char* pWindowEnd = nullptr;
+
  private:
   // Character i of the token being recognised, read from the input when it
   // is not in the buffer yet; -1 at the end of the input or when the buffer
   // is full (bOverflow is then set).
   int Peek(int i) {
-    if (i < nEnd) return (unsigned char)szText[i];
+    if (i < nEnd) return (unsigned char)szText[nStart + i];
     return Fetch(i);
   }
   int Fetch(int i);
+  // The next byte of the input: the reader's window, else ReadChar.
+  int NextInputChar() { return pWindow < pWindowEnd ? *pWindow++ : ReadChar(); }
+  // Moves the token and its read-ahead to the front of the buffer when
+  // fewer than nNeed bytes are free behind them.
+  void MakeRoom(int nNeed);
   // Length and rule of the longest match at the front of the buffer.
   int Match(int* pnRule);
   // Runs the action of a rule; returns the token, or -1 for "nothing".
@@ -84,17 +94,27 @@ class TokenScanner {
   int IdentifierToken();
   int StringToken();
   int ModifierToken();
-  void HideToken();
-  void ShowToken();
+  // The current token's text ends in a NUL that stands in for the character
+  // after it; ShowToken puts that character back, HideToken ends the text again.
+  void HideToken() {
+    chSaved = szText[nStart + nLength];
+    szText[nStart + nLength] = '\0';
+  }
+  void ShowToken() { szText[nStart + nLength] = chSaved; }
 
+  // The token and its read-ahead are szText[nStart, nStart + nEnd): they
+  // hold at most nBufSize characters. The buffer has room for more, so a
+  // consumed token only moves the start; the rest moves to the front when
+  // the room behind it runs out.
   int nBufSize = 0;
-  int nEnd = 0;           // characters held in szText: the token and its read-ahead
-  int nLastChar = '\n';   // the character just before the current token
+  int nRoom = 0;          // characters szText can hold (a NUL after them)
+  int nStart = 0;         // where the current token begins
+  int nEnd = 0;           // characters held from nStart on: the token and its read-ahead
   int bAbort = 0;         // set by ScanFatal
   int bInputEnded = 0;    // the input has reported its end during a token
   int bOverflow = 0;      // a token did not fit into the buffer
   char chSaved = 0;       // the character the token's terminating NUL replaced
-  char* szText = nullptr; // nBufSize + 1 characters
+  char* szText = nullptr; // nRoom + 1 characters
   int nLength = 0;        // length of the current token
 };
 
@@ -112,13 +132,13 @@ class SourceScanner : public TokenScanner {
   void ScanError(const char* fmt, ...) override;
 
  private:
-  void SkipByteOrderMark();
+  // Refills the block from the file; false at its end.
+  bool ReadBlock();
 
   const char* pszString = nullptr;
   int bEofSeen = 0;
   bool bAtFileStart = true;  // the file's first bytes are still to be read
-  std::string sPending;      // bytes read ahead at the start of the file
-  size_t nPendingPos = 0;
+  std::vector<unsigned char> block;  // the file is read in blocks
   int nStringPos = 0;
   int nStringLen = 0;
 };

@@ -28,8 +28,8 @@ static bool EndsStatement(int nTok) { return nTok == NEWLINE || nTok == ':' || n
 
 // A word of the language: a token spelt like a name that is none of the
 // kinds the program's own names have.
-static bool IsReservedWord(int nTok, const std::string& sText) {
-  if (sText.empty() || !(isalpha((unsigned char)sText[0]) || sText[0] == '_')) return false;
+static bool IsReservedWord(int nTok, const char* pszText) {
+  if (!(isalpha((unsigned char)pszText[0]) || pszText[0] == '_')) return false;
   switch (nTok) {
     case NEWNAME: case VARNAME: case LABELNAME: case SYMBOLNAME: case CONNAME:
     case DATANAME: case DEFINENAME: case VARMOD: case NUMBER: case STRING:
@@ -124,40 +124,41 @@ static std::string UndeclaredNote(const std::string& sName) {
 // '=' or '[' at the start of a statement, or a reserved word or a name
 // never declared where an operand belongs. A forward label in pass 1 looks
 // like a name never declared; its note stays unseen unless the line has an
-// error anyway.
-static std::string LikelyCause(const TokenWindow& t) {
-  if (t.bPrevStarts && (t.nPrev == NEWNAME || t.nPrev == LABELNAME) && !EndsStatement(t.nCur)) {
-    if (const MissingStatement* pMissing = FindMissingStatement(t.sPrevText)) return MissingNote(*pMissing);
-  }
+// error anyway. pszCurText is the current token's text ("" for a token
+// that is not a word).
+static std::string LikelyCause(const TokenWindow& t, const char* pszCurText) {
   if (t.bPrevStarts) {
+    const std::string& sPrevText = t.sStartText;
+    if ((t.nPrev == NEWNAME || t.nPrev == LABELNAME) && !EndsStatement(t.nCur)) {
+      if (const MissingStatement* pMissing = FindMissingStatement(sPrevText)) return MissingNote(*pMissing);
+    }
     bool bDeclares = t.nCur == VAR || t.nCur == CON;
     bool bAssigns = t.nCur == '=' || t.nCur == '[';
-    if ((bDeclares || bAssigns) && IsReservedWord(t.nPrev, t.sPrevText)) return ReservedNote(t.sPrevText);
+    if ((bDeclares || bAssigns) && IsReservedWord(t.nPrev, sPrevText.c_str())) return ReservedNote(sPrevText);
     // Pass 1 takes an unknown name alone at the start of a statement for a
     // label, so in pass 2 it is one.
-    if (bAssigns && (t.nPrev == NEWNAME || t.nPrev == LABELNAME)) return UndeclaredNote(t.sPrevText);
+    if (bAssigns && (t.nPrev == NEWNAME || t.nPrev == LABELNAME)) return UndeclaredNote(sPrevText);
   }
   if (t.bCurStarts || !ExpectsOperand(t.nPrev)) return std::string();
-  if (IsReservedWord(t.nCur, t.sCurText) && !MayBeOperand(t.nCur)) return ReservedNote(t.sCurText);
-  if (t.nCur == NEWNAME) return UndeclaredNote(t.sCurText);
+  if (IsReservedWord(t.nCur, pszCurText) && !MayBeOperand(t.nCur)) return ReservedNote(pszCurText);
+  if (t.nCur == NEWNAME) return UndeclaredNote(pszCurText);
   return std::string();
 }
 
 std::string SeeToken(TokenWindow& tokens, int nTok, const char* pszText) {
   tokens.nPrev = tokens.nCur;
-  tokens.sPrevText.swap(tokens.sCurText);
   tokens.bPrevStarts = tokens.bCurStarts;
   tokens.nCur = nTok;
-  // Only the text of a word can make a note: others are not copied.
+  tokens.bCurStarts = EndsStatement(tokens.nPrev);
+  // Only the text of a word can make a note.
   char c = pszText ? pszText[0] : 0;
   bool bWord = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-  if (bWord) {
-    tokens.sCurText = pszText;
-  } else {
-    tokens.sCurText.clear();
-  }
-  tokens.bCurStarts = EndsStatement(tokens.nPrev);
-  return LikelyCause(tokens);
+  const char* pszWord = bWord ? pszText : "";
+  std::string sNote = LikelyCause(tokens, pszWord);
+  // The text of a token that begins a statement is needed once more, when
+  // the next token comes; the scanner's buffer has moved on by then.
+  if (tokens.bCurStarts) tokens.sStartText = pszWord;
+  return sNote;
 }
 
 /* ---- labels that read like statement words ---- */

@@ -12,14 +12,15 @@ struct SymbolRecord;
 class SymbolTable;
 
 // The last two tokens the parser driver handed to the parser (each file's
-// parser has its own).
+// parser has its own). A note names the text of the token before the
+// current one only when that token began a statement, so only such a
+// token's text is kept; the current token's text is the scanner's.
 struct TokenWindow {
   int nPrev = 10;            // the token before the current one (a line end at first)
-  std::string sPrevText;
   bool bPrevStarts = false;  // it began a statement
   int nCur = 10;
-  std::string sCurText;
   bool bCurStarts = true;
+  std::string sStartText;    // the text of the latest word that began a statement, else ""
 };
 
 // Called for every token before the parser sees it: the note on a likely

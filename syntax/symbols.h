@@ -61,12 +61,21 @@ class SymbolTable {
   void Clear();
 
  private:
+  // A slot of the index: the record's full hash beside it, so that a probe
+  // past another name compares the hashes without touching that record.
+  struct IndexEntry {
+    uint32_t nHash;
+    SymbolRecord* pRecord;
+  };
+
+  SymbolRecord* Find(const char* pszName, uint32_t nFullHash) const;
+  SymbolRecord* Add(const char* pszName, uint32_t nFullHash, int nKind);
   bool IndexRecord(SymbolRecord* p, uint32_t nFullHash);
   bool GrowIndex();
 
   // Lookups go through an open-addressed index over the name's hash, which
   // grows with the table (hundreds of thousands of labels).
-  std::vector<SymbolRecord*> apIndex;
+  std::vector<IndexEntry> index;
   size_t nIndexed = 0;
   SymbolRecord* pNewest = nullptr;
   SymbolRecord* pOldest = nullptr;

@@ -2,6 +2,7 @@
 // the character-level operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -199,6 +200,37 @@ TEST_F(ScannerTest, BinaryInputNeverBreaksTheScan) {
   }
   // A NUL byte is a bad token; inside a string it is kept as a character.
   EXPECT_EQ(Scan(std::string("A\0Bz \"\0\"", 8), 0), "517:A 517:Bz #0 NL");
+}
+
+TEST_F(ScannerTest, LongInputKeepsTokensAndLines) {
+  // Far more text than one read of the file and than the token buffer's
+  // room: tokens, comments and line numbers come out the same at every
+  // place, also around a push-back.
+  std::string sLine = "Name1 = $FF ' " + std::string(40, 'c') + "\n";
+  std::string sText, sExpected;
+  for (int i = 0; i < 2000; i++) {
+    sText += sLine;
+    sExpected += std::string(i ? " " : "") + "517:Name1 '=' #255 NL";
+  }
+  sExpected += " NL";  // the line end the compiler's scanner adds at the file's end
+  std::string sTokens = Scan(sText, 0);
+  auto itDiffers = std::mismatch(sTokens.begin(), sTokens.end(), sExpected.begin(), sExpected.end()).first;
+  EXPECT_TRUE(sTokens == sExpected) << "first difference at " << (itDiffers - sTokens.begin());
+
+  SourceScanner scanner(job, symbols.names, Open(sText), nullptr, 256);
+  for (int i = 0; i < 1999 * 4; i++) ASSERT_GT(scanner.NextToken(), 0);
+  EXPECT_EQ(scanner.nLine, 1999);
+  EXPECT_EQ(scanner.NextToken(), NEWNAME);
+  scanner.Unput('X');
+  EXPECT_STREQ(scanner.Text(), "Name1");
+  EXPECT_EQ(scanner.NextToken(), NEWNAME);
+  EXPECT_STREQ(scanner.Text(), "X");
+  EXPECT_EQ(scanner.NextToken(), '=');
+  EXPECT_EQ(scanner.NextToken(), NUMBER);
+  EXPECT_EQ(scanner.NextToken(), '\n');
+  EXPECT_EQ(scanner.nLine, 2000);
+  EXPECT_EQ(scanner.NextToken(), '\n');
+  EXPECT_EQ(scanner.NextToken(), 0);
 }
 
 TEST_F(ScannerTest, LineNumbersSkipTheAutoIncludeLine) {

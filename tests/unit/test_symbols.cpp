@@ -43,6 +43,14 @@ TEST(SymbolTable, ManyNamesAreFoundInAnyCase) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->pszName, "N" + std::to_string(i));
   }
+  // Letter case is folded, nothing else: names that differ in bytes that
+  // fold alike for the hash ('@' and '`', '[' and '{') stay apart.
+  SymbolRecord* pAt = t.LookupOrAdd("N@", 515);
+  SymbolRecord* pBracket = t.LookupOrAdd("[N", 515);
+  EXPECT_EQ(t.Lookup("n`"), nullptr);
+  EXPECT_EQ(t.Lookup("{n"), nullptr);
+  EXPECT_EQ(t.Lookup("n@"), pAt);
+  EXPECT_EQ(t.Lookup("[n"), pBracket);
 }
 
 }  // namespace
