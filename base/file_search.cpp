@@ -1,8 +1,6 @@
 // The include-directory search and the file names kept for the whole compile.
 #include "base/file_search.h"
 
-#include <set>
-
 #include "base/platform.h"
 
 std::string UpperAscii(std::string s) {
@@ -36,11 +34,7 @@ int FindSourceFile(std::string& sName, const CompileJob& job) {
   return 1;
 }
 
-const char* PermanentFileName(const std::string& sName) {
-  // Nodes of a set never move, so the texts stay where they are.
-  static std::set<std::string> names;
-  // Most calls ask for the name asked for last (every node of a file).
-  static const std::string* pLast = nullptr;
+const char* FileNameSet::Keep(const std::string& sName) {
   if (pLast && *pLast == sName) return pLast->c_str();
   pLast = &*names.insert(sName).first;
   return pLast->c_str();

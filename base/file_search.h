@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "base/compile_job.h"
@@ -17,10 +18,21 @@ int FindSourceFile(std::string& sName, const CompileJob& job);
 // s with ASCII letters in upper case (names the library spells in upper case).
 std::string UpperAscii(std::string s);
 
-// A copy of a file name that stays valid (and unchanged) until the process
-// ends, for the parse nodes and symbols that refer to the file being read.
-// The job's pszSourceName is swapped by INCLUDE, so pointers into it must not be kept.
-const char* PermanentFileName(const std::string& sName);
+// The file names of one compile, each kept once: the parse nodes and symbols
+// that refer to a file keep a pointer to its name for the compile's life.
+// The job's pszSourceName is swapped by INCLUDE, so pointers into it must
+// not be kept.
+class FileNameSet {
+ public:
+  // The kept copy of sName (entered on first use).
+  const char* Keep(const std::string& sName);
+
+ private:
+  // Nodes of a set never move, so the texts stay where they are.
+  std::set<std::string> names;
+  // Most calls ask for the name asked for last (every node of a file).
+  const std::string* pLast = nullptr;
+};
 
 // The rest of an open stream, in the mode it was opened in. nSizeHint, when
 // known, sizes the buffer at once (a text-mode stream may give fewer

@@ -257,8 +257,7 @@ int Reporter::ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...
   return -1;
 }
 
-int Reporter::ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) {
-    if (pJob && pJob->nPass < 1) return 0;
+int Reporter::ErrorWithEcho(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);

@@ -102,7 +102,10 @@ struct Reporter : ReportState {
   int Error(const char* fmt, ...) KZL_PRINTF(2, 3);
   int ErrorLine(int nLine, const char* fmt, ...) KZL_PRINTF(3, 4);
   int ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(4, 5);
-  int ErrorPass2(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(5, 6);
+  // ErrorFileLine, and in verbose mode the line itself (read from fpSource)
+  // on the console. Its callers report in the second parse pass or later:
+  // the first pass reads the same text.
+  int ErrorWithEcho(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) KZL_PRINTF(5, 6);
   // Notes: one more line about the cause of an error, not counted as an
   // error or warning. NoteForLine keeps the note until an error is reported
   // at that file and line and shows it right under that error. A note for

@@ -61,7 +61,7 @@ std::string OperandText(const CompileJob& job, const ParseNode* pn) {
   const SymbolRecord* pSym = pn->pSym;
   switch (pn->nOp) {
     case IS:
-      job.report.ErrorPass2(pn->pSrcFile, pn->nLine, pn->pszFile,
+      job.report.ErrorWithEcho(pn->pSrcFile, pn->nLine, pn->pszFile,
                  "IS keyword only valid in a CASE statement expression.");
       return AsmHex(0);
     case TEMPVAR:

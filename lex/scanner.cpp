@@ -129,7 +129,11 @@ static bool HasSymbolValue(int nToken) {
 /* ---- creation ---- */
 
 TokenScanner::TokenScanner(CompileJob& job, SymbolTable& names, FILE* fpInFile, FILE* fpOutFile, int nSize)
-    : job(job), names(names), fpIn(fpInFile ? fpInFile : stdin), fpOut(fpOutFile ? fpOutFile : stdout) {
+    : job(job),
+      names(names),
+      bReportProblems(job.nPass > 0),
+      fpIn(fpInFile ? fpInFile : stdin),
+      fpOut(fpOutFile ? fpOutFile : stdout) {
   nBufSize = nSize > 0 ? nSize : 1;
   // Room for many tokens: the front is moved up only now and then.
   nRoom = nBufSize + 4096;
@@ -368,7 +372,7 @@ int TokenScanner::Action(int nRule) {
     case R_QUESTION:
       return NO_TOKEN;
     default:
-      if (job.nPass > 0) job.report.WarningFileLine(nLine, "", "Bad token \"%c\".", c);
+      if (bReportProblems) job.report.WarningFileLine(nLine, "", "Bad token \"%c\".", c);
       return NO_TOKEN;
   }
 }
@@ -382,7 +386,7 @@ int TokenScanner::NumberToken(int nBase, int nSkip) {
     uint64_t nNext = (uint64_t)nValue * (uint64_t)nBase + (uint64_t)DigitValue((unsigned char)pszToken[i]);
     nValue = nNext > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)nNext;
   }
-  if (nValue > 0xFFFF && job.nPass > 0)
+  if (nValue > 0xFFFF && bReportProblems)
     job.report.WarningFileLine(nLine, job.pszSourceName.c_str(), "%s Numeric overflow, value truncated.", pszToken);
   value.wValue = (int)(nValue & 0xFFFF);
   return NUMBER;
@@ -426,7 +430,7 @@ int TokenScanner::ModifierToken() {
     value.pSym = pSym;
     return pSym->nKind;
   }
-  if (job.nPass > 0) job.report.ErrorFileLine(nLine, "", "Bad variable modifier: %s.", Text());
+  if (bReportProblems) job.report.ErrorFileLine(nLine, "", "Bad variable modifier: %s.", Text());
   return NO_TOKEN;
 }
 

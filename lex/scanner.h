@@ -52,6 +52,10 @@ class TokenScanner {
 
   CompileJob& job;
   SymbolTable& names;
+  // A scanner reads one file in one pass; its problems (bad tokens and
+  // modifiers, numbers out of range) are reported when that pass is the
+  // second: the first reads the same text.
+  const bool bReportProblems;
   // The value of the token NextToken returned last; the consumer of a
   // STRING takes its text (and clears the pointer).
   TokenValueType value;

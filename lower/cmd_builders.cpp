@@ -13,8 +13,6 @@
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
-bool BuildPass(const CompileJob& job) { return job.nPass >= 1; }
-
 std::vector<ParseNode*> ListItems(ParseNode* pnList) {
   std::vector<ParseNode*> apn;
   // Walk down the left spine collecting the last items, then reverse:
@@ -120,7 +118,6 @@ static int SymbolType(const ParseNode* pn) {
 
 ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
                     ParseNode* pnAddress, ParseNode* pnItems, ParseNode* pnLabel) {
-  if (!BuildPass(job)) return nullptr;
   bool bRead = nCmd == I2CREAD;
   int nLine = pnData ? pnData->nLine : 0;
   CommandSeq seq;
@@ -177,10 +174,9 @@ ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnC
   return seq.pnList;
 }
 
-ParseNode* BuildButton(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
+ParseNode* BuildButton(int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
                        ParseNode* pnRate, ParseNode* pnVar, ParseNode* pnState,
                        ParseNode* pnLabel) {
-  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(BUTTONPIN, {pnPin});
@@ -192,9 +188,8 @@ ParseNode* BuildButton(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnDown
   return seq.pnList;
 }
 
-ParseNode* BuildFreqout(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
+ParseNode* BuildFreqout(int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
                         ParseNode* pnFreq2) {
-  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(FREQOUTPIN, {pnPin});
@@ -203,9 +198,8 @@ ParseNode* BuildFreqout(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnTim
   return seq.pnList;
 }
 
-ParseNode* BuildShift(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
+ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
                       ParseNode* pnItems) {
-  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnData;
   seq.Call(SHIFTDATA, {pnData});
@@ -222,9 +216,8 @@ ParseNode* BuildShift(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* p
   return seq.pnList;
 }
 
-ParseNode* BuildDtmfout(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
+ParseNode* BuildDtmfout(int, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
                         ParseNode* pnTones) {
-  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(DTMFPIN, {pnPin});
@@ -234,8 +227,7 @@ ParseNode* BuildDtmfout(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnOnT
   return seq.pnList;
 }
 
-ParseNode* BuildSound(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnItems) {
-  if (!BuildPass(job)) return nullptr;
+ParseNode* BuildSound(int, ParseNode* pnPin, ParseNode* pnItems) {
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(SOUNDPIN, {pnPin});
@@ -247,7 +239,6 @@ ParseNode* BuildSound(CompileJob& job, int, ParseNode* pnPin, ParseNode* pnItems
 }
 
 ParseNode* BuildBranch(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
-  if (!BuildPass(job)) return nullptr;
   std::vector<ParseNode*> apn = ListItems(pnLabels);
   int nLabel = job.NewLabel();
   CommandSeq seq;
@@ -262,7 +253,6 @@ ParseNode* BuildBranch(CompileJob& job, CompileSymbols& symbols, int nCmd, Parse
 ParseNode* BuildLookup(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
                        int nCompare, int nLine) {
   enum { MAX_LOOKUP_ITEMS = 256 };
-  if (!BuildPass(job)) return nullptr;
   if (!pnVar || pnVar->nOp != VARNAME) {
     job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "Output parameter must be a variable.");
     return EmptyStatement();
@@ -288,8 +278,7 @@ ParseNode* BuildLookup(CompileJob& job, CompileSymbols& symbols, int nCmd, Parse
   return seq.pnList;
 }
 
-ParseNode* BuildCommandList(CompileJob& job, int nCmd, ParseNode* pnAddress, ParseNode* pnVars) {
-  if (!BuildPass(job)) return nullptr;
+ParseNode* BuildCommandList(int nCmd, ParseNode* pnAddress, ParseNode* pnVars) {
   CommandSeq seq;
   seq.pnWhere = pnAddress;
   if (pnAddress)
@@ -301,7 +290,6 @@ ParseNode* BuildCommandList(CompileJob& job, int nCmd, ParseNode* pnAddress, Par
 }
 
 ParseNode* BuildPokecode(CompileJob& job, int nCmd, ParseNode* pnList, int nLine) {
-  if (!BuildPass(job)) return nullptr;
   std::vector<ParseNode*> apn = ListItems(pnList);
   if (apn.empty()) {
     job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "POKECODE Requires at least one parameter.");
@@ -316,7 +304,6 @@ ParseNode* BuildPokecode(CompileJob& job, int nCmd, ParseNode* pnList, int nLine
 
 ParseNode* BuildUsb(CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
                     ParseNode* pnLabel, FILE* fpSource, int nLine) {
-  if (!BuildPass(job)) return nullptr;
   bool bFailed = false;
   if (!pnBuffer || pnBuffer->nOp != VARNAME || SymbolType(pnBuffer) != VF_BYTE) {
     job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "Parameter #%d must be a byte variable or byte array.", 2);
@@ -336,8 +323,7 @@ ParseNode* BuildUsb(CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBu
   return seq.pnList;
 }
 
-ParseNode* BuildXout(CompileJob& job, int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems) {
-  if (!BuildPass(job)) return nullptr;
+ParseNode* BuildXout(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems) {
   CommandSeq seq;
   seq.pnWhere = pnData;
   seq.Call(XDPIN, {pnData});
@@ -354,9 +340,8 @@ ParseNode* BuildXout(CompileJob& job, int, ParseNode* pnData, ParseNode* pnZero,
   return seq.pnList;
 }
 
-ParseNode* BuildXin(CompileJob& job, int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
+ParseNode* BuildXin(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
                     ParseNode* pnVars) {
-  if (!BuildPass(job)) return nullptr;
   // The timeout part is ','(timeout, label); after an undefined label the
   // parser passes the label alone.
   ParseNode* pnTime = pnTimeout;

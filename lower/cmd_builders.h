@@ -1,6 +1,6 @@
 // The special command builders: each expands one BASIC command into a
-// sequence of primitive COMMANDX statements during the second parse pass.
-// In the first pass they build nothing and return null.
+// sequence of primitive COMMANDX statements. The parser's actions call them
+// in the second parse pass only (the first pass builds no statements).
 #pragma once
 
 #include <cstdio>
@@ -17,17 +17,17 @@ class SymbolTable;
 // null, data item list or null, label or null.
 ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
                     ParseNode* pnAddress, ParseNode* pnItems, ParseNode* pnLabel);
-ParseNode* BuildButton(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
+ParseNode* BuildButton(int nCmd, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
                        ParseNode* pnRate, ParseNode* pnVar, ParseNode* pnState,
                        ParseNode* pnLabel);
-ParseNode* BuildFreqout(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
+ParseNode* BuildFreqout(int nCmd, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
                         ParseNode* pnFreq2);
 // SHIFTIN / SHIFTOUT: an item's bit count, when written, is in its pTarget.
-ParseNode* BuildShift(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
+ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
                       ParseNode* pnItems);
-ParseNode* BuildDtmfout(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
+ParseNode* BuildDtmfout(int nCmd, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
                         ParseNode* pnTones);
-ParseNode* BuildSound(CompileJob& job, int nCmd, ParseNode* pnPin, ParseNode* pnItems);
+ParseNode* BuildSound(int nCmd, ParseNode* pnPin, ParseNode* pnItems);
 // BRANCH / BRANCHL.
 ParseNode* BuildBranch(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels);
 // LOOKUP, LOOKDOWN, LOOKUP2, LOOKDOWN2; nCompare is the LOOKDOWN2 comparison
@@ -35,16 +35,16 @@ ParseNode* BuildBranch(CompileJob& job, CompileSymbols& symbols, int nCmd, Parse
 ParseNode* BuildLookup(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
                        int nCompare, int nLine);
 // LCDIN: address or null, variable list.
-ParseNode* BuildCommandList(CompileJob& job, int nCmd, ParseNode* pnAddress, ParseNode* pnVars);
+ParseNode* BuildCommandList(int nCmd, ParseNode* pnAddress, ParseNode* pnVars);
 ParseNode* BuildPokecode(CompileJob& job, int nCmd, ParseNode* pnList, int nLine);
 // USBIN / USBOUT; fpSource is the open source file for the verbose echo.
 ParseNode* BuildUsb(CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
                     ParseNode* pnLabel, FILE* fpSource, int nLine);
 // XOUT: an item is house\key\repeat, the key in the house's pTarget and
 // the repeat in the key's pTarget.
-ParseNode* BuildXout(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems);
+ParseNode* BuildXout(int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems);
 // XIN: pnTimeout is ','(timeout, label), a label alone, or null.
-ParseNode* BuildXin(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
+ParseNode* BuildXin(int nCmd, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
                     ParseNode* pnVars);
 
 // Helpers shared with the formatted I/O builders.
@@ -80,5 +80,3 @@ bool IndexNeedsOneTemp(const ParseNode* pn);
 
 // The EMPTY statement that builders return after an error.
 ParseNode* EmptyStatement();
-// Builders run only in the second parse pass.
-bool BuildPass(const CompileJob& job);

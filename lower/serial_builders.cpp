@@ -92,7 +92,6 @@ static ParseNode* DecModifier(SymbolTable& names, const ParseNode* pnItem) {
 
 ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
                         ParseNode* pnTimeout, ParseNode* pnItems) {
-  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin ? pnPin : pnItems;
   seq.Add(EmptyStatement());
@@ -162,7 +161,7 @@ ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, Pars
     SymbolRecord* pModSym = pnMod->pSym;
     int nKind = pModSym ? pModSym->nKind : FORMATMOD;
     if (nKind == FORMATMOD && (nCmd == OWIN || nCmd == OWOUT))
-      job.report.ErrorPass2(job.fpSource, pnItem->nLine, job.pszSourceName.c_str(),
+      job.report.ErrorWithEcho(job.fpSource, pnItem->nLine, job.pszSourceName.c_str(),
                  "Format modifier %s not valid with OWIN / OWOUT Commands",
                  pModSym ? pModSym->pszName : "");
     if (nKind == WAIT) {
@@ -231,7 +230,6 @@ ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, Pars
 
 ParseNode* BuildSerial(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
                        ParseNode* pnLabel, ParseNode* pnQualifiers, ParseNode* pnItems) {
-  if (!BuildPass(job)) return nullptr;
   CommandSeq seq;
   seq.pnWhere = pnPin;
   seq.Call(SERPIN, {pnPin});

@@ -29,7 +29,7 @@ ParseNode* Parser::BuildFor(int nTok, ParseNode* pnAssign, ParseNode* pnLimit, P
   if (!pnAssign || pnAssign->nOp != '=' || !pnAssign->pLeft) return Src(NewNode(EMPTY, nullptr, nullptr, nullptr));
   ParseNode* pnCounter = pnAssign->pLeft;
   if (pnCounter->nOp == AOUT) {
-    job.report.ErrorPass2(pnAssign->pSrcFile, pnAssign->nLine, pnAssign->pszFile,
+    job.report.ErrorWithEcho(pnAssign->pSrcFile, pnAssign->nLine, pnAssign->pszFile,
                "Arrays are not allowed to be used as FOR ... NEXT counter variables.");
     return Src(NewNode(EMPTY, nullptr, nullptr, nullptr));
   }
@@ -64,7 +64,7 @@ ParseNode* Parser::BuildCommandOutVarArgs(ParseNode* pnOut, int nLine, int nCmd,
   const char* pszFile = pnOut && pnOut->pszFile ? pnOut->pszFile : job.pszSourceName.c_str();
   FILE* fpSource = pnOut && pnOut->pSrcFile ? pnOut->pSrcFile : job.fpSource;
   if (!IsVariableNode(pnOut)) {
-    job.report.ErrorPass2(fpSource, nLine, pszFile, "Output parameter must be a variable.");
+    job.report.ErrorWithEcho(fpSource, nLine, pszFile, "Output parameter must be a variable.");
     return Src(NewNode(EMPTY, nullptr, nullptr, nullptr));
   }
   if (pnOut->nOp != AOUT) return BuildCommandArgs(nCmd, apArgs, nArgs);
@@ -80,7 +80,7 @@ ParseNode* Parser::BuildCommandOutVarArgs(ParseNode* pnOut, int nLine, int nCmd,
       break;
     }
   }
-  if (!bMatched) job.report.ErrorPass2(fpSource, nLine, pszFile, "INTERNAL: BuildCommandOutVar, pnVar not matched.");
+  if (!bMatched) job.report.ErrorWithEcho(fpSource, nLine, pszFile, "INTERNAL: BuildCommandOutVar, pnVar not matched.");
   ParseNode* pnCommand = BuildCommandArgs(nCmd, vArgs.data(), (int)vArgs.size());
   ParseNode* pnStore = Src(NewNode(AIN, pnOut->pLeft, pnOut->pRight, nullptr));
   return Src(NewNode(',', pnCommand, pnStore, nullptr));
@@ -89,7 +89,7 @@ ParseNode* Parser::BuildCommandOutVarArgs(ParseNode* pnOut, int nLine, int nCmd,
 bool Parser::CheckVarParam(int nLine, int nParam, ParseNode* pn) {
   if (!pn) return false;
   if (IsVariableNode(pn)) return true;
-  job.report.ErrorPass2(pn->pSrcFile ? pn->pSrcFile : job.fpSource, nLine,
+  job.report.ErrorWithEcho(pn->pSrcFile ? pn->pSrcFile : job.fpSource, nLine,
              pn->pszFile ? pn->pszFile : job.pszSourceName.c_str(), "Parameter #%d is not a variable.",
              nParam);
   return false;

@@ -184,36 +184,36 @@ ParseNode* Parser::CmdButton(ParseNode* pin, ParseNode* down, ParseNode* delay, 
     Err2("Parameter #%d must be a word variable.", 5);
     return EmptyStmt();
   }
-  return BuildButton(job, BUTTON, pin, down, delay, rate, var, state, label);
+  return BuildButton(BUTTON, pin, down, delay, rate, var, state, label);
 }
 
 ParseNode* Parser::CmdFreqout(ParseNode* pin, ParseNode* time, ParseNode* f1, ParseNode* f2) {
-  return Pass2() ? BuildFreqout(job, FREQOUT, pin, time, f1, f2) : nullptr;
+  return Pass2() ? BuildFreqout(FREQOUT, pin, time, f1, f2) : nullptr;
 }
 
 ParseNode* Parser::CmdSound(ParseNode* pin, ParseNode* list) {
-  return Pass2() ? BuildSound(job, SOUND, pin, list) : nullptr;
+  return Pass2() ? BuildSound(SOUND, pin, list) : nullptr;
 }
 
 ParseNode* Parser::CmdDtmfout(ParseNode* pin, ParseNode* on, ParseNode* off, ParseNode* tones) {
-  return Pass2() ? BuildDtmfout(job, DTMFOUT, pin, on, off, tones) : nullptr;
+  return Pass2() ? BuildDtmfout(DTMFOUT, pin, on, off, tones) : nullptr;
 }
 
 ParseNode* Parser::CmdShift(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* mode,
                     ParseNode* items) {
-  return Pass2() ? BuildShift(job, nCmd, data, clock, mode, items) : nullptr;
+  return Pass2() ? BuildShift(nCmd, data, clock, mode, items) : nullptr;
 }
 
 ParseNode* Parser::CmdXout(ParseNode* data, ParseNode* zero, ParseNode* items) {
-  return Pass2() ? BuildXout(job, XOUT, data, zero, items) : nullptr;
+  return Pass2() ? BuildXout(XOUT, data, zero, items) : nullptr;
 }
 
 ParseNode* Parser::CmdXin(ParseNode* data, ParseNode* zero, ParseNode* timeout, ParseNode* vars) {
-  return Pass2() ? BuildXin(job, XIN, data, zero, timeout, vars) : nullptr;
+  return Pass2() ? BuildXin(XIN, data, zero, timeout, vars) : nullptr;
 }
 
 ParseNode* Parser::CmdLcdin(ParseNode* address, ParseNode* vars) {
-  return Pass2() ? BuildCommandList(job, LCDIN, address, vars) : nullptr;
+  return Pass2() ? BuildCommandList(LCDIN, address, vars) : nullptr;
 }
 
 ParseNode* Parser::CmdUsb(int nCmd, ParseNode* a, ParseNode* buffer, ParseNode* count, ParseNode* label) {

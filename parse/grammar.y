@@ -1010,14 +1010,14 @@ void Parser::ParseStopped(int nLine, const char* pszMessage) {
     return;
   }
   session.passOneStops.erase(job.pszSourceName);
-  job.report.ErrorPass2(job.fpSource, nLine, CurFile(), "%s", pszMessage);
+  job.report.ErrorWithEcho(job.fpSource, nLine, CurFile(), "%s", pszMessage);
 }
 
 void Parser::ParseCompleted() {
   if (!Pass2()) return;
   auto it = session.passOneStops.find(job.pszSourceName);
   if (it == session.passOneStops.end()) return;
-  job.report.ErrorPass2(job.fpSource, it->second.nLine, CurFile(), "%s", it->second.sMessage.c_str());
+  job.report.ErrorWithEcho(job.fpSource, it->second.nLine, CurFile(), "%s", it->second.sMessage.c_str());
   session.passOneStops.erase(it);
 }
 

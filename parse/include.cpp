@@ -120,14 +120,14 @@ struct NestedParse {
 };
 }  // namespace
 
-ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszName) {
+ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszName, bool bPass2) {
   CompileJob& job = session.job;
   std::string sName = pszName ? pszName : "";
   free(pszName);
   // A name that is not found stays as written (and fails to open below).
   FindBesideIncludingFile(sName, job);
   sName = PlatformFileCase(sName);
-  const char* pszFile = PermanentFileName(sName);
+  const char* pszFile = session.symbols.fileNames.Keep(sName);
 
   size_t nChainDepth = session.includeChain.size();
   FileId outer;
@@ -141,8 +141,9 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
   if (bHaveId && IsBeingParsed(session, id)) {
     // Including a file that is still being parsed would never end.
     session.includeChain.resize(nChainDepth);
-    job.report.ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
-               "INCLUDE file %s is already being included.", pszFile);
+    if (bPass2)
+      job.report.ErrorWithEcho(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
+                            "INCLUDE file %s is already being included.", pszFile);
   } else if (fp) {
     if (bHaveId) session.includeChain.push_back(id);
     NestedParse nested{session, job.fpSource, job.pszSourceName, job.wFlags, nChainDepth};
@@ -153,11 +154,12 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
     bParsed = true;
   } else {
     session.includeChain.resize(nChainDepth);
-    job.report.ErrorPass2(job.fpSource, scanner.nLine, job.pszSourceName.c_str(), "Unable to open INCLUDE file %s.",
-               pszFile);
+    if (bPass2)
+      job.report.ErrorWithEcho(job.fpSource, scanner.nLine, job.pszSourceName.c_str(),
+                            "Unable to open INCLUDE file %s.", pszFile);
   }
 
-  if (job.nPass < 1) return nullptr;
+  if (!bPass2) return nullptr;
   // The included statements stand where the INCLUDE statement stood.
   ParseNode* pnResult = NewNode(EMPTY, nullptr, nullptr, nullptr);
   if (bParsed && pnIncluded) *pnResult = *pnIncluded;

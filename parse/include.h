@@ -9,5 +9,7 @@ struct ParseNode;
 
 // The action of the INCLUDE statement: a nested parse of the named file in
 // the same pass. Takes ownership of pszName (a string token's heap copy,
-// released with free). Returns the statement's tree in pass 2, null in pass 1.
-ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszName);
+// released with free). bPass2: the parse is the second pass, which reports
+// a file that cannot be included and returns the statement's tree (the
+// first returns null).
+ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszName, bool bPass2);

@@ -23,8 +23,8 @@ int Parser::CurLine() const { return scanner.nLine; }
 
 const char* Parser::CurFile() const {
   // Nodes and symbols keep the pointer after the job's own string has
-  // changed (INCLUDE swaps it), so they get a permanent copy.
-  return PermanentFileName(job.pszSourceName);
+  // changed (INCLUDE swaps it), so they get the compile's kept copy.
+  return session.symbols.fileNames.Keep(job.pszSourceName);
 }
 
 ParseNode* Parser::MarkParseSource(ParseNode* pn) const {
@@ -59,7 +59,7 @@ void Parser::Err2(const char* fmt, ...) {
   va_start(ap, fmt);
   std::string s = Format(fmt, ap);
   va_end(ap);
-  job.report.ErrorPass2(job.fpSource, CurLine(), CurFile(), "%s", s.c_str());
+  job.report.ErrorWithEcho(job.fpSource, CurLine(), CurFile(), "%s", s.c_str());
 }
 
 void Parser::Err2Quiet(const char* fmt, ...) {
@@ -486,6 +486,5 @@ ParseNode* Parser::UnsupportedCommand(int nTok) {
 
 ParseNode* Parser::IncludeStatement(const char* pszName) {
   // The include takes a heap copy of the name and releases it.
-  ParseNode* pn = IncludeFile(session, scanner, strdup(pszName ? pszName : ""));
-  return Pass2() ? pn : nullptr;
+  return IncludeFile(session, scanner, strdup(pszName ? pszName : ""), Pass2());
 }

@@ -268,8 +268,8 @@ static uint32_t Fold(Reporter* pReport, const ParseNode* pn) {
       // Only a division has no value: by zero.
       const ParseNode* pnAt = pn->pLeft ? pn->pLeft : pn;
       if (pReport)
-        pReport->ErrorPass2(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
-                            "Eval: Divide by Zero while constant folding.");
+        pReport->ErrorWithEcho(pnAt->pSrcFile, pnAt->nLine, pnAt->pszFile ? pnAt->pszFile : "",
+                               "Eval: Divide by Zero while constant folding.");
       return 0;
     }
   }

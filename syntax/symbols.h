@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/file_search.h"
+
 // Type codes (low byte of nFlags) and flags above them.
 enum : int {
   VF_BIT = 1,
@@ -81,10 +83,11 @@ class SymbolTable {
   SymbolRecord* pOldest = nullptr;
 };
 
-// The symbol tables of one compile. Making them enters the keyword,
-// modifier and format-modifier tables into `names` and the internal command
-// names into `generated` (std::bad_alloc when a record cannot be made); the
-// compile entry (or a test) makes one per compile and hands it on.
+// The names of one compile: its symbol tables and the names of the files it
+// reads. Making them enters the keyword, modifier and format-modifier tables
+// into `names` and the internal command names into `generated`
+// (std::bad_alloc when a record cannot be made); the compile entry (or a
+// test) makes one per compile and hands it on.
 struct CompileSymbols {
   CompileSymbols();
   CompileSymbols(const CompileSymbols&) = delete;
@@ -93,4 +96,6 @@ struct CompileSymbols {
   SymbolTable names;
   // Internal command names and the formatted I/O routines' names.
   SymbolTable generated;
+  // The file names the records and parse nodes point to.
+  FileNameSet fileNames;
 };

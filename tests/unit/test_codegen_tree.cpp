@@ -101,14 +101,8 @@ TEST_F(TreeTest, DivideByZeroReportsAtTheLeftOperand) {
   EXPECT_EQ(Messages(), "\nPROG.BAS\tERROR Line 7: Eval: Divide by Zero while constant folding.");
   EXPECT_EQ(job.report.nErrors, 1);
 
-  // In parse pass 1 the same fold says nothing; pass 2 reports it once.
-  job.nPass = 0;
-  EXPECT_EQ(Eval(job.report, pn), 0u);
-  EXPECT_EQ(job.report.nErrors, 1);
-
-  // The quiet fold (constant declarations in pass 1) says nothing even in
-  // the pass that reports; it folds like Eval otherwise.
-  job.nPass = 1;
+  // The quiet fold (constant declarations in pass 1) says nothing; it folds
+  // like Eval otherwise.
   EXPECT_EQ(EvalQuiet(pn), 0u);
   EXPECT_EQ(EvalQuiet(Bin(SHIFTR, Bin('-', Num(0), Num(1)), Num(28))), 15u);
   EXPECT_EQ(job.report.nErrors, 1);

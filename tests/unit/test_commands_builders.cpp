@@ -11,13 +11,23 @@ namespace {
 
 using Builders = CommandsTest;
 
+// The parse that collects declarations calls no builder: the commands that
+// take generated labels take none, and builder messages wait for pass 2.
 TEST_F(Builders, NothingIsBuiltInThePassThatCollectsDeclarations) {
   job.nPass = 0;
-  EXPECT_EQ(BuildSound(job, SOUND, Byte("p"), List({Num(1)})), nullptr);
-  EXPECT_EQ(BuildBranch(job, symbols, BRANCH, Byte("i"), Label("a")), nullptr);
-  EXPECT_EQ(BuildPokecode(job, POKECODE, nullptr, 3), nullptr);  // no message either
+  FILE* fpSource = tmpfile();
+  fputs("i VAR BYTE\nv VAR BYTE\na:\nSOUND 1, [1, 2]\nBRANCH i, [a]\nLOOKUP i, [1, 2], v\n"
+        "POKECODE\nSERIN 1, 2, 100, a, [\"x\"], v\nDEBUG DEC v\n",
+        fpSource);
+  rewind(fpSource);
+  ParseSession session(job, symbols);
+  SourceScanner scanner(job, symbols.names, fpSource, nullptr, 256);
+  EXPECT_EQ(ParseProgram(session, scanner), 0);
+  fclose(fpSource);
+  EXPECT_EQ(session.pProgram, nullptr);
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(job.NewLabel(), 1);  // no label was taken
+  EXPECT_EQ(symbols.generated.Lookup("DEBUGDEC"), nullptr);  // no routine was numbered
 }
 
 TEST_F(Builders, I2CReadSendsControlAndAddressThenReadsWithFinalVariant) {
@@ -84,29 +94,29 @@ TEST_F(Builders, I2CStrMessagesAtTheDataPinLineAndTheBuildGoesOn) {
 }
 
 TEST_F(Builders, FixedSequences) {
-  EXPECT_EQ(Code(BuildButton(job, BUTTON, Num(0), Num(0), Num(255), Num(10), Byte("b"), Num(1),
+  EXPECT_EQ(Code(BuildButton(BUTTON, Num(0), Num(0), Num(255), Num(10), Byte("b"), Num(1),
                              Label("go"))),
             Lines({"BUTTONPIN?C\t000h", "BUTTONDS?C\t000h", "BUTTONDEL?C\t0FFh",
                    "BUTTONRATE?C\t00Ah", "BUTTONTS?C\t001h", "BUTTON?BL\t_b, _go"}));
-  EXPECT_EQ(Code(BuildFreqout(job, FREQOUT, Byte("p"), Num(1000), Num(440), nullptr)),
+  EXPECT_EQ(Code(BuildFreqout(FREQOUT, Byte("p"), Num(1000), Num(440), nullptr)),
             Lines({"FREQOUTPIN?B\t_p", "FREQOUTTIME?C\t003E8h", "FREQOUT?C\t001B8h"}));
-  EXPECT_EQ(Code(BuildFreqout(job, FREQOUT, Byte("p"), Num(10), Num(440), Word("f2"))),
+  EXPECT_EQ(Code(BuildFreqout(FREQOUT, Byte("p"), Num(10), Num(440), Word("f2"))),
             Lines({"FREQOUTPIN?B\t_p", "FREQOUTTIME?C\t00Ah", "FREQOUT?CW\t001B8h, _f2"}));
 }
 
 TEST_F(Builders, SoundPairsNotesAndDurations) {
-  EXPECT_EQ(Code(BuildSound(job, SOUND, Byte("p"), List({Num(60), Num(10), Num(70)}))),
+  EXPECT_EQ(Code(BuildSound(SOUND, Byte("p"), List({Num(60), Num(10), Num(70)}))),
             Lines({"SOUNDPIN?B\t_p", "SOUND?CC\t03Ch, 00Ah", "SOUND?CC\t046h, 001h"}));
 }
 
 TEST_F(Builders, ShiftBitsDefaultAndReadsIntoElements) {
-  EXPECT_EQ(Code(BuildShift(job, SHIFTOUT, Byte("d"), Byte("c"), Num(0), Byte("x"))),
+  EXPECT_EQ(Code(BuildShift(SHIFTOUT, Byte("d"), Byte("c"), Num(0), Byte("x"))),
             Lines({"SHIFTDATA?B\t_d", "SHIFTCLOCK?B\t_c", "SHIFTMODE?C\t000h",
                    "SHIFTOUT?BC\t_x, 008h"}));
   ParseNode* pnW = Word("w");
   pnW->pTarget = Num(12);  // w\12
   ParseNode* pnElem = Element(Var("arr", VF_BYTE, 4), Byte("i"));
-  EXPECT_EQ(Code(BuildShift(job, SHIFTIN, Byte("d"), Byte("c"), Num(2), List({pnW, pnElem}))),
+  EXPECT_EQ(Code(BuildShift(SHIFTIN, Byte("d"), Byte("c"), Num(2), List({pnW, pnElem}))),
             Lines({"SHIFTDATA?B\t_d", "SHIFTCLOCK?B\t_c", "SHIFTMODE?C\t002h",
                    "SHIFTIN?WC\t_w, 00Ch", "SHIFTIN?WC\tT1, 008h", "AIN?BBB\tT1, _arr, _i"}));
 }
@@ -117,18 +127,18 @@ TEST_F(Builders, ReadIntoElementWithADeepIndexStoresTheReadTemporary) {
   ParseNode* pnIndex = NewNode('*', NewNode('+', Byte("a"), Byte("b"), nullptr),
                                NewNode('+', Byte("c"), Byte("e"), nullptr), nullptr);
   ParseNode* pnElem = Element(Var("arr", VF_BYTE, 10), pnIndex);
-  EXPECT_EQ(Code(BuildCommandList(job, LCDIN, nullptr, pnElem)),
+  EXPECT_EQ(Code(BuildCommandList(LCDIN, nullptr, pnElem)),
             Lines({"LCDIN?W\tT1", "ADD?BBW\t_a, _b, T2", "ADD?BBW\t_c, _e, T3",
                    "MUL?WWW\tT2, T3, T3", "AIN?WBW\tT1, _arr, T3"}));
   // so must a bit count computed after it
   pnElem = Element(Var("arr", VF_BYTE, 10), Byte("i"));
   pnElem->pTarget = NewNode('+', Byte("n"), Num(1), nullptr);
-  EXPECT_EQ(Code(BuildShift(job, SHIFTIN, Byte("d"), Byte("c"), Num(0), pnElem)),
+  EXPECT_EQ(Code(BuildShift(SHIFTIN, Byte("d"), Byte("c"), Num(0), pnElem)),
             Lines({"SHIFTDATA?B\t_d", "SHIFTCLOCK?B\t_c", "SHIFTMODE?C\t000h",
                    "ADD?BCW\t_n, 001h, T2", "SHIFTIN?WW\tT1, T2", "AIN?WBB\tT1, _arr, _i"}));
   // one operation over leaves keeps the short form
   pnElem = Element(Var("arr", VF_BYTE, 10), NewNode('+', Byte("a"), Num(1), nullptr));
-  EXPECT_EQ(Code(BuildCommandList(job, LCDIN, nullptr, pnElem)),
+  EXPECT_EQ(Code(BuildCommandList(LCDIN, nullptr, pnElem)),
             Lines({"LCDIN?W\tT1", "ADD?BCW\t_a, 001h, T2", "AIN?BBW\tT1, _arr, T2"}));
 }
 
@@ -136,7 +146,7 @@ TEST_F(Builders, ReadIntoElementWithADeepIndexStoresTheReadTemporary) {
 TEST_F(Builders, LongItemListsAreWrittenWhole) {
   ParseNode* pnItems = Num(0);
   for (int i = 1; i < 300; i++) pnItems = NewNode(',', pnItems, Num(i), nullptr);
-  std::string s = Code(BuildXout(job, XOUT, Byte("d"), Byte("z"), pnItems));
+  std::string s = Code(BuildXout(XOUT, Byte("d"), Byte("z"), pnItems));
   EXPECT_NE(s.find("XOUTHOUSE?C\t0012Bh\n\tXOUTKEY?C\t000h\n\tXOUT?C\t002h"), std::string::npos);
   size_t nLines = 0;
   for (char ch : s) nLines += ch == '\n';
@@ -144,10 +154,10 @@ TEST_F(Builders, LongItemListsAreWrittenWhole) {
 }
 
 TEST_F(Builders, DtmfoutTimesDefaultOrGiven) {
-  EXPECT_EQ(Code(BuildDtmfout(job, DTMFOUT, Byte("p"), nullptr, nullptr, List({Num(1), Num(2)}))),
+  EXPECT_EQ(Code(BuildDtmfout(DTMFOUT, Byte("p"), nullptr, nullptr, List({Num(1), Num(2)}))),
             Lines({"DTMFPIN?B\t_p", "DTMFONTIME?C\t0C8h", "DTMFOFFTIME?C\t032h",
                    "DTMFOUT?C\t001h", "DTMFOUT?C\t002h"}));
-  EXPECT_EQ(Code(BuildDtmfout(job, DTMFOUT, Byte("p"), Num(100), Word("gap"), Num(9))),
+  EXPECT_EQ(Code(BuildDtmfout(DTMFOUT, Byte("p"), Num(100), Word("gap"), Num(9))),
             Lines({"DTMFPIN?B\t_p", "DTMFONTIME?C\t064h", "DTMFOFFTIME?W\t_gap",
                    "DTMFOUT?C\t009h"}));
 }
@@ -198,10 +208,10 @@ TEST_F(Builders, LookupOutputMustBeAPlainVariable) {
 }
 
 TEST_F(Builders, LcdinPokecodeAndTheirEmptyStatements) {
-  EXPECT_EQ(Code(BuildCommandList(job, LCDIN, nullptr, List({Byte("a"),
+  EXPECT_EQ(Code(BuildCommandList(LCDIN, nullptr, List({Byte("a"),
                                                          Element(Var("arr", VF_WORD, 4), Byte("i"))}))),
             Lines({"LCDIN?B\t_a", "LCDIN?W\tT1", "AIN?WWB\tT1, _arr, _i"}));
-  EXPECT_EQ(Code(BuildCommandList(job, LCDIN, Num(0x40), Byte("a"))),
+  EXPECT_EQ(Code(BuildCommandList(LCDIN, Num(0x40), Byte("a"))),
             Lines({"LCDINA?C\t040h", "LCDIN?B\t_a"}));
   EXPECT_EQ(Code(BuildPokecode(job, POKECODE, List({Num(1), Num(0x3FFF)}), 2)),
             Lines({"POKECODE?C\t001h", "POKECODE?C\t03FFFh"}));
@@ -231,15 +241,15 @@ TEST_F(Builders, XoutDefaultsAndXinTimeout) {
   ParseNode* pnHouse2 = Num(2);
   pnHouse2->pTarget = Num(3);             // 2\3\4
   pnHouse2->pTarget->pTarget = Num(4);
-  EXPECT_EQ(Code(BuildXout(job, XOUT, Byte("d"), Byte("z"), List({Num(1), pnHouse, pnHouse2}))),
+  EXPECT_EQ(Code(BuildXout(XOUT, Byte("d"), Byte("z"), List({Num(1), pnHouse, pnHouse2}))),
             Lines({"XDPIN?B\t_d", "XZPIN?B\t_z", "XOUTHOUSE?C\t001h", "XOUTKEY?C\t000h",
                    "XOUT?C\t002h", "XOUTHOUSE?B\t_h", "XOUTKEY?B\t_k", "XOUT?C\t002h",
                    "XOUTHOUSE?C\t002h", "XOUTKEY?C\t003h", "XOUT?C\t004h"}));
-  EXPECT_EQ(Code(BuildXin(job, XIN, Byte("d"), Byte("z"), List({Num(100), Label("late")}),
+  EXPECT_EQ(Code(BuildXin(XIN, Byte("d"), Byte("z"), List({Num(100), Label("late")}),
                           List({Word("v"), Element(Var("arr", VF_WORD, 4), Byte("i"))}))),
             Lines({"XDPIN?B\t_d", "XZPIN?B\t_z", "XINTIME?C\t064h", "XIN?WL\t_v, _late",
                    "XIN?WL\tT1, _late", "AIN?WWB\tT1, _arr, _i"}));
-  EXPECT_EQ(Code(BuildXin(job, XIN, Byte("d"), Byte("z"), nullptr, Word("v"))),
+  EXPECT_EQ(Code(BuildXin(XIN, Byte("d"), Byte("z"), nullptr, Word("v"))),
             Lines({"XDPIN?B\t_d", "XZPIN?B\t_z", "XIN?W\t_v"}));
 }
 

@@ -59,15 +59,18 @@ TEST_F(ReporterTest, TwentyFirstErrorIsFatal) {
   EXPECT_NE(s.find("\nERROR: e21\nFATAL ERROR: Too many errors. (21)\n"), std::string::npos);
 }
 
-TEST_F(ReporterTest, ErrorPass2IsSilentInPass1) {
-  job.nPass = 0;
-  EXPECT_EQ(job.report.ErrorPass2(nullptr, 3, "A.BAS", "late"), 0);
-  EXPECT_EQ(StreamText(fpErr), "");
-  EXPECT_EQ(job.report.nErrors, 0);
-  job.nPass = 1;
-  EXPECT_EQ(job.report.ErrorPass2(nullptr, 3, "A.BAS", "late"), -1);
-  EXPECT_EQ(StreamText(fpErr), "\nA.BAS\tERROR Line 3: late");
-  EXPECT_EQ(job.report.nErrors, 1);
+// The echo shows the line in verbose mode only, after the error.
+TEST_F(ReporterTest, ErrorWithEchoShowsTheLineWhenVerbose) {
+  FILE* fpSrc = tmpfile();
+  fputs("first\nsecond\nthird\n", fpSrc);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(job.report.ErrorWithEcho(fpSrc, 2, "A.BAS", "late"), -1);
+  job.wFlags = CF_VERBOSE;
+  EXPECT_EQ(job.report.ErrorWithEcho(fpSrc, 3, "A.BAS", "later"), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nLine 00003:\tthird");
+  EXPECT_EQ(StreamText(fpErr), "\nA.BAS\tERROR Line 2: late\nA.BAS\tERROR Line 3: later");
+  EXPECT_EQ(job.report.nErrors, 2);
+  fclose(fpSrc);
 }
 
 TEST_F(ReporterTest, HexValuesAndLabels) {

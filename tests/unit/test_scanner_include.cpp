@@ -52,10 +52,10 @@ class IncludeTest : public ::testing::Test {
 
 TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
   SourceScanner scanner(job, symbols.names, job.fpSource, nullptr, 256);
-  EXPECT_EQ(IncludeFile(session, scanner, strdup("main")), nullptr);
+  EXPECT_EQ(IncludeFile(session, scanner, strdup("main"), false), nullptr);
   EXPECT_EQ(StreamText(fpErr), "");  // reported once, in pass 2
   job.nPass = 1;
-  ParseNode* pn = IncludeFile(session, scanner, strdup("MAIN"));
+  ParseNode* pn = IncludeFile(session, scanner, strdup("MAIN"), true);
   ASSERT_NE(pn, nullptr);
   EXPECT_EQ(pn->nOp, EMPTY);
   EXPECT_EQ(StreamText(fpErr), "\n" + tmp.File("MAIN.BAS") + "\tERROR Line 1: INCLUDE file " +
@@ -70,14 +70,14 @@ TEST_F(IncludeTest, FatalErrorInsideLeavesTheJobOnTheOuterFile) {
   SourceScanner scanner(job, symbols.names, job.fpSource, nullptr, 256);
   FILE* fpOuter = job.fpSource;
   job.wFlags = CF_SOURCECOMMENTS;
-  EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
+  EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG"), false), CompileAbort);
   EXPECT_EQ(job.fpSource, fpOuter);
   EXPECT_EQ(job.pszSourceName, tmp.File("MAIN.BAS"));
   EXPECT_EQ(job.wFlags, CF_SOURCECOMMENTS);
   // The chain of files being parsed is empty again: no false cycle.
   job.nPass = 1;
   job.report.SetErrorStream(fpErr);
-  EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG")), CompileAbort);
+  EXPECT_THROW(IncludeFile(session, scanner, strdup("BIG"), true), CompileAbort);
   EXPECT_EQ(StreamText(fpErr).find("already being included"), std::string::npos);
 }
 
@@ -144,9 +144,9 @@ TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   WriteFile(tmp.File("SUB.BAS"), "W1 VAR WORD BANKA\nLIST OFF\nW1 = 1\nW1 = 2\n");
   SourceScanner scanner(job, symbols.names, job.fpSource, nullptr, 256);
   job.wFlags = CF_SOURCECOMMENTS;
-  EXPECT_EQ(IncludeFile(session, scanner, strdup("SUB")), nullptr);
+  EXPECT_EQ(IncludeFile(session, scanner, strdup("SUB"), false), nullptr);
   job.nPass = 1;
-  ParseNode* pn = IncludeFile(session, scanner, strdup("SUB"));
+  ParseNode* pn = IncludeFile(session, scanner, strdup("SUB"), true);
   ASSERT_NE(pn, nullptr);
   // The included file's statement list stands for the INCLUDE: no source
   // lines after its LIST OFF.
