@@ -28,12 +28,29 @@ enum : uint32_t {
 
 enum { TAG_NONE = 0, TAG_NEW = 1, TAG_SEEN = 2 };
 
-template <typename T>
-void PutPointer(std::vector<uint8_t>& out, T* p) {
-  uint8_t raw[sizeof p];
-  memcpy(raw, &p, sizeof p);
-  out.insert(out.end(), raw, raw + sizeof p);
+// The writers of Add put a node's bytes straight into room made for the
+// largest node: a mask, a kind, the tags, four child numbers and the ten
+// fields, each number at most five bytes, each pointer eight.
+constexpr size_t MAX_NODE_BYTES = 5 + 5 + 1 + 4 * 5 + 8 * 5 + 2 * sizeof(void*);
+
+inline uint8_t* PutNumber(uint8_t* p, uint32_t n) {
+  while (n >= 0x80) {
+    *p++ = static_cast<uint8_t>(n | 0x80);
+    n >>= 7;
+  }
+  *p++ = static_cast<uint8_t>(n);
+  return p;
 }
+
+template <typename T>
+uint8_t* PutPointer(uint8_t* p, T* pValue) {
+  memcpy(p, &pValue, sizeof pValue);
+  return p + sizeof pValue;
+}
+
+// Statements of up to this many nodes find a node's number by a look at
+// the nodes numbered so far; larger ones through the address table.
+constexpr size_t SMALL_STATEMENT = 16;
 
 template <typename T>
 T* GetPointer(const uint8_t*& p) {
@@ -89,64 +106,100 @@ void StatementStore::ClearIndex() {
   usedSlots.clear();
 }
 
+// The number of a node met before in this statement.
+bool StatementStore::FindNumber(const ParseNode* pn, uint32_t* pnIndex) const {
+  if (numbered.size() > SMALL_STATEMENT) return FindIndex(pn, pnIndex);
+  for (size_t i = 0; i < numbered.size(); i++) {
+    if (numbered[i] == pn) {
+      *pnIndex = static_cast<uint32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Numbers a node met for the first time.
+uint32_t StatementStore::Number(const ParseNode* pn) {
+  uint32_t nIndex = static_cast<uint32_t>(numbered.size());
+  numbered.push_back(pn);
+  if (numbered.size() == SMALL_STATEMENT + 1) {
+    // The statement outgrows the look along the list: every node so far
+    // goes into the address table.
+    if (indexTable.empty()) indexTable.assign(64, {nullptr, 0});
+    for (uint32_t i = 0; i < numbered.size(); i++) AddIndex(numbered[i], i);
+  } else if (numbered.size() > SMALL_STATEMENT) {
+    AddIndex(pn, nIndex);
+  }
+  return nIndex;
+}
+
+// Writes one node at pOut; its children met for the first time are numbered
+// and go onto the pending stack, the left one on top.
+uint8_t* StatementStore::PackNode(uint8_t* pOut, const ParseNode* pn, int nPrevLine,
+                                  const std::pair<FILE*, const char*>& prevPosition) {
+  uint32_t nMask = 0;
+  if (pn->nType) nMask |= HAS_TYPE;
+  if (pn->nTemp) nMask |= HAS_TEMP;
+  if (pn->nModifier) nMask |= HAS_MODIFIER;
+  if (pn->pSym) nMask |= HAS_SYM;
+  if (pn->pszText) nMask |= HAS_TEXT;
+  if (pn->nValue) nMask |= HAS_VALUE;
+  if (pn->nLine != nPrevLine) nMask |= NEW_LINE;
+  if (pn->pSrcFile != prevPosition.first || pn->pszFile != prevPosition.second) nMask |= NEW_POSITION;
+  if (pn->nDepth != 1) nMask |= HAS_DEPTH;
+  if (pn->nNonConstOperands) nMask |= HAS_NONCONST;
+  pOut = PutNumber(pOut, nMask);
+  pOut = PutNumber(pOut, static_cast<uint32_t>(pn->nOp));
+
+  const ParseNode* apChildren[4] = {pn->pLeft, pn->pRight, pn->pTarget, pn->pExtra};
+  uint32_t anSeen[4];
+  const ParseNode* apNew[4];
+  int nNew = 0;
+  uint8_t cTags = 0;
+  for (int k = 0; k < 4; k++) {
+    const ParseNode* pnChild = apChildren[k];
+    if (!pnChild) continue;
+    int nTag = TAG_SEEN;
+    if (!FindNumber(pnChild, &anSeen[k])) {
+      nTag = TAG_NEW;
+      Number(pnChild);
+      apNew[nNew++] = pnChild;
+    }
+    cTags |= static_cast<uint8_t>(nTag << (2 * k));
+  }
+  // The new children are packed left first.
+  while (nNew > 0) pending.push_back(apNew[--nNew]);
+  *pOut++ = cTags;
+  for (int k = 0; k < 4; k++)
+    if (((cTags >> (2 * k)) & 3) == TAG_SEEN) pOut = PutNumber(pOut, anSeen[k]);
+
+  if (nMask & HAS_TYPE) pOut = PutNumber(pOut, static_cast<uint32_t>(pn->nType));
+  if (nMask & HAS_TEMP) pOut = PutNumber(pOut, static_cast<uint32_t>(pn->nTemp));
+  if (nMask & HAS_MODIFIER) pOut = PutNumber(pOut, static_cast<uint32_t>(pn->nModifier));
+  if (nMask & HAS_SYM) pOut = PutPointer(pOut, pn->pSym);
+  if (nMask & HAS_TEXT) pOut = PutPointer(pOut, pn->pszText);
+  if (nMask & HAS_VALUE) pOut = PutNumber(pOut, static_cast<uint32_t>(pn->nValue));
+  if (nMask & NEW_LINE) pOut = PutNumber(pOut, static_cast<uint32_t>(pn->nLine));
+  if (nMask & NEW_POSITION) pOut = PutNumber(pOut, PositionIndex(pn->pSrcFile, pn->pszFile));
+  if (nMask & HAS_DEPTH) pOut = PutNumber(pOut, static_cast<uint32_t>(pn->nDepth));
+  if (nMask & HAS_NONCONST) pOut = PutNumber(pOut, static_cast<uint32_t>(pn->nNonConstOperands));
+  return pOut;
+}
+
 void StatementStore::Add(const ParseNode* pnStatement) {
-  starts.push_back(bytes.size());
-  if (indexTable.empty()) indexTable.assign(64, {nullptr, 0});
-  ClearIndex();
-  uint32_t nNext = 0;
-  AddIndex(pnStatement, nNext++);
+  starts.push_back(nBytes);
+  if (numbered.size() > SMALL_STATEMENT) ClearIndex();
+  numbered.clear();
+  Number(pnStatement);
   pending.assign(1, pnStatement);
   int nPrevLine = 0;
   std::pair<FILE*, const char*> prevPosition{nullptr, nullptr};
   while (!pending.empty()) {
     const ParseNode* pn = pending.back();
     pending.pop_back();
-    uint32_t nMask = 0;
-    if (pn->nType) nMask |= HAS_TYPE;
-    if (pn->nTemp) nMask |= HAS_TEMP;
-    if (pn->nModifier) nMask |= HAS_MODIFIER;
-    if (pn->pSym) nMask |= HAS_SYM;
-    if (pn->pszText) nMask |= HAS_TEXT;
-    if (pn->nValue) nMask |= HAS_VALUE;
-    if (pn->nLine != nPrevLine) nMask |= NEW_LINE;
-    if (pn->pSrcFile != prevPosition.first || pn->pszFile != prevPosition.second) nMask |= NEW_POSITION;
-    if (pn->nDepth != 1) nMask |= HAS_DEPTH;
-    if (pn->nNonConstOperands) nMask |= HAS_NONCONST;
-    PackNumber(bytes, nMask);
-    PackNumber(bytes, static_cast<uint32_t>(pn->nOp));
-
-    const ParseNode* apChildren[4] = {pn->pLeft, pn->pRight, pn->pTarget, pn->pExtra};
-    uint32_t anSeen[4];
-    uint8_t cTags = 0;
-    size_t nFirstNew = pending.size();
-    for (int k = 0; k < 4; k++) {
-      const ParseNode* pnChild = apChildren[k];
-      int nTag = TAG_NONE;
-      if (pnChild && FindIndex(pnChild, &anSeen[k])) {
-        nTag = TAG_SEEN;
-      } else if (pnChild) {
-        nTag = TAG_NEW;
-        AddIndex(pnChild, nNext++);
-        pending.push_back(pnChild);
-      }
-      cTags |= static_cast<uint8_t>(nTag << (2 * k));
-    }
-    // The new children are packed left first.
-    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(nFirstNew), pending.end());
-    bytes.push_back(cTags);
-    for (int k = 0; k < 4; k++)
-      if (((cTags >> (2 * k)) & 3) == TAG_SEEN) PackNumber(bytes, anSeen[k]);
-
-    if (nMask & HAS_TYPE) PackNumber(bytes, static_cast<uint32_t>(pn->nType));
-    if (nMask & HAS_TEMP) PackNumber(bytes, static_cast<uint32_t>(pn->nTemp));
-    if (nMask & HAS_MODIFIER) PackNumber(bytes, static_cast<uint32_t>(pn->nModifier));
-    if (nMask & HAS_SYM) PutPointer(bytes, pn->pSym);
-    if (nMask & HAS_TEXT) PutPointer(bytes, pn->pszText);
-    if (nMask & HAS_VALUE) PackNumber(bytes, static_cast<uint32_t>(pn->nValue));
-    if (nMask & NEW_LINE) PackNumber(bytes, static_cast<uint32_t>(pn->nLine));
-    if (nMask & NEW_POSITION) PackNumber(bytes, PositionIndex(pn->pSrcFile, pn->pszFile));
-    if (nMask & HAS_DEPTH) PackNumber(bytes, static_cast<uint32_t>(pn->nDepth));
-    if (nMask & HAS_NONCONST) PackNumber(bytes, static_cast<uint32_t>(pn->nNonConstOperands));
+    // Room for the largest node, which the buffer keeps when it grows.
+    if (bytes.size() < nBytes + MAX_NODE_BYTES) bytes.resize(std::max(bytes.size() * 2, nBytes + MAX_NODE_BYTES));
+    nBytes = static_cast<size_t>(PackNode(bytes.data() + nBytes, pn, nPrevLine, prevPosition) - bytes.data());
     nPrevLine = pn->nLine;
     prevPosition = {pn->pSrcFile, pn->pszFile};
   }
@@ -168,25 +221,29 @@ ParseNode* StatementStore::Unpack(size_t i, std::vector<ParseNode*>* pNodes) con
     uint32_t nMask = UnpackNumber(p);
     pn->nOp = static_cast<int>(UnpackNumber(p));
     uint8_t cTags = *p++;
-    ParseNode** appSlots[4] = {&pn->pLeft, &pn->pRight, &pn->pTarget, &pn->pExtra};
-    size_t nFirstNew = stack.size();
-    for (int k = 0; k < 4; k++) {
-      switch ((cTags >> (2 * k)) & 3) {
-        case TAG_NEW: {
-          ParseNode* pnChild = NewBlankNode();
-          nodes.push_back(pnChild);
-          stack.push_back(pnChild);
-          *appSlots[k] = pnChild;
-          break;
+    if (cTags) {
+      ParseNode** appSlots[4] = {&pn->pLeft, &pn->pRight, &pn->pTarget, &pn->pExtra};
+      ParseNode* apNew[4];
+      int nNew = 0;
+      for (int k = 0; k < 4; k++) {
+        switch ((cTags >> (2 * k)) & 3) {
+          case TAG_NEW: {
+            ParseNode* pnChild = NewBlankNode();
+            nodes.push_back(pnChild);
+            apNew[nNew++] = pnChild;
+            *appSlots[k] = pnChild;
+            break;
+          }
+          case TAG_SEEN:
+            *appSlots[k] = nodes[UnpackNumber(p)];
+            break;
+          default:
+            break;
         }
-        case TAG_SEEN:
-          *appSlots[k] = nodes[UnpackNumber(p)];
-          break;
-        default:
-          break;
       }
+      // The new children are unpacked left first.
+      while (nNew > 0) stack.push_back(apNew[--nNew]);
     }
-    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(nFirstNew), stack.end());
 
     if (nMask & HAS_TYPE) pn->nType = static_cast<int>(UnpackNumber(p));
     if (nMask & HAS_TEMP) pn->nTemp = static_cast<int>(UnpackNumber(p));

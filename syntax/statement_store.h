@@ -48,12 +48,17 @@ class StatementStore {
   ParseNode* ListMark() { return &listMark; }
 
  private:
+  // The packed statements are bytes[0, nBytes); the rest is room for more.
   std::vector<uint8_t> bytes;
+  size_t nBytes = 0;
   std::vector<size_t> starts;  // where each statement's bytes begin
   // The source positions met so far (few: one per file).
   std::vector<std::pair<FILE*, const char*>> positions;
   ParseNode listMark;
-  // Scratch of Add: node to number within the statement, open addressing.
+  // Scratch of Add: the statement's nodes in the order they are numbered;
+  // a statement of many nodes also finds them by address through an
+  // open-addressed table.
+  std::vector<const ParseNode*> numbered;
   std::vector<std::pair<const ParseNode*, uint32_t>> indexTable;
   std::vector<size_t> usedSlots;
   std::vector<const ParseNode*> pending;
@@ -61,7 +66,11 @@ class StatementStore {
   mutable std::vector<ParseNode*> unpackStack;
 
   uint32_t PositionIndex(FILE* fp, const char* pszFile);
+  uint32_t Number(const ParseNode* pn);
+  bool FindNumber(const ParseNode* pn, uint32_t* pnIndex) const;
   bool FindIndex(const ParseNode* pn, uint32_t* pnIndex) const;
   void AddIndex(const ParseNode* pn, uint32_t nIndex);
   void ClearIndex();
+  uint8_t* PackNode(uint8_t* pOut, const ParseNode* pn, int nPrevLine,
+                    const std::pair<FILE*, const char*>& prevPosition);
 };

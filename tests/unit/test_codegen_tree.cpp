@@ -386,6 +386,9 @@ TEST_F(TreeTest, StoredStatementsOfAnyDepth) {
   // unpacked without recursion.
   ParseNode* pnList = Num(0);
   for (int i = 1; i < 100000; i++) pnList = NewNode(';', pnList, Num(i), nullptr);
+  // A node met twice far apart in a large statement stays one node.
+  ParseNode* pnShared = Num(-1);
+  pnList = NewNode(';', NewNode(';', pnList, pnShared, nullptr), pnShared, nullptr);
   ParseNode* pnChain = Num(0);
   for (int i = 1; i < 100000; i++) pnChain = NewUnary(UMINUS, pnChain);
   StatementStore store;
@@ -393,7 +396,8 @@ TEST_F(TreeTest, StoredStatementsOfAnyDepth) {
   store.Add(pnChain);
   std::vector<ParseNode*> nodes;
   ExpectSameTree(pnList, store.Unpack(0, &nodes));
-  EXPECT_EQ(nodes.size(), 199999u);
+  EXPECT_EQ(nodes.size(), 200002u);
+  EXPECT_EQ(nodes[0]->pRight, nodes[0]->pLeft->pRight);
   ExpectSameTree(pnChain, store.Unpack(1, &nodes));
 }
 
