@@ -1,6 +1,9 @@
 // The assembler spelling of names and numbers.
 #include "base/asm_names.h"
 
+#include <algorithm>
+#include <cstddef>
+
 const char* AsmPrefix(bool bStandsAsWritten) { return bStandsAsWritten ? "" : "_"; }
 
 std::string AsmDots(std::string sName) {
@@ -9,22 +12,36 @@ std::string AsmDots(std::string sName) {
   return sName;
 }
 
-std::string AsmName(const char* pszName, bool bSystem) { return AsmPrefix(bSystem) + AsmDots(pszName); }
+std::string AsmName(const char* pszName, bool bSystem) {
+  std::string s;
+  AppendAsmName(s, pszName, bSystem);
+  return s;
+}
+
+void AppendAsmName(std::string& sOut, const char* pszName, bool bSystem) {
+  sOut += AsmPrefix(bSystem);
+  size_t nStart = sOut.size();
+  sOut += pszName;
+  std::replace(sOut.begin() + static_cast<std::ptrdiff_t>(nStart), sOut.end(), '.', '_');
+}
 
 // "L" and the decimal digits, at least five places; a minus sign takes one
 // of them (labels are counted from 1, so there is none in practice).
 std::string AsmLabel(int nLabel) {
   bool bNegative = nLabel < 0;
   unsigned n = bNegative ? 0u - static_cast<unsigned>(nLabel) : static_cast<unsigned>(nLabel);
-  std::string sReversed;
+  // Filled from its end: the digits, zeros to five places, the sign, "L".
+  char szText[16];
+  char* pEnd = szText + sizeof szText;
+  char* p = pEnd;
   do {
-    sReversed += static_cast<char>('0' + n % 10);
+    *--p = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n);
-  while (sReversed.size() < (bNegative ? 4u : 5u)) sReversed += '0';
-  if (bNegative) sReversed += '-';
-  sReversed += 'L';
-  return std::string(sReversed.rbegin(), sReversed.rend());
+  while (pEnd - p < (bNegative ? 4 : 5)) *--p = '0';
+  if (bNegative) *--p = '-';
+  *--p = 'L';
+  return std::string(p, pEnd);
 }
 
 // "0" and nDigits upper-case hex digits, then "h".

@@ -13,6 +13,8 @@ const char* AsmPrefix(bool bStandsAsWritten);
 std::string AsmDots(std::string sName);
 // A variable as an operand: the prefix, then the name with its dots as "_".
 std::string AsmName(const char* pszName, bool bSystem);
+// The same spelling appended to a text (the writers of macro calls).
+void AppendAsmName(std::string& sOut, const char* pszName, bool bSystem);
 // A generated label: "L" and at least five digits.
 std::string AsmLabel(int nLabel);
 // A constant: the leading 0 keeps it from starting with a letter; two hex

@@ -41,6 +41,8 @@ FILE* Reporter::SetErrorStream(FILE* fp) {
 /* ---- writers of assembly text ---- */
 
 int Reporter::Write(const char* fmt, ...) {
+  // Most writes are fixed texts ("\n", "\t"): no formatting for them.
+  if (!strchr(fmt, '%')) return WriteText(fmt);
   va_list ap;
   va_start(ap, fmt);
   vfprintf(OutStream(), fmt, ap);
@@ -50,6 +52,11 @@ int Reporter::Write(const char* fmt, ...) {
 
 int Reporter::WriteText(const char* text) {
   fputs(text, OutStream());
+  return 0;
+}
+
+int Reporter::WriteText(std::string_view text) {
+  fwrite(text.data(), 1, text.size(), OutStream());
   return 0;
 }
 

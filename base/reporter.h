@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define KZL_PRINTF(f, a) __attribute__((format(printf, f, a)))
@@ -84,6 +85,7 @@ struct Reporter : ReportState {
   // Writers of assembly text.
   int Write(const char* fmt, ...) KZL_PRINTF(2, 3);
   int WriteText(const char* text);
+  int WriteText(std::string_view text);
   int WriteIndented(const char* fmt, ...) KZL_PRINTF(2, 3);
   int WriteComment(const char* fmt, ...) KZL_PRINTF(2, 3);
   // "L%05d" of a generated label; with bWithMacro the LABEL?L call before it

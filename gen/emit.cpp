@@ -57,30 +57,50 @@ static bool IsGeneratedLabelName(const CompileJob& job, const char* pszName) {
 }
 
 std::string OperandText(const CompileJob& job, const ParseNode* pn) {
-  if (pn->nTemp) return "T" + std::to_string(pn->nTemp);
+  std::string sText;
+  AppendOperandText(sText, job, pn);
+  return sText;
+}
+
+void AppendOperandText(std::string& sOut, const CompileJob& job, const ParseNode* pn) {
+  if (pn->nTemp) {
+    sOut += 'T';
+    sOut += std::to_string(pn->nTemp);
+    return;
+  }
   const SymbolRecord* pSym = pn->pSym;
   switch (pn->nOp) {
     case IS:
       job.report.ErrorWithEcho(pn->pSrcFile, pn->nLine, pn->pszFile,
                  "IS keyword only valid in a CASE statement expression.");
-      return AsmHex(0);
+      sOut += AsmHex(0);
+      return;
     case TEMPVAR:
-      return "T1";
+      sOut += "T1";
+      return;
     case NUMBER:
-      return AsmHex(static_cast<unsigned>(pn->nValue));
-    case VARNAME: {
-      std::string sText = AsmName(pSym->pszName, pSym->nFlags & VF_SYSTEM);
+      sOut += AsmHex(static_cast<unsigned>(pn->nValue));
+      return;
+    case VARNAME:
+      AppendAsmName(sOut, pSym->pszName, pSym->nFlags & VF_SYSTEM);
       // An element: its byte offset from the start of the array.
-      if (pn->nValue != 0)
-        sText += " + " + AsmHexWord(static_cast<unsigned>(pn->nValue * CGTypeSize(pSym->nFlags)));
-      return sText;
-    }
+      if (pn->nValue != 0) {
+        sOut += " + ";
+        sOut += AsmHexWord(static_cast<unsigned>(pn->nValue * CGTypeSize(pSym->nFlags)));
+      }
+      return;
     case LABELNAME:
-      return AsmPrefix(IsGeneratedLabelName(job, pSym->pszName)) + std::string(pSym->pszName);
+      sOut += AsmPrefix(IsGeneratedLabelName(job, pSym->pszName));
+      sOut += pSym->pszName;
+      return;
     case CONNAME:
-      return AsmPrefix(pSym->nFlags & (VF_ALIAS | VF_SYSTEM)) + std::string(pSym->pszName);
+      sOut += AsmPrefix(pSym->nFlags & (VF_ALIAS | VF_SYSTEM));
+      sOut += pSym->pszName;
+      return;
     case DATANAME:
-      return AsmPrefix(pSym->nFlags & VF_SYSTEM) + std::string(pSym->pszName);
+      sOut += AsmPrefix(pSym->nFlags & VF_SYSTEM);
+      sOut += pSym->pszName;
+      return;
     default:
       ThrowFatal("Bad val op = %d", pn->nOp);
   }
@@ -95,7 +115,34 @@ void WriteMacroCall(GenState& gs, const std::string& sName, const std::string& s
   sLine += sName;
   sLine += '\t';
   sLine += sOperands;
-  gs.report.WriteText(sLine.c_str());
+  gs.report.WriteText(sLine);
+}
+
+void WriteTypedMacroCall(GenState& gs, std::string_view sOp, std::initializer_list<const ParseNode*> operands,
+                         bool bRecord) {
+  // The line is built in one text: each operand's type letter goes into
+  // the name as its text is appended, in the order of the operands.
+  std::string sLine;
+  sLine.reserve(96);
+  sLine += "\n\t";
+  sLine += sOp;
+  sLine += '?';
+  size_t nNameEnd = sLine.size();
+  sLine += '\t';
+  bool bFirst = true;
+  for (const ParseNode* pn : operands) {
+    sLine.insert(nNameEnd++, 1, CGTypeLetter(pn));
+    if (!bFirst) sLine += ", ";
+    bFirst = false;
+    AppendOperandText(sLine, gs.job, pn);
+  }
+  if (bRecord) {
+    // The name, ended for the lookup where its tab stands.
+    sLine[nNameEnd] = '\0';
+    MarkMacroUsed(gs.symbols.names, sLine.c_str() + 2);
+    sLine[nNameEnd] = '\t';
+  }
+  gs.report.WriteText(sLine);
 }
 
 void DefineLabel(GenState& gs, int nLabel) {

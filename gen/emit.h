@@ -2,7 +2,9 @@
 // code generation writes.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "syntax/macro_use.h"
 
@@ -18,10 +20,16 @@ char CGTypeLetter(const ParseNode* pn);
 int CGTypeSize(int nType);
 // The operand text of a node ("_count", "T1", "00Ah", "_buf + 00004h").
 std::string OperandText(const CompileJob& job, const ParseNode* pn);
+// The same text appended to sOut.
+void AppendOperandText(std::string& sOut, const CompileJob& job, const ParseNode* pn);
 
 // A macro call: new line, tab, the name, a tab and the operands joined by
 // ", ". The name is recorded as used unless bRecord is false.
 void WriteMacroCall(GenState& gs, const std::string& sName, const std::string& sOperands, bool bRecord = true);
+// The macro call of an operation on its operands: the name is sOp, "?" and
+// the operands' type letters; the operands are their texts.
+void WriteTypedMacroCall(GenState& gs, std::string_view sOp, std::initializer_list<const ParseNode*> operands,
+                         bool bRecord);
 
 // A control block's label definition and jump.
 void DefineLabel(GenState& gs, int nLabel);

@@ -41,14 +41,7 @@ static void GenBothOperands(GenState& gs, ParseNode* pn) {
 // operand, and the operands in the same order.
 static void WriteTypedCall(GenState& gs, const std::string& sOp, std::initializer_list<const ParseNode*> operands,
                            bool bRecordUse = true) {
-  std::string sName = sOp + '?';
-  std::string sArgs;
-  for (const ParseNode* pn : operands) {
-    sName += CGTypeLetter(pn);
-    if (!sArgs.empty()) sArgs += ", ";
-    sArgs += OperandText(gs.job, pn);
-  }
-  WriteMacroCall(gs, sName, sArgs, bRecordUse);
+  WriteTypedMacroCall(gs, sOp, operands, bRecordUse);
 }
 
 // x = value. A plain copy between simple operands is a MOVE line that the
