@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/compile_job.h"
+#include "compile_fixture.h"
 #include "base/reporter.h"
 #include "gen/codegen.h"
 #include "lower/data_tables.h"
@@ -17,31 +18,11 @@
 #include "syntax/parse_node.h"
 #include "syntax/symbols.h"
 
-class CodeGenTest : public ::testing::Test {
+class CodeGenTest : public CompileTest {
  protected:
-  // The compile job of the test; the reporter reports for it.
-  CompileJob job;
-  CompileSymbols symbols;
   // The DATA and DEFINE statements the generated code writes out.
   DataTables tables;
-  void SetUp() override {
-    ResetNodeArena();
-    job = CompileJob();
-    job.nPass = 1;
-    job.pszSourceName = "T.BAS";
-    fpOut = tmpfile();
-    fpErr = tmpfile();
-    job.report.SetOutput(fpOut);
-    job.report.SetErrorStream(fpErr);
-  }
-  void TearDown() override {
-    job.report.SetOutput(nullptr);
-    job.report.SetErrorStream(nullptr);
-    fclose(fpOut);
-    fclose(fpErr);
-    ResetNodeArena();
-    job = CompileJob();
-  }
+  void SetUp() override { job.nPass = 1; }
 
  public:
   // What was written since the last call.
@@ -113,6 +94,4 @@ class CodeGenTest : public ::testing::Test {
   }
 
   GenState gs{job, symbols};  // the code generation of the test's trees
-  FILE* fpOut = nullptr;
-  FILE* fpErr = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/compile_job.h"
+#include "compile_fixture.h"
 #include "base/reporter.h"
 #include "gen/codegen.h"
 #include "gen/expr_code.h"
@@ -18,29 +19,9 @@
 #include "syntax/symbols.h"
 #include "syntax/tokens.h"
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public CompileTest {
  protected:
-  // The compile job of the test; the reporter reports for it.
-  CompileJob job;
-  CompileSymbols symbols;
-  void SetUp() override {
-    ResetNodeArena();
-    job = CompileJob();
-    job.nPass = 1;  // builders build in the second pass only
-    job.pszSourceName = "T.BAS";
-    fpOut = tmpfile();
-    fpErr = tmpfile();
-    job.report.SetOutput(fpOut);
-    job.report.SetErrorStream(fpErr);
-  }
-  void TearDown() override {
-    job.report.SetOutput(nullptr);
-    job.report.SetErrorStream(nullptr);
-    fclose(fpOut);
-    fclose(fpErr);
-    ResetNodeArena();
-    job = CompileJob();
-  }
+  void SetUp() override { job.nPass = 1; }  // builders build in the second pass only
 
   std::string Errors() { return StreamText(fpErr); }
 
@@ -112,6 +93,4 @@ class CommandsTest : public ::testing::Test {
   }
 
   GenState gs{job, symbols};  // the code generation of the test's statements
-  FILE* fpOut = nullptr;
-  FILE* fpErr = nullptr;
 };

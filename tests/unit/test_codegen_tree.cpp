@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "compile_fixture.h"
 #include "base/compile_job.h"
 #include "base/reporter.h"
 #include "support/test_support.h"
@@ -19,23 +20,9 @@
 namespace {
 
 // Collects what the reporter writes to the error stream during one test.
-class TreeTest : public ::testing::Test {
+class TreeTest : public CompileTest {
  protected:
-  // The compile job of the test; the reporter reports for it.
-  CompileJob job;
-  void SetUp() override {
-    ResetNodeArena();
-    job.nPass = 1;
-    job.wFlags = 0;
-    fpErr = tmpfile();
-    job.report.SetErrorStream(fpErr);
-  }
-  void TearDown() override {
-    job.report.SetErrorStream(nullptr);
-    fclose(fpErr);
-    ResetNodeArena();
-    job.nPass = 0;
-  }
+  void SetUp() override { job.nPass = 1; }
   std::string Messages() {
     fflush(fpErr);
     std::string s;
@@ -58,7 +45,6 @@ class TreeTest : public ::testing::Test {
     return s;
   }
 
-  FILE* fpErr = nullptr;
 };
 
 TEST_F(TreeTest, FoldsIn32BitsAndCutsAtTheEnd) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "compile_fixture.h"
 #include "base/compile_job.h"
 #include "base/reporter.h"
 #include "support/test_support.h"
@@ -11,24 +12,7 @@
 namespace {
 
 // Captures what the reporter writes into two temporary files.
-class ReporterTest : public ::testing::Test {
- protected:
-  // The compile job of the test; the reporter reports for it.
-  CompileJob job;
-  void SetUp() override {
-    job = CompileJob();
-    fpOut = tmpfile();
-    fpErr = tmpfile();
-    job.report.SetOutput(fpOut);
-    job.report.SetErrorStream(fpErr);
-  }
-  void TearDown() override {
-    fclose(fpOut);
-    fclose(fpErr);
-  }
-  FILE* fpOut = nullptr;
-  FILE* fpErr = nullptr;
-};
+using ReporterTest = CompileTest;
 
 TEST_F(ReporterTest, NinePrefixes) {
   job.report.Warning("w%d", 1);

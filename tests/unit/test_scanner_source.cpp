@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "compile_fixture.h"
 #include "base/compile_job.h"
 #include "base/file_search.h"
 #include "base/platform.h"
@@ -55,21 +56,11 @@ TEST(FindSourceFile, SearchOrderExtensionAndCase) {
 }
 
 // The raw readers work on the scanner's characters right after its last token.
-class RawReaderTest : public ::testing::Test {
+class RawReaderTest : public CompileTest {
  protected:
-  // The compile job of the test; the reporter reports for it.
-  CompileJob job;
-  CompileSymbols symbols;
-  void SetUp() override {
-    job = CompileJob();
-    job.nPass = 1;
-    job.pszSourceName = "T.BAS";
-    fpErr = tmpfile();
-    job.report.SetErrorStream(fpErr);
-  }
+  void SetUp() override { job.nPass = 1; }
   void TearDown() override {
     for (FILE* fp : files) fclose(fp);
-    fclose(fpErr);
   }
   FILE* Open(const std::string& sText) {
     FILE* fp = tmpfile();
@@ -78,7 +69,6 @@ class RawReaderTest : public ::testing::Test {
     files.push_back(fp);
     return fp;
   }
-  FILE* fpErr = nullptr;
   std::vector<FILE*> files;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compile_fixture.h"
 #include "base/compile_job.h"
 #include "base/reporter.h"
 #include "lex/scanner.h"
@@ -26,20 +27,10 @@ FILE* FileWith(const std::string& sText) {
 
 // A fresh compile state for every test: seeded tables, the pass, messages
 // captured in a temporary file.
-class ScannerTest : public ::testing::Test {
+class ScannerTest : public CompileTest {
  protected:
-  // The compile job of the test; the reporter reports for it.
-  CompileJob job;
-  CompileSymbols symbols;
-  void SetUp() override {
-    job = CompileJob();
-    job.pszSourceName = "T.BAS";
-    fpErr = tmpfile();
-    job.report.SetErrorStream(fpErr);
-  }
   void TearDown() override {
     for (FILE* fp : files) fclose(fp);
-    fclose(fpErr);
   }
   FILE* Open(const std::string& sText) {
     files.push_back(FileWith(sText));
@@ -81,7 +72,6 @@ class ScannerTest : public ::testing::Test {
     }
     return sOut;
   }
-  FILE* fpErr = nullptr;
   std::vector<FILE*> files;
 };
 

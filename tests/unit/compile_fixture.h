@@ -1,0 +1,37 @@
+// A compilation for a test: a fresh job (its file named T.BAS) and symbol
+// tables, the assembly text and the messages written into temporary files.
+// The benches of the scanner, the reporter, the code generation and the
+// command builders build on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "base/compile_job.h"
+#include "base/reporter.h"
+#include "syntax/parse_node.h"
+#include "syntax/symbols.h"
+
+class CompileTest : public ::testing::Test {
+ protected:
+  CompileTest() {
+    ResetNodeArena();
+    job.pszSourceName = "T.BAS";
+    job.report.SetOutput(fpOut);
+    job.report.SetErrorStream(fpErr);
+  }
+  ~CompileTest() override {
+    job.report.SetOutput(nullptr);
+    job.report.SetErrorStream(nullptr);
+    fclose(fpOut);
+    fclose(fpErr);
+    ResetNodeArena();
+  }
+
+  // The compile job of the test; the reporter reports for it.
+  CompileJob job;
+  CompileSymbols symbols;
+  FILE* fpOut = tmpfile();
+  FILE* fpErr = tmpfile();
+};
