@@ -427,11 +427,15 @@ def Arith(op, a, b, d):
     if op != "SUB" and a == "C":
         return None     # the compiler puts a constant on the right of + & | ^
     general = ByteResult(op, a, b) + StoreW("kpD")
+    note = IndexNote(d == "W") if op == "ADD" and a + b == "BC" else []
     if d == "B":
         first, last = KeepsPointer()
         if a == "B" and b in "BC":
-            return first + InPlace(op, a, b) + ["\telse"] + general + ["\tendif"] + last
-        return first + general + last
+            return first + InPlace(op, a, b) + ["\telse"] + general + ["\tendif"] + last + note
+        return first + general + last + note
+    if note:
+        first, last = KeepsPointer(True)
+        return first + WordArith(op, a, b, general) + last + note
     hi_a, hi_b = Part(a, "A", 1), Part(b, "B", 1)
     if op in ("ADD", "SUB") and a == "W" and b in "BWC":
         # In place when the word operand is the destination.
@@ -1044,6 +1048,9 @@ def Operators(mf):
                 body = Pick(op, a, b, d)
             elif op in RELATIONS or op in ("CMPEQ", "CMPNE"):
                 body = Compare(op, a, b) if d == "L" else CompareInto(op, a, b, d)
+                if body and d == "L" and a in "BC" and b in "BC":
+                    # FSR stays where it was on the way that does not jump.
+                    body = ["KZ_FOK\tset\t$ == KZ_FAT"] + body + ["\tif KZ_FOK", "KZ_FAT\tset\t$", "\tendif"]
             if body is not None:
                 mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body)
                 continue
@@ -1090,16 +1097,51 @@ def PointsAt(arr, idx, d):
     if d == "W":
         files += ["((kpD) + 1 != %s)" % idx, "(((kpD) + 1) & 0x7F) != (FSR & 0x7F)"]
     return ["\tif " + " && ".join(files), "KZ_FAT\tset\t$", "KZ_FR\tset\t" + arr, "KZ_FI\tset\t" + idx,
-            "\tendif"]
+            "KZ_FK\tset\t0", "\tendif"]
 
 
-def KeepsPointer():
-    """Lines around a byte module that leaves FSR alone: the note of
-    PointsAt holds past it (the first line goes before any code, the
-    second after the store)."""
+def KeepsPointer(word=False):
+    """Lines around a module that leaves FSR alone and writes kpD (a byte,
+    or a word when word): the note of PointsAt holds past it (the first
+    line goes before any code, the second after the store)."""
+    files = ["((kpD) != KZ_FI)", "(((kpD) & 0x7F) != (FSR & 0x7F))"]
+    if word:
+        files += ["((kpD) + 1 != KZ_FI)", "((((kpD) + 1) & 0x7F) != (FSR & 0x7F))"]
     return (["KZ_FOK\tset\t$ == KZ_FAT"],
-            ["\tif KZ_FOK", "\tif ((kpD) != KZ_FI) && (((kpD) & 0x7F) != (FSR & 0x7F))", "KZ_FAT\tset\t$",
-             "\tendif", "\tendif"])
+            ["\tif KZ_FOK", "\tif " + " && ".join(files), "KZ_FAT\tset\t$", "\tendif", "\tendif"])
+
+
+def IndexNote(word):
+    """After ADD?BCd of a byte and a constant into another register: the
+    low byte of kpD holds byte kpA + the constant (KZ_XAT/KZ_XV/KZ_XK/KZ_XD),
+    for an array access that starts here with kpD as its index."""
+    files = ["((kpA) != (kpD))"] + (["((kpA) != (kpD) + 1)"] if word else [])
+    return ["\tif " + " && ".join(files), "KZ_XAT\tset\t$", "KZ_XV\tset\tkpA", "KZ_XK\tset\tlow (kpB)",
+            "KZ_XD\tset\tkpD", "\tendif"]
+
+
+def NearPointer(i):
+    """Assembly-time KZ_FD: the step (-1 to 1) from the element FSR points
+    at (PointsAt, kept by the modules between) to element kpI of the same
+    byte array kpR, 2 when not known.  kpI is that element when it is the
+    noted index, or when the module just above computed kpI as the noted
+    index plus a constant (IndexNote); KZ_FNI/KZ_FNK note the element
+    reached.  Indexes wrap as in BytePointer (FSR takes the low byte)."""
+    lines = ["KZ_FD\tset\t2", "KZ_FNI\tset\t-1", "\tif ($ == KZ_FAT) && ((kpR) == KZ_FR)"]
+    if i == "B":
+        lines += ["\tif (kpI) == KZ_FI", "KZ_FD\tset\t-KZ_FK", "KZ_FNI\tset\tKZ_FI", "KZ_FNK\tset\t0",
+                  "\tendif"]
+    lines += ["\tif ($ == KZ_XAT) && ((kpI) == KZ_XD) && (KZ_XV == KZ_FI)",
+              "\tif (KZ_XK - KZ_FK >= -1) && (KZ_XK - KZ_FK <= 1)", "KZ_FD\tset\tKZ_XK - KZ_FK",
+              "KZ_FNI\tset\tKZ_FI", "KZ_FNK\tset\tKZ_XK", "\tendif", "\tendif", "\tendif"]
+    return lines
+
+
+def StepPointer():
+    """FSR moved by KZ_FD (-1 to 1) within the array; IRP as the array needs
+    (a compare's jump in between may have cleared it)."""
+    return ["\tif KZ_FD == 1", "\tincf\tFSR, F", "\tendif", "\tif KZ_FD == -1", "\tdecf\tFSR, F", "\tendif",
+            "\tKZIRP\tkpR"]
 
 
 def ByteArray(read, v, i):
@@ -1113,18 +1155,19 @@ def ByteArray(read, v, i):
     if read:
         if i == "C":
             body = ["\tKZBANK\t" + elem, "\tmovf\t%s, W" % elem]
-        elif i == "B":
-            # FSR may still point at this element (see PointsAt).
-            body = (["\tif ($ == KZ_FAT) && ((kpR) == KZ_FR) && ((kpI) == KZ_FI)", "\telse"] + BytePointer(i)
-                    + ["\tendif", "\tmovf\tINDF, W"])
         else:
-            body = BytePointer(i) + ["\tmovf\tINDF, W"]
+            # FSR may point at this element or a neighbour (NearPointer).
+            body = (NearPointer(i) + ["\tif (KZ_FD >= -1) && (KZ_FD <= 1)"] + StepPointer() + ["\telse"]
+                    + BytePointer(i) + ["\tif " + ("1" if i == "B" else "0"), "KZ_FNI\tset\tkpI", "KZ_FNK\tset\t0",
+                                        "\tendif", "\tendif", "\tmovf\tINDF, W"])
         if v == "W":
             body += ["\tKZBANK\tkpD + 1", "\tclrf\tkpD + 1"] + StoreW("kpD") + HoldsZeroHigh()
         else:
             body += StoreW("kpD")
-        if i == "B":
-            body += PointsAt("kpR", "kpI", v)
+        if i != "C":
+            # A word index leaves no note of its own (the notes name bytes).
+            note = PointsAt("kpR", "KZ_FNI", v)
+            body += ["\tif KZ_FNI >= 0"] + note[:-2] + ["KZ_FK\tset\tKZ_FNK"] + note[-1:] + ["\tendif"]
         return body
     value = LoadW(Part(v, "V", 0))
     if i == "C":
@@ -1134,8 +1177,11 @@ def ByteArray(read, v, i):
                  "KZ_DVOK\tset\t0", "\tendif"]
     else:
         # An index in range stays inside the array, away from a division's
-        # operands.
-        body, clash = BytePointer(i) + value + ["\tmovwf\tINDF"], []
+        # operands.  Near the element FSR points at, the value is loaded
+        # first (W may hold it) and FSR stepped.
+        body = (NearPointer(i) + ["\tif (KZ_FD >= -1) && (KZ_FD <= 1)"] + value + StepPointer() + ["\telse"]
+                + BytePointer(i) + value + ["\tendif", "\tmovwf\tINDF"])
+        clash = []
     # The store leaves KZR0 and KZR2 alone: a DIV or MOD just above stays
     # reusable by the MOD or DIV of the same operands that may follow.
     return ["KZ_DVOK\tset\t$ == KZ_DVEND"] + body + clash + ["\tif KZ_DVOK", "KZ_DVEND\tset\t$", "\tendif"]
