@@ -1138,10 +1138,12 @@ def NearPointer(i):
 
 
 def StepPointer():
-    """FSR moved by KZ_FD (-1 to 1) within the array; IRP as the array needs
-    (a compare's jump in between may have cleared it)."""
+    """FSR moved by KZ_FD (-1 to 1) within the array; on the classic core
+    IRP as the array needs (a compare's jump in between may have cleared it
+    with its bank 0 selection; the enhanced core's and the PIC18's stay)."""
     return ["\tif KZ_FD == 1", "\tincf\tFSR, F", "\tendif", "\tif KZ_FD == -1", "\tdecf\tFSR, F", "\tendif",
-            "\tKZIRP\tkpR"]
+            "\tifndef\tKZ_ENHANCED", "\tifdef\tKZ_IRP", "\tif KZ_IRP", "\tKZIRP\tkpR", "\tendif", "\tendif",
+            "\tendif"]
 
 
 def ByteArray(read, v, i):
