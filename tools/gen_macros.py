@@ -1049,8 +1049,11 @@ def Operators(mf):
             elif op in RELATIONS or op in ("CMPEQ", "CMPNE"):
                 body = Compare(op, a, b) if d == "L" else CompareInto(op, a, b, d)
                 if body and d == "L" and a in "BC" and b in "BC":
-                    # FSR stays where it was on the way that does not jump.
-                    body = ["KZ_FOK\tset\t$ == KZ_FAT"] + body + ["\tif KZ_FOK", "KZ_FAT\tset\t$", "\tendif"]
+                    # FSR stays where it was on the way that does not jump,
+                    # unless the module forgot it (a loop's top test ends
+                    # with the label the loop's NEXT comes back to).
+                    body = (["KZ_FOK\tset\t$ == KZ_FAT"] + body
+                            + ["\tif KZ_FOK && (KZ_FAT >= 0)", "KZ_FAT\tset\t$", "\tendif"])
             if body is not None:
                 mf.Module("%s?%s%s%s" % (op, a, b, d), a + b + d, ["A", "B", "D"], body)
                 continue

@@ -1108,6 +1108,50 @@ RETURN
 )";
 }
 
+// Array accesses next to the element FSR points at: FSR stepped with
+// incf/decf after a read of n[j], across an index computed as j + 1 and a
+// compare (whose jump clears IRP), for reads and writes; an index j + 2 and
+// a write in between fall back to the full addressing.
+inline const char* const kNeighbourBody = R"(
+i VAR BYTE
+j VAR BYTE
+t VAR BYTE
+x VAR BYTE
+y VAR BYTE
+r VAR BYTE[8]
+FOR i = 0 TO 9
+  n[i] = 200 - i * 3
+NEXT
+FOR i = 0 TO 8
+  FOR j = 0 TO 8 - i
+    IF n[j] > n[j + 1] THEN
+      t = n[j]
+      n[j] = n[j + 1]
+      n[j + 1] = t
+    ENDIF
+  NEXT
+NEXT
+j = 3
+x = n[j]
+y = n[j + 1]
+r[0] = n[j]
+n[j] = y
+r[1] = n[j + 2]
+n[j + 1] = x
+r[2] = n[j + 1]
+r[3] = n[j]
+x = n[j]
+n[j] = x + 1
+r[4] = n[j + 1]
+r[5] = n[j]
+END
+)";
+inline const std::string kNeighbours = std::string("n VAR BYTE[10] BANK2") + kNeighbourBody;
+// Sorted: 173, 176, ..., 200; then n[3] and n[4] swapped, n[3] + 1.
+inline const std::vector<Check> kNeighbourChecks = {
+    {"n+0", 173}, {"n+2", 179}, {"n+9", 200}, {"r+0", 182}, {"r+1", 188}, {"r+2", 182},
+    {"r+3", 185}, {"r+4", 182}, {"r+5", 186}, {"n+3", 186}, {"n+4", 182}, {"n+5", 188}};
+
 inline const std::vector<Check> kLabelBankChecks = {
     {"r+0", 10}, {"r+1", 11}, {"r+2", 12}, {"r+3", 13}, {"a0+1", 13}, {"r+4", 14}, {"r+5", 15},
     {"r+6", 16}, {"r+7", 17}, {"r+8", 5}, {"r+9", 11}, {"r+10", 17}, {"r+11", 19}, {"r+12", 3},
@@ -1248,6 +1292,7 @@ inline const std::vector<E2ECase> kCases = {
      {{"r+0", 44}, {"r+1", 55}, {"r+2", 77}, {"r+3", 66}, {"r+4", 202}, {"r+5", 9}, {"r+6", 7}, {"r+7", 99},
       {"r+8", 98}, {"bad", 0}, {"i", 130},
       {"w:w", 126}}},
+    {"NeighbourElements", "16F877A", kNeighbours.c_str(), kNeighbourChecks},
     {"LabelBanks", "16F877A", kLabelBanks.c_str(), kLabelBankChecks},
     {"LabelBanksFar", "16F877A", kLabelBanksFar.c_str(), kLabelBankChecks},
     {"LabelBanks16F88", "16F88", kLabelBanksFar.c_str(), kLabelBankChecks},

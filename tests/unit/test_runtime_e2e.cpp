@@ -401,66 +401,26 @@ TEST(SpecialisedModules, WordsWithAClearedHighByte) {
   }
 }
 
-// Array accesses next to the element FSR points at: FSR stepped with
-// incf/decf after a read of n[j], across an index computed as j + 1 and a
-// compare (whose jump clears IRP), for reads and writes; an index j + 2 and
-// a write in between fall back to the full addressing.  The array in every
-// bank (IRP for banks 2 and 3).
+// The neighbour-element program of the shared table (its array in bank 2
+// there, also on the PIC18) with the array in the other banks, on the
+// enhanced core too.
 const struct {
   const char* pszChip;
   const char* pszBank;
 } kNeighbourRows[] = {
-    {"16F84A", ""}, {"16F628A", " BANK2"}, {"16F877A", ""}, {"16F877A", " BANK1"}, {"16F877A", " BANK2"},
-    {"16F877A", " BANK3"},
+    {"16F84A", ""}, {"16F628A", " BANK2"}, {"16F877A", ""}, {"16F877A", " BANK1"}, {"16F877A", " BANK3"},
+    {"16F1709", " BANK2"},
 };
-
-const char* kNeighbours = R"(
-i VAR BYTE
-j VAR BYTE
-t VAR BYTE
-x VAR BYTE
-y VAR BYTE
-r VAR BYTE[8]
-FOR i = 0 TO 9
-  n[i] = 200 - i * 3
-NEXT
-FOR i = 0 TO 8
-  FOR j = 0 TO 8 - i
-    IF n[j] > n[j + 1] THEN
-      t = n[j]
-      n[j] = n[j + 1]
-      n[j + 1] = t
-    ENDIF
-  NEXT
-NEXT
-j = 3
-x = n[j]
-y = n[j + 1]
-r[0] = n[j]
-n[j] = y
-r[1] = n[j + 2]
-n[j + 1] = x
-r[2] = n[j + 1]
-r[3] = n[j]
-x = n[j]
-n[j] = x + 1
-r[4] = n[j + 1]
-r[5] = n[j]
-END
-)";
 
 TEST(SpecialisedModules, NeighbourElementsInEveryBank) {
   for (const auto& row : kNeighbourRows) {
-    std::string sSource = std::string("n VAR BYTE[10]") + row.pszBank + kNeighbours;
+    std::string sSource = std::string("n VAR BYTE[10]") + row.pszBank + kNeighbourBody;
     SimResult res = CompileAndRun(row.pszChip, sSource, 40000);
     ASSERT_TRUE(res.bBuilt) << row.pszChip << row.pszBank << res.sLog;
-    // Sorted: 173, 176, ..., 200; then n[3] and n[4] swapped, n[3] + 1.
-    const std::pair<const char*, int> kChecks[] = {
-        {"n+0", 173}, {"n+2", 179}, {"n+9", 200}, {"r+0", 182}, {"r+1", 188}, {"r+2", 182},
-        {"r+3", 185}, {"r+4", 182}, {"r+5", 186}, {"n+3", 186}, {"n+4", 182}, {"n+5", 188}};
-    for (const auto& [pszWhat, nValue] : kChecks) {
+    for (const Check& chk : kNeighbourChecks) {
       std::string sError;
-      EXPECT_EQ(ReadValue(res, pszWhat, sError), nValue) << row.pszChip << row.pszBank << " " << pszWhat << sError;
+      EXPECT_EQ(ReadValue(res, chk.sWhat, sError), chk.nValue) << row.pszChip << row.pszBank << " " << chk.sWhat
+                                                              << sError;
     }
   }
 }
