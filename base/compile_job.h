@@ -38,7 +38,11 @@ struct CompileJob {
   // that only reads the job still reports and writes through it.
   mutable Reporter report{this};
   int nStatus = 0;
-  int nPass = 0;                 // 0 in parse pass 1, 1 from pass 2 on
+  // 0 in parse pass 1, 1 from pass 2 on. Set by the pass sequence; read by
+  // the parser's actions (Parser::Pass2), the start of each parse pass and
+  // each scanner when it is made. What they decide is handed on: the
+  // builders, INCLUDE and the reporter do not ask.
+  int nPass = 0;
   FILE* fpSource = nullptr;      // the file being parsed (swapped by INCLUDE)
   FILE* fpOutput = nullptr;      // the .ASM file
   FILE* fpError = nullptr;       // the error file, or stdout

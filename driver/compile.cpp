@@ -202,8 +202,8 @@ int RunCompile(const char* const apszArgs[11], int nFlags, KZLNotifyFn pfnNotify
     ResetCompileState();
     CopyArguments(pJob, apszArgs, nFlags, pfnNotify);
     if (PrepareProcessorInclude(pJob) == 0) {
-      pJob->nStatus = KZL_NOMEMORY;
-      // The keywords are entered before any file is opened.
+      // The keywords are entered before any file is opened; memory that runs
+      // out there is the fatal error of every failed allocation.
       CompileSymbols symbols;
       pJob->nStatus = 0;
       if (OpenJobFiles(pJob) == 0) {
@@ -237,7 +237,8 @@ int RunCompile(const char* const apszArgs[11], int nFlags, KZLNotifyFn pfnNotify
 
 // The macro files read by the compiles of the exported entry: an editor
 // calls it many times in one process, and the entry has no object of the
-// caller to keep them in.
+// caller to keep them in. This cache is process-wide on purpose: it holds
+// the files' texts only, and a file that changed is read again.
 static MacroFileCache EntryMacroFiles;
 
 extern "C" int KZL_CALL KZLCompile(const char* pszModulePath, const char* pszSourceFile,

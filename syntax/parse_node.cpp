@@ -37,6 +37,9 @@ struct NodeArena {
   int nUsed = 0;      // nodes handed out of that block
 };
 
+// One arena serves the process: the compile entry empties it at the start
+// of every compile, and the parser, the command builders and the code
+// generation take nodes from it without a handle.
 static NodeArena Arena;
 
 static ParseNode* AllocNode() {
