@@ -62,6 +62,16 @@ T* GetPointer(const uint8_t*& p) {
 
 }  // namespace
 
+void StatementStore::Reserve(size_t nMore) {
+  if (nBytes + nMore <= nRoom) return;
+  size_t nNewRoom = std::max(nRoom * 2, nBytes + nMore);
+  // Not value-initialised: the new room stays untouched until it is used.
+  std::unique_ptr<uint8_t[]> newBytes(new uint8_t[nNewRoom]);
+  if (nBytes) memcpy(newBytes.get(), bytes.get(), nBytes);
+  bytes = std::move(newBytes);
+  nRoom = nNewRoom;
+}
+
 uint32_t StatementStore::PositionIndex(FILE* fp, const char* pszFile) {
   for (size_t i = 0; i < positions.size(); i++)
     if (positions[i].first == fp && positions[i].second == pszFile) return static_cast<uint32_t>(i);
@@ -198,8 +208,8 @@ void StatementStore::Add(const ParseNode* pnStatement) {
     const ParseNode* pn = pending.back();
     pending.pop_back();
     // Room for the largest node, which the buffer keeps when it grows.
-    if (bytes.size() < nBytes + MAX_NODE_BYTES) bytes.resize(std::max(bytes.size() * 2, nBytes + MAX_NODE_BYTES));
-    nBytes = static_cast<size_t>(PackNode(bytes.data() + nBytes, pn, nPrevLine, prevPosition) - bytes.data());
+    Reserve(MAX_NODE_BYTES);
+    nBytes = static_cast<size_t>(PackNode(bytes.get() + nBytes, pn, nPrevLine, prevPosition) - bytes.get());
     nPrevLine = pn->nLine;
     prevPosition = {pn->pSrcFile, pn->pszFile};
   }
@@ -208,7 +218,7 @@ void StatementStore::Add(const ParseNode* pnStatement) {
 ParseNode* StatementStore::Unpack(size_t i, std::vector<ParseNode*>* pNodes) const {
   std::vector<ParseNode*>& nodes = *pNodes;
   nodes.clear();
-  const uint8_t* p = bytes.data() + starts[i];
+  const uint8_t* p = bytes.get() + starts[i];
   ParseNode* pnRoot = NewBlankNode();
   nodes.push_back(pnRoot);
   std::vector<ParseNode*>& stack = unpackStack;

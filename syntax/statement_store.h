@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,9 +49,12 @@ class StatementStore {
   ParseNode* ListMark() { return &listMark; }
 
  private:
-  // The packed statements are bytes[0, nBytes); the rest is room for more.
-  std::vector<uint8_t> bytes;
+  // The packed statements are bytes[0, nBytes); the rest, up to nRoom, is
+  // room for more that nothing has written to yet (its pages are not
+  // taken until they are written).
+  std::unique_ptr<uint8_t[]> bytes;
   size_t nBytes = 0;
+  size_t nRoom = 0;
   std::vector<size_t> starts;  // where each statement's bytes begin
   // The source positions met so far (few: one per file).
   std::vector<std::pair<FILE*, const char*>> positions;
@@ -65,6 +69,8 @@ class StatementStore {
   // Scratch of Unpack.
   mutable std::vector<ParseNode*> unpackStack;
 
+  // Makes room for nMore bytes after the packed ones.
+  void Reserve(size_t nMore);
   uint32_t PositionIndex(FILE* fp, const char* pszFile);
   uint32_t Number(const ParseNode* pn);
   bool FindNumber(const ParseNode* pn, uint32_t* pnIndex) const;
