@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compile-only benchmark: time and peak memory of kzlw -s per program size.
 
-Usage: compile_bench.py [--kzlw PATH] [--repeat N] [--cpu] [SIZE ...]   (sizes in
+Usage: compile_bench.py [--kzlw PATH] [--against PATH] [--repeat N] [--cpu] [SIZE ...]   (sizes in
 lines, default 10000 100000 1000000; every measurement is run N times,
 default 3, and the fastest run counts). A first line gives the fixed cost:
 a three-line program for the default chip with the library's macro file. The programs come from gen_program.py; they are
@@ -12,7 +12,9 @@ peak resident memory, then the same compile with -c (source lines as
 comments), the time of `wc -w` over the same file in the same run, and the
 ratios: compile time to wc -w, -c to plain, peak memory to source size;
 under each size after the first, its time against the size before
-(linearity).
+(linearity). With --against, a second compiler is measured side by side:
+its runs alternate with the first one's, so that both see the same load,
+and each size gets a line for each compiler.
 """
 import argparse
 import os
@@ -39,42 +41,59 @@ GNU_TIME = "/usr/bin/time" if os.path.exists("/usr/bin/time") else None
 CPU = False  # seconds of CPU (user + system) instead of wall time (--cpu)
 
 
+def run_once(argv, cwd, with_peak):
+    """One run: (seconds, peak KiB, exit status)."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        use_time = GNU_TIME and with_peak
+        run_argv = [GNU_TIME, "-q", "-f", "%M", "-o", peak.name, *argv] if use_time else argv
+        start = time.perf_counter()
+        proc = subprocess.Popen(run_argv, cwd=cwd, stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+        if CPU:
+            seconds = usage.ru_utime + usage.ru_stime
+        peak_kib = int(peak.read().split()[-1]) if use_time else usage.ru_maxrss
+    return (seconds, peak_kib, os.waitstatus_to_exitcode(status))
+
+
+def timed_side_by_side(argvs, cwd, with_peak=True):
+    """Runs each program REPEAT times, the programs taking turns; returns
+    for each (seconds of its fastest run, that run's peak KiB, exit status)."""
+    best = [None] * len(argvs)
+    for _ in range(REPEAT):
+        for i, argv in enumerate(argvs):
+            run = run_once(argv, cwd, with_peak)
+            if best[i] is None or run[0] < best[i][0]:
+                best[i] = run
+    return best
+
+
 def timed(argv, cwd, with_peak=True):
     """Runs a program REPEAT times; returns (seconds of the fastest run, its
     peak KiB, exit status)."""
-    best = None
-    for _ in range(REPEAT):
-        with tempfile.NamedTemporaryFile("r") as peak:
-            use_time = GNU_TIME and with_peak
-            run_argv = [GNU_TIME, "-q", "-f", "%M", "-o", peak.name, *argv] if use_time else argv
-            start = time.perf_counter()
-            proc = subprocess.Popen(run_argv, cwd=cwd, stdout=subprocess.DEVNULL)
-            _, status, usage = os.wait4(proc.pid, 0)
-            seconds = time.perf_counter() - start
-            if CPU:
-                seconds = usage.ru_utime + usage.ru_stime
-            peak_kib = int(peak.read().split()[-1]) if use_time else usage.ru_maxrss
-        run = (seconds, peak_kib, os.waitstatus_to_exitcode(status))
-        if best is None or run[0] < best[0]:
-            best = run
-    return best
+    return timed_side_by_side([argv], cwd, with_peak)[0]
+
+
+def compile_argv(kzlw, name, library, options=()):
+    return [kzlw, "-s", "-e", *options, "-pTESTCHIP", "-i" + CHIP_DIR, "-l" + library, name + ".bas"]
 
 
 def compile_program(kzlw, work, name, library, options=()):
     """Runs one compile; returns (seconds, peak KiB, exit status)."""
-    argv = [kzlw, "-s", "-e", *options, "-pTESTCHIP", "-i" + CHIP_DIR, "-l" + library, name + ".bas"]
-    return timed(argv, work)
+    return timed(compile_argv(kzlw, name, library, options), work)
 
 
-def fixed_cost(kzlw, work):
+def fixed_cost(kzlws, work):
     """A three-line program for the default chip with the run-time library's
     own macro file: the cost every compile pays (chip file, library files,
     the macro file's reading)."""
     with open(os.path.join(work, "tiny.bas"), "w") as out:
         out.write("x var byte\nx = x + 1\nhigh 0\n")
-    seconds, peak_kib, status = timed([kzlw, "-s", "-e", "tiny.bas"], work)
-    print(f"fixed cost (3-line program, default chip and library): {seconds:.3f} s,"
-          f" peak {peak_kib / 1024:.1f} MiB" + ("" if status == 0 else f" (status {status})"))
+    runs = timed_side_by_side([[kzlw, "-s", "-e", "tiny.bas"] for kzlw in kzlws], work)
+    for kzlw, (seconds, peak_kib, status) in zip(kzlws, runs):
+        label = f" ({kzlw})" if len(kzlws) > 1 else ""
+        print(f"fixed cost{label} (3-line program, default chip and library): {seconds:.3f} s,"
+              f" peak {peak_kib / 1024:.1f} MiB" + ("" if status == 0 else f" (status {status})"))
 
 
 def write_macro_file(path, asm_path):
@@ -89,11 +108,13 @@ def write_macro_file(path, asm_path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kzlw", default=os.path.join(ROOT, "build", "kzlw"))
+    parser.add_argument("--against", help="a second compiler, measured side by side with the first")
     parser.add_argument("--repeat", type=int, default=3, help="runs per measurement, the fastest counts")
     parser.add_argument("--cpu", action="store_true", help="CPU seconds (user + system) in place of wall time")
     parser.add_argument("sizes", nargs="*", type=int, default=[10000, 100000, 1000000])
     args = parser.parse_args()
     kzlw = os.path.abspath(args.kzlw)
+    kzlws = [kzlw] + ([os.path.abspath(args.against)] if args.against else [])
     global REPEAT, CPU
     REPEAT = max(1, args.repeat)
     CPU = args.cpu
@@ -106,31 +127,38 @@ def main():
         compile_program(kzlw, work, "probe", "BENCHLIB")
         write_macro_file(os.path.join(work, "BENCHLIB.MAC"), os.path.join(work, "probe.ASM"))
 
-        fixed_cost(kzlw, work)
+        fixed_cost(kzlws, work)
         print(f"{'lines':>10} {'seconds':>9} {'us/line':>8} {'peak MiB':>9} {'-c sec':>8}"
               f" {'wc -w sec':>10} {'x wc -w':>8} {'-c/plain':>9} {'mem/src':>8}")
-        previous = None  # (lines, seconds) of the size before, for the linearity
+        previous = {}  # compiler: (lines, seconds) of the size before, for the linearity
         for size in args.sizes:
             name = f"prog{size}"
             subprocess.run([sys.executable, os.path.join(HERE, "gen_program.py"), str(size),
                             os.path.join(work, name + ".bas")], check=True)
             lines = sum(1 for _ in open(os.path.join(work, name + ".bas")))
-            seconds, peak_kib, status = compile_program(kzlw, work, name, "BENCHLIB")
-            errors = open(os.path.join(work, name + ".ER")).read().strip()
-            if status != 0 or errors:
-                print(f"compile of {lines} lines failed (status {status}):\n{errors[:2000]}")
-                return 1
             source = os.path.join(work, name + ".bas")
-            wc_seconds = timed(["wc", "-w", source], work, with_peak=False)[0]
-            c_seconds = compile_program(kzlw, work, name, "BENCHLIB", ["-c"])[0]
-            ratio_mem = peak_kib * 1024 / os.path.getsize(source)
-            print(f"{lines:>10} {seconds:>9.2f} {seconds / lines * 1e6:>8.2f} {peak_kib / 1024:>9.1f}"
-                  f" {c_seconds:>8.2f} {wc_seconds:>10.3f} {seconds / wc_seconds:>8.1f}"
-                  f" {c_seconds / seconds:>9.2f} {ratio_mem:>8.1f}")
-            if previous:
-                print(f"{'':>10} {lines / previous[0]:.1f} times the lines of the size before:"
-                      f" {seconds / previous[1]:.1f} times the time")
-            previous = (lines, seconds)
+            # Each round runs every compiler and wc -w once, so that they
+            # meet the same load.
+            runs = timed_side_by_side([compile_argv(k, name, "BENCHLIB") for k in kzlws]
+                                      + [["wc", "-w", source]], work)
+            wc_seconds = runs[-1][0]
+            c_runs = timed_side_by_side([compile_argv(k, name, "BENCHLIB", ["-c"]) for k in kzlws], work)
+            errors = open(os.path.join(work, name + ".ER")).read().strip()  # of the last compile
+            for k, (seconds, peak_kib, status), c_run in zip(kzlws, runs, c_runs):
+                if status != 0 or errors:
+                    print(f"compile of {lines} lines failed (status {status}):\n{errors[:2000]}")
+                    return 1
+                c_seconds = c_run[0]
+                ratio_mem = peak_kib * 1024 / os.path.getsize(source)
+                label = f"  {k}" if len(kzlws) > 1 else ""
+                print(f"{lines:>10} {seconds:>9.2f} {seconds / lines * 1e6:>8.2f} {peak_kib / 1024:>9.1f}"
+                      f" {c_seconds:>8.2f} {wc_seconds:>10.3f} {seconds / wc_seconds:>8.1f}"
+                      f" {c_seconds / seconds:>9.2f} {ratio_mem:>8.1f}{label}")
+                if k in previous:
+                    before = previous[k]
+                    print(f"{'':>10} {lines / before[0]:.1f} times the lines of the size before:"
+                          f" {seconds / before[1]:.1f} times the time")
+                previous[k] = (lines, seconds)
     return 0
 
 
