@@ -25,7 +25,8 @@
 ; - goto and call reach the whole code space; there are no pages.  Inside
 ;   the routines every jump is a bra, so a skipped jump takes the cycles it
 ;   takes on the 14-bit core and the counted loops keep their timing.
-; - A support routine is entered with any BSR and returns with BSR 0.
+; - A support routine returns with BSR 0; the arithmetic and pause routines
+;   are entered with BSR 0 (KZCALLK selects it), the others with any BSR.
 
 ;@ macro KZSELB
 ; KZSELB n: select RAM bank n (BSR).
@@ -110,7 +111,11 @@ KZCALL	macro	Target
 KZ_BANK	set	0
 	endm
 
+; The arithmetic and pause routines (KEEPS_IRP in tools/gen_macros.py) are
+; entered with BSR 0: the caller selects it, having just loaded their work
+; registers, and the routines select nothing themselves.
 KZCALLK	macro	Target
+	KZSELB	0
 	call	Target
 KZ_BANK	set	0
 	endm

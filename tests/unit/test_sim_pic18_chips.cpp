@@ -30,7 +30,8 @@ std::vector<chips::Chip> Pic18Chips() {
 
 // A byte in the access RAM and at the last byte of every bank, chained so
 // that each is read and written; a word in the last bank; an array in
-// bank 1 filled and summed in a loop; a GOSUB; a pin driven.
+// bank 1 filled and summed in a loop; a division whose result goes to bank
+// 0 above the access RAM; a GOSUB; a pin driven.
 std::string BankProgram(const chips::Chip& c) {
   std::string s = "va VAR BYTE BANKA\narr VAR BYTE[20] BANK1\ni VAR BYTE\nsum VAR WORD\n";
   int nLast = c.banks.back().first;
@@ -43,6 +44,9 @@ std::string BankProgram(const chips::Chip& c) {
     sPrev = "b" + std::to_string(b);
   }
   s += "wl = " + sPrev + " * 300\n";
+  // A routine's result stored into bank 0 above the access RAM after an
+  // operand of bank 1: the call selects bank 0 again (19 / 17 = 1).
+  if (c.banks.size() > 1 && c.banks[1].first == 1) s += "b0 = b1 / va\n";
   s += "sum = 0\nFOR i = 0 TO 19\n  arr[i] = i + 100\nNEXT\n";
   s += "FOR i = 0 TO 19\n  sum = sum + arr[i]\nNEXT\nGOSUB addone\nHIGH 1\n";
   s += "done: GOTO done\naddone: sum = sum + 1\nRETURN\n";
@@ -85,8 +89,10 @@ TEST(SimPic18, VariablesInTheAccessBankAndInEveryBank) {
     for (auto [b, nEnd] : c.banks) {
       std::string sName = "_b" + std::to_string(b);
       EXPECT_EQ(r.syms[sName] >> 8, b) << pszChip << " " << sName;
-      EXPECT_EQ(r.Var(sName), ++nValue) << pszChip << " " << sName;
+      ++nValue;
+      EXPECT_EQ(r.Var(sName), b == 0 ? 1 : nValue) << pszChip << " " << sName;
     }
+    EXPECT_GT(r.syms["_b0"], nAccessEnd) << pszChip;
     EXPECT_EQ(r.Var("_wl", true), nValue * 300) << pszChip;
     EXPECT_EQ(r.syms["_wl"] >> 8, c.banks.back().first) << pszChip;
     EXPECT_EQ(r.syms["_arr"] >> 8, 1) << pszChip;
