@@ -1,5 +1,6 @@
 // Expression code, operand texts and the command writer on hand-built trees.
 #include <string>
+#include <utility>
 
 #include "codegen_fixture.h"
 #include "gen/commands_gen.h"
@@ -27,6 +28,26 @@ TEST_F(ExprCode, ResultsAccumulateInTemporaries) {
             "\n\tADD?WBW\tT2, _e, _y");
   EXPECT_EQ(gs.nMaxTemp, 2);
   EXPECT_EQ(UseCount("ADD?BBW"), 4);
+}
+
+// Every operator written between two operands, spelled out here rather than
+// taken from the operator table: over two plain operands it is one call of
+// its library macro straight into the destination, with no temporary.
+TEST_F(ExprCode, EachInfixOperatorWritesStraightIntoTheDestination) {
+  const std::pair<int, const char*> kInfix[] = {
+      {'*', "MUL"},     {'+', "ADD"},       {'-', "SUB"},       {'/', "DIV"},     {AND, "AND"},
+      {OR, "OR"},       {XOR, "XOR"},       {SHIFTL, "SHIFTL"}, {SHIFTR, "SHIFTR"}, {NAND, "NAND"},
+      {NOR, "NOR"},     {NXOR, "NXOR"},     {LAND, "LAND"},     {LOR, "LOR"},     {LXOR, "LXOR"},
+      {LNAND, "LNAND"}, {LNOR, "LNOR"},     {LNXOR, "LNXOR"},   {MULHIGH, "MULHIGH"}, {MULMID, "MULMID"},
+      {MOD, "MOD"},     {MIN, "MIN"},       {MAX, "MAX"},       {DIG, "DIG"},     {REV, "REV"},
+      {CMPEQ, "CMPEQ"}, {CMPNE, "CMPNE"},   {CMPGT, "CMPGT"},   {CMPLT, "CMPLT"}, {CMPLE, "CMPLE"},
+      {CMPGE, "CMPGE"},
+  };
+  for (auto [nKind, pszMacro] : kInfix) {
+    Gen(Let(Var("x"), Bin(nKind, Var("a"), Var("b"))));
+    EXPECT_EQ(Out(), std::string("\n\t") + pszMacro + "?BBB\t_a, _b, _x") << pszMacro;
+    EXPECT_EQ(gs.nMaxTemp, 0) << pszMacro;
+  }
 }
 
 TEST_F(ExprCode, StatementsReuseTemporaries) {
