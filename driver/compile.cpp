@@ -21,12 +21,6 @@
 #include "syntax/statement_store.h"
 #include "syntax/symbols.h"
 
-// Every per-compile table back to its start, so that a second compile in the
-// same process begins exactly like the first.
-static void ResetCompileState() {
-  ResetNodeArena();
-}
-
 // Cuts the search list at ";" into directories that each end in the
 // separator; empty pieces are skipped.
 static int SplitIncludeDirs(CompileJob* pJob) {
@@ -135,7 +129,10 @@ static void PassLine(CompileJob* pJob, const char* pszText) {
 static int RunPasses(CompileJob* pJob, CompileSymbols& symbols, MacroFileCache& macroFiles) {
   if (pJob->wFlags & CF_VERBOSE) pJob->report.Console("Pass %d: ", pJob->nPass + 1);
   // The parser's result is not looked at: errors only show in the status.
-  ParseSession session(*pJob, symbols);
+  // The nodes of the compile's trees, made by the parses, the command
+  // builders and the code generation, go together at the end.
+  NodeArena nodes;
+  ParseSession session(*pJob, symbols, nodes);
   // Pass 2 packs each statement as soon as it is complete.
   StatementStore program;
   session.pStore = &program;
@@ -152,7 +149,7 @@ static int RunPasses(CompileJob* pJob, CompileSymbols& symbols, MacroFileCache& 
 
   int nResult = WriteAsmHeader(pJob);
   PassLine(pJob, "\nCode Gen: ");
-  if (nResult == 0) nResult = session.pProgram ? CodeGen(*pJob, symbols, session.tables, session.ram, program) : -1;
+  if (nResult == 0) nResult = session.pProgram ? CodeGen(*pJob, symbols, nodes, session.tables, session.ram, program) : -1;
   if (nResult == 0) nResult = WriteEnd(pJob);
   PassLine(pJob, "\nMacro Pass: ");
   if (nResult == 0) LibraryPass(pJob, symbols.names, macroFiles);
@@ -199,7 +196,6 @@ int RunCompile(const char* const apszArgs[11], int nFlags, KZLNotifyFn pfnNotify
   CompileJob job;
   CompileJob* pJob = &job;
   try {
-    ResetCompileState();
     CopyArguments(pJob, apszArgs, nFlags, pfnNotify);
     if (PrepareProcessorInclude(pJob) == 0) {
       // The keywords are entered before any file is opened; memory that runs

@@ -59,9 +59,9 @@ static TempDecisions AllocProgramTemps(GenState& gs, const StatementStore& progr
   std::vector<ParseNode*> nodes;
   std::vector<std::pair<int, int>> before;
   std::vector<uint8_t> changes;
-  NodeArenaMark start = MarkNodeArena();
+  NodeArenaMark start = gs.nodes.Mark();
   for (size_t i = 0; i < program.Count(); i++) {
-    ParseNode* pn = program.Unpack(i, &nodes);
+    ParseNode* pn = program.Unpack(gs.nodes, i, &nodes);
     before.clear();
     for (const ParseNode* p : nodes) before.emplace_back(p->nTemp, p->nType);
     AllocStatementTemps(gs, pn, 0);
@@ -78,7 +78,7 @@ static TempDecisions AllocProgramTemps(GenState& gs, const StatementStore& progr
     decisions.starts.push_back(decisions.bytes.size());
     PackNumber(decisions.bytes, nChanged);
     decisions.bytes.insert(decisions.bytes.end(), changes.begin(), changes.end());
-    ReleaseNodeArena(start);
+    gs.nodes.Release(start);
   }
   return decisions;
 }
@@ -105,7 +105,7 @@ struct KeptStatement {
 };
 
 struct StatementNodes {
-  NodeArenaMark base = MarkNodeArena();
+  NodeArenaMark base;  // the arena where the program's statements began
   std::vector<KeptStatement> kept;
   std::vector<const ParseNode*> held;  // scratch: the values the open blocks hold
 
@@ -120,29 +120,29 @@ struct StatementNodes {
     kept.resize(nSame);
     if (held.size() > nSame) {
       // The blocks this statement opened hold its nodes.
-      NodeArenaMark after = MarkNodeArena();
+      NodeArenaMark after = gs.nodes.Mark();
       for (size_t k = nSame; k < held.size(); k++) kept.push_back({held[k], after});
       return;
     }
-    ReleaseNodeArena(kept.empty() ? base : kept.back().after);
+    gs.nodes.Release(kept.empty() ? base : kept.back().after);
   }
 };
 
 static void GenProgram(GenState& gs, const StatementStore& program, const TempDecisions& decisions) {
   std::vector<ParseNode*> nodes;
-  StatementNodes lifetime;
+  StatementNodes lifetime{gs.nodes.Mark(), {}, {}};
   for (size_t i = 0; i < program.Count(); i++) {
-    ParseNode* pn = program.Unpack(i, &nodes);
+    ParseNode* pn = program.Unpack(gs.nodes, i, &nodes);
     ApplyTempDecisions(decisions, i, nodes);
     GenNode(gs, pn);
     lifetime.Release(gs);
   }
 }
 
-int CodeGen(CompileJob& job, CompileSymbols& symbols, const DataTables& tables, const RamModel& ram,
+int CodeGen(CompileJob& job, CompileSymbols& symbols, NodeArena& nodes, const DataTables& tables, const RamModel& ram,
             const StatementStore& program) {
   if (!program.Count()) return -1;
-  GenState gs(job, symbols);
+  GenState gs(job, symbols, nodes);
   TempDecisions decisions = AllocProgramTemps(gs, program);
 
   WriteDefines(job, tables);

@@ -49,7 +49,7 @@ void JumpIfFalse(GenState& gs, ParseNode* pnCond, int nLabel) {
     return;
   }
   // The comparison (or CMPF) at the top of the condition becomes the jump.
-  pnCond->pTarget = LabelNode(gs.symbols.names, nLabel);
+  pnCond->pTarget = LabelNode(gs.nodes, gs.symbols.names, nLabel);
   GenNode(gs, pnCond);
 }
 
@@ -65,7 +65,7 @@ int GenIf(GenState& gs, ParseNode* pn) {
       GenNode(gs, pnCond);
     } else {
       // An arithmetic value jumps when it is not zero.
-      ParseNode* pnTest = NewUnary(CMPT, pnCond);
+      ParseNode* pnTest = gs.nodes.NewUnary(CMPT, pnCond);
       pnTest->pTarget = pn->pRight;
       GenNode(gs, pnTest);
     }
@@ -136,7 +136,7 @@ int GenFor(GenState& gs, ParseNode* pn) {
   GenNode(gs, pn->pLeft);
   DefineLabel(gs, nA);
   if (pn->pRight) {
-    pn->pRight->pTarget = LabelNode(gs.symbols.names, nB);
+    pn->pRight->pTarget = LabelNode(gs.nodes, gs.symbols.names, nB);
     GenNode(gs, pn->pRight);
   }
   return 0;
@@ -165,7 +165,7 @@ int GenNext(GenState& gs, ParseNode* pn) {
   }
   if (pnStep && pnIncrement) {
     // One line: NEXT or NEXTM with counter, step and the loop top.
-    pnStep->pLeft = LabelNode(gs.symbols.names, e.nLabelA);
+    pnStep->pLeft = LabelNode(gs.nodes, gs.symbols.names, e.nLabelA);
     if (pnIncrement->nOp == '+') pnIncrement->nOp = NEXTX;
     else if (pnIncrement->nOp == '-') pnIncrement->nOp = NEXTM;
     GenNode(gs, pnStep);
@@ -189,16 +189,16 @@ int GenSelect(GenState& gs, ParseNode* pn) {
 }
 
 // Every IS below the item (not below a leaf) becomes a copy of the value.
-static int ReplaceIs(ParseNode* pn, const ParseNode* pnValue) {
+static int ReplaceIs(NodeArena& nodes, ParseNode* pn, const ParseNode* pnValue) {
   int nReplaced = 0;
   for (ParseNode** ppChild : {&pn->pLeft, &pn->pRight}) {
     ParseNode* pnChild = *ppChild;
     if (!pnChild) continue;
     if (pnChild->nOp == IS) {
-      *ppChild = CopyTree(pnValue);
+      *ppChild = nodes.CopyTree(pnValue);
       nReplaced++;
     } else if (!IsOperandKind(pnChild->nOp)) {
-      nReplaced += ReplaceIs(pnChild, pnValue);
+      nReplaced += ReplaceIs(nodes, pnChild, pnValue);
     }
   }
   return nReplaced;
@@ -208,20 +208,20 @@ static int ReplaceIs(ParseNode* pn, const ParseNode* pnValue) {
 // matches; the first jumps to the next CASE test when it does not.
 static void CaseItem(GenState& gs, ParseNode* pnItem, const BlockEntry& select, const BlockEntry& caseEntry,
                      bool bFirst) {
-  ParseNode* pnTarget = LabelNode(gs.symbols.names, caseEntry.nLabelA);
+  ParseNode* pnTarget = LabelNode(gs.nodes, gs.symbols.names, caseEntry.nLabelA);
   ParseNode* pnSelected = select.pExtra;
   ParseNode* pnValue;
   if (IsSimpleOperand(pnSelected)) {
-    pnValue = CopyTree(pnSelected);
+    pnValue = gs.nodes.CopyTree(pnSelected);
   } else {
-    pnValue = NewLeaf(CASEVALUE, 0);
+    pnValue = gs.nodes.NewLeaf(CASEVALUE, 0);
     pnValue->nTemp = pnSelected ? pnSelected->nTemp : 0;
     bool bArray = pnSelected && (pnSelected->nOp == AIN || pnSelected->nOp == AOUT) &&
                   pnSelected->pLeft && pnSelected->pLeft->nOp == VARNAME && pnSelected->pLeft->pSym;
     pnValue->nType = bArray ? pnSelected->pLeft->pSym->nFlags : VF_WORD;
   }
   if (pnItem->nOp == IS) return;  // matches always: no test
-  int nReplaced = ReplaceIs(pnItem, pnValue);
+  int nReplaced = ReplaceIs(gs.nodes, pnItem, pnValue);
   ParseNode* pnCode = pnItem;
   if (IsBoolOp(pnItem)) {
     if (nReplaced) {
@@ -233,7 +233,7 @@ static void CaseItem(GenState& gs, ParseNode* pnItem, const BlockEntry& select, 
       }
     }
   } else {
-    pnCode = NewNode(bFirst ? CMPNE : CMPEQ, pnValue, pnItem, pnTarget);
+    pnCode = gs.nodes.NewNode(bFirst ? CMPNE : CMPEQ, pnValue, pnItem, pnTarget);
   }
   GenNode(gs, pnCode);
 }
@@ -277,7 +277,7 @@ int GenCase(GenState& gs, ParseNode* pn) {
   }
   if (apItems.empty()) gs.blocks.back().nLabelA = gs.job.NewLabel();
   for (int nLabel : anBodyLabels) {
-    ParseNode* pnDef = NewSymLeaf(LABELDEF, GeneratedLabel(gs.symbols.names, nLabel), 0);
+    ParseNode* pnDef = gs.nodes.NewSymLeaf(LABELDEF, GeneratedLabel(gs.symbols.names, nLabel), 0);
     pnDef->nType = VF_SYSTEM;
     GenLabelDef(gs, pnDef);
   }

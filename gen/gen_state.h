@@ -34,10 +34,12 @@ struct ArgSlot {
 enum { ARG_STACK_SLOTS = 128 };  // a command takes at most 127 operands
 
 struct GenState {
-  GenState(CompileJob& job, CompileSymbols& symbols) : job(job), report(job.report), symbols(symbols) {}
+  GenState(CompileJob& job, CompileSymbols& symbols, NodeArena& nodes)
+      : job(job), report(job.report), symbols(symbols), nodes(nodes) {}
   CompileJob& job;                 // its options and label counter
   Reporter& report;                // the assembly text and the messages
   CompileSymbols& symbols;         // the program's names, the macro names written
+  NodeArena& nodes;                // the compile's nodes: statements unpacked, nodes made
   std::vector<BlockEntry> blocks;  // the control stack, innermost last
   int nCurTemp = 0;                // the temporary handed out last
   int nMaxTemp = 0;                // the most temporaries in use at once

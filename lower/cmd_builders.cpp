@@ -35,36 +35,36 @@ static void CopyWhere(ParseNode* pn, const ParseNode* pnFrom) {
 
 // The operands that are present, first innermost.
 template <typename Range>
-static ParseNode* OperandList(const Range& apnOperands) {
+static ParseNode* OperandList(NodeArena& nodes, const Range& apnOperands) {
   ParseNode* pnArgs = nullptr;
   for (ParseNode* pn : apnOperands) {
     if (!pn) continue;
-    pnArgs = pnArgs ? NewNode(',', pnArgs, pn, nullptr) : pn;
+    pnArgs = pnArgs ? nodes.NewNode(',', pnArgs, pn, nullptr) : pn;
   }
   return pnArgs;
 }
 
-ParseNode* PrimCommand(int nCmd, std::initializer_list<ParseNode*> apnOperands) {
-  return NewNode(COMMANDX, NewNode(nCmd, OperandList(apnOperands), nullptr, nullptr), nullptr,
+ParseNode* PrimCommand(NodeArena& nodes, int nCmd, std::initializer_list<ParseNode*> apnOperands) {
+  return nodes.NewNode(COMMANDX, nodes.NewNode(nCmd, OperandList(nodes, apnOperands), nullptr, nullptr), nullptr,
                  nullptr);
 }
 
-ParseNode* GeneratedLabelDef(SymbolTable& names, int nLabel) {
-  ParseNode* pn = NewNode(LABELDEF, nullptr, nullptr, nullptr);
+ParseNode* GeneratedLabelDef(NodeArena& nodes, SymbolTable& names, int nLabel) {
+  ParseNode* pn = nodes.NewNode(LABELDEF, nullptr, nullptr, nullptr);
   pn->pSym = GeneratedLabel(names, nLabel);
   pn->nType = VF_SYSTEM;  // generated labels carry no '_' prefix
   return pn;
 }
 
-ParseNode* EmptyStatement() { return NewNode(EMPTY, nullptr, nullptr, nullptr); }
+ParseNode* EmptyStatement(NodeArena& nodes) { return nodes.NewNode(EMPTY, nullptr, nullptr, nullptr); }
 
 void CommandSeq::Add(ParseNode* pn) {
   if (!pn) return;
-  pnList = pnList ? NewNode(',', pnList, pn, nullptr) : pn;
+  pnList = pnList ? nodes.NewNode(',', pnList, pn, nullptr) : pn;
 }
 
 ParseNode* CommandSeq::Call(int nCmd, std::initializer_list<ParseNode*> apnOperands) {
-  ParseNode* pnStmt = PrimCommand(nCmd, apnOperands);
+  ParseNode* pnStmt = PrimCommand(nodes, nCmd, apnOperands);
   CopyWhere(pnStmt, pnWhere);
   CopyWhere(pnStmt->pLeft, pnWhere);
   Add(pnStmt);
@@ -81,12 +81,12 @@ ParseNode* CommandSeq::CallRead(int nCmd, std::vector<ParseNode*> apnOperands, s
   ParseNode* pnOut = apnOperands[iOut];
   bool bElement = pnOut && pnOut->nOp == AOUT;
   if (bElement) {
-    ParseNode* pnTemp = NewNode(TEMPVAR, nullptr, nullptr, nullptr);
+    ParseNode* pnTemp = nodes.NewNode(TEMPVAR, nullptr, nullptr, nullptr);
     pnTemp->nType = nTempType;
     apnOperands[iOut] = pnTemp;
   }
-  ParseNode* pnCmd = NewNode(nCmd, OperandList(apnOperands), nullptr, nullptr);
-  ParseNode* pnStmt = NewNode(COMMANDX, pnCmd, nullptr, nullptr);
+  ParseNode* pnCmd = nodes.NewNode(nCmd, OperandList(nodes, apnOperands), nullptr, nullptr);
+  ParseNode* pnStmt = nodes.NewNode(COMMANDX, pnCmd, nullptr, nullptr);
   CopyWhere(pnStmt, pnWhere);
   CopyWhere(pnCmd, pnWhere);
   Add(pnStmt);
@@ -99,7 +99,7 @@ ParseNode* CommandSeq::CallRead(int nCmd, std::vector<ParseNode*> apnOperands, s
     for (size_t i = iOut + 1; i < apnOperands.size(); i++)
       if (apnOperands[i] && !IsOperandKind(apnOperands[i]->nOp) && apnOperands[i]->nOp != LABELNAME)
         bShortForm = false;
-    ParseNode* pnStore = NewNode(AIN, pnOut->pLeft, pnOut->pRight, nullptr);
+    ParseNode* pnStore = nodes.NewNode(AIN, pnOut->pLeft, pnOut->pRight, nullptr);
     if (!bShortForm) pnStore->pTarget = apnOperands[iOut];
     Add(pnStore);
   }
@@ -116,11 +116,11 @@ static int SymbolType(const ParseNode* pn) {
   return pn && pn->pSym ? (pn->pSym->nFlags & VF_TYPEMASK) : 0;
 }
 
-ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
+ParseNode* BuildI2C(NodeArena& nodes, CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnControl,
                     ParseNode* pnAddress, ParseNode* pnItems, ParseNode* pnLabel) {
   bool bRead = nCmd == I2CREAD;
   int nLine = pnData ? pnData->nLine : 0;
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnData;
   seq.Call(I2CDATA, {pnData});
   seq.Call(I2CCLOCK, {pnClock});
@@ -174,10 +174,10 @@ ParseNode* BuildI2C(CompileJob& job, int nCmd, ParseNode* pnData, ParseNode* pnC
   return seq.pnList;
 }
 
-ParseNode* BuildButton(int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
+ParseNode* BuildButton(NodeArena& nodes, int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDelay,
                        ParseNode* pnRate, ParseNode* pnVar, ParseNode* pnState,
                        ParseNode* pnLabel) {
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnPin;
   seq.Call(BUTTONPIN, {pnPin});
   seq.Call(BUTTONDS, {pnDown});
@@ -188,9 +188,9 @@ ParseNode* BuildButton(int, ParseNode* pnPin, ParseNode* pnDown, ParseNode* pnDe
   return seq.pnList;
 }
 
-ParseNode* BuildFreqout(int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
+ParseNode* BuildFreqout(NodeArena& nodes, int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnFreq1,
                         ParseNode* pnFreq2) {
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnPin;
   seq.Call(FREQOUTPIN, {pnPin});
   seq.Call(FREQOUTTIME, {pnTime});
@@ -198,15 +198,15 @@ ParseNode* BuildFreqout(int, ParseNode* pnPin, ParseNode* pnTime, ParseNode* pnF
   return seq.pnList;
 }
 
-ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
+ParseNode* BuildShift(NodeArena& nodes, int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode* pnMode,
                       ParseNode* pnItems) {
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnData;
   seq.Call(SHIFTDATA, {pnData});
   seq.Call(SHIFTCLOCK, {pnClock});
   seq.Call(SHIFTMODE, {pnMode});
   for (ParseNode* pn : ListItems(pnItems)) {
-    ParseNode* pnBits = pn->pTarget ? pn->pTarget : NewLeaf(NUMBER, 8);
+    ParseNode* pnBits = pn->pTarget ? pn->pTarget : nodes.NewLeaf(NUMBER, 8);
     pn->pTarget = nullptr;
     if (nCmd == SHIFTIN)
       seq.CallRead(SHIFTIN, {pn, pnBits}, 0, VF_WORD);
@@ -216,93 +216,93 @@ ParseNode* BuildShift(int nCmd, ParseNode* pnData, ParseNode* pnClock, ParseNode
   return seq.pnList;
 }
 
-ParseNode* BuildDtmfout(int, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
+ParseNode* BuildDtmfout(NodeArena& nodes, int, ParseNode* pnPin, ParseNode* pnOnTime, ParseNode* pnOffTime,
                         ParseNode* pnTones) {
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnPin;
   seq.Call(DTMFPIN, {pnPin});
-  seq.Call(DTMFONTIME, {pnOnTime ? pnOnTime : NewLeaf(NUMBER, 200)});
-  seq.Call(DTMFOFFTIME, {pnOffTime ? pnOffTime : NewLeaf(NUMBER, 50)});
+  seq.Call(DTMFONTIME, {pnOnTime ? pnOnTime : nodes.NewLeaf(NUMBER, 200)});
+  seq.Call(DTMFOFFTIME, {pnOffTime ? pnOffTime : nodes.NewLeaf(NUMBER, 50)});
   for (ParseNode* pn : ListItems(pnTones)) seq.Call(DTMFOUT, {pn});
   return seq.pnList;
 }
 
-ParseNode* BuildSound(int, ParseNode* pnPin, ParseNode* pnItems) {
-  CommandSeq seq;
+ParseNode* BuildSound(NodeArena& nodes, int, ParseNode* pnPin, ParseNode* pnItems) {
+  CommandSeq seq{nodes};
   seq.pnWhere = pnPin;
   seq.Call(SOUNDPIN, {pnPin});
   std::vector<ParseNode*> apn = ListItems(pnItems);
   // Notes and durations in pairs; a note left over plays for 1.
   for (size_t i = 0; i < apn.size(); i += 2)
-    seq.Call(SOUND, {apn[i], i + 1 < apn.size() ? apn[i + 1] : NewLeaf(NUMBER, 1)});
+    seq.Call(SOUND, {apn[i], i + 1 < apn.size() ? apn[i + 1] : nodes.NewLeaf(NUMBER, 1)});
   return seq.pnList;
 }
 
-ParseNode* BuildBranch(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
+ParseNode* BuildBranch(NodeArena& nodes, CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnLabels) {
   std::vector<ParseNode*> apn = ListItems(pnLabels);
   int nLabel = job.NewLabel();
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnIndex;
-  seq.Call(nCmd, {pnIndex, NewLeaf(NUMBER, (int)apn.size()), LabelNode(symbols.names, nLabel)});
+  seq.Call(nCmd, {pnIndex, nodes.NewLeaf(NUMBER, (int)apn.size()), LabelNode(nodes, symbols.names, nLabel)});
   int nGoto = nCmd == BRANCHL ? BRLGOTO : BRGOTO;
   for (ParseNode* pn : apn) seq.Call(nGoto, {pn});
-  seq.Add(GeneratedLabelDef(symbols.names, nLabel));
+  seq.Add(GeneratedLabelDef(nodes, symbols.names, nLabel));
   return seq.pnList;
 }
 
-ParseNode* BuildLookup(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
+ParseNode* BuildLookup(NodeArena& nodes, CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnIndex, ParseNode* pnList, ParseNode* pnVar,
                        int nCompare, int nLine) {
   enum { MAX_LOOKUP_ITEMS = 256 };
   if (!pnVar || pnVar->nOp != VARNAME) {
     job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "Output parameter must be a variable.");
-    return EmptyStatement();
+    return EmptyStatement(nodes);
   }
   std::vector<ParseNode*> apn = ListItems(pnList);
   if (apn.size() > MAX_LOOKUP_ITEMS) {
     job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "Maximum (%d) parameters exceeded in LOOKUP / LOOKDOWN.",
                   (int)MAX_LOOKUP_ITEMS);
-    return EmptyStatement();
+    return EmptyStatement(nodes);
   }
   int nLabel = job.NewLabel();
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnIndex;
-  ParseNode* pnCount = NewLeaf(NUMBER, (int)apn.size());
+  ParseNode* pnCount = nodes.NewLeaf(NUMBER, (int)apn.size());
   if (nCmd == LOOKDOWN2)
-    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(symbols.names, nLabel), NewLeaf(NUMBER, nCompare),
+    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(nodes, symbols.names, nLabel), nodes.NewLeaf(NUMBER, nCompare),
                     pnVar});
   else
-    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(symbols.names, nLabel), pnVar});
+    seq.Call(nCmd, {pnIndex, pnCount, LabelNode(nodes, symbols.names, nLabel), pnVar});
   int nRet = nCmd == LOOKUP ? LURET : nCmd == LOOKDOWN ? LDRET : nCmd == LOOKUP2 ? LU2RET : LD2RET;
   for (ParseNode* pn : apn) seq.Call(nRet, {pn});
-  seq.Add(GeneratedLabelDef(symbols.names, nLabel));
+  seq.Add(GeneratedLabelDef(nodes, symbols.names, nLabel));
   return seq.pnList;
 }
 
-ParseNode* BuildCommandList(int nCmd, ParseNode* pnAddress, ParseNode* pnVars) {
-  CommandSeq seq;
+ParseNode* BuildCommandList(NodeArena& nodes, int nCmd, ParseNode* pnAddress, ParseNode* pnVars) {
+  CommandSeq seq{nodes};
   seq.pnWhere = pnAddress;
   if (pnAddress)
     seq.Call(LCDINA, {pnAddress});
   else
-    seq.Add(EmptyStatement());
+    seq.Add(EmptyStatement(nodes));
   for (ParseNode* pn : ListItems(pnVars)) seq.CallRead(nCmd, {pn}, 0, VF_WORD);
   return seq.pnList;
 }
 
-ParseNode* BuildPokecode(CompileJob& job, int nCmd, ParseNode* pnList, int nLine) {
+ParseNode* BuildPokecode(NodeArena& nodes, CompileJob& job, int nCmd, ParseNode* pnList, int nLine) {
   std::vector<ParseNode*> apn = ListItems(pnList);
   if (apn.empty()) {
     job.report.ErrorFileLine(nLine, job.pszSourceName.c_str(), "POKECODE Requires at least one parameter.");
-    return EmptyStatement();
+    return EmptyStatement(nodes);
   }
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = apn[0];
-  seq.Add(EmptyStatement());
+  seq.Add(EmptyStatement(nodes));
   for (ParseNode* pn : apn) seq.Call(nCmd, {pn});
   return seq.pnList;
 }
 
-ParseNode* BuildUsb(CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
+ParseNode* BuildUsb(NodeArena& nodes, CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBuffer, ParseNode* pnCount,
                     ParseNode* pnLabel, FILE* fpSource, int nLine) {
   bool bFailed = false;
   if (!pnBuffer || pnBuffer->nOp != VARNAME || SymbolType(pnBuffer) != VF_BYTE) {
@@ -315,16 +315,16 @@ ParseNode* BuildUsb(CompileJob& job, int nCmd, ParseNode* pnOp1, ParseNode* pnBu
   }
   if (bFailed) {
     if (job.wFlags & CF_VERBOSE) job.report.EchoSourceLine(fpSource, nLine);
-    return EmptyStatement();
+    return EmptyStatement(nodes);
   }
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnOp1;
   seq.Call(nCmd, {pnOp1, pnBuffer, pnCount, pnLabel});
   return seq.pnList;
 }
 
-ParseNode* BuildXout(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems) {
-  CommandSeq seq;
+ParseNode* BuildXout(NodeArena& nodes, int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnItems) {
+  CommandSeq seq{nodes};
   seq.pnWhere = pnData;
   seq.Call(XDPIN, {pnData});
   seq.Call(XZPIN, {pnZero});
@@ -334,13 +334,13 @@ ParseNode* BuildXout(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnIte
     pnHouse->pTarget = nullptr;
     if (pnKey) pnKey->pTarget = nullptr;
     seq.Call(XOUTHOUSE, {pnHouse});
-    seq.Call(XOUTKEY, {pnKey ? pnKey : NewLeaf(NUMBER, 0)});
-    seq.Call(XOUT, {pnRepeat ? pnRepeat : NewLeaf(NUMBER, 2)});
+    seq.Call(XOUTKEY, {pnKey ? pnKey : nodes.NewLeaf(NUMBER, 0)});
+    seq.Call(XOUT, {pnRepeat ? pnRepeat : nodes.NewLeaf(NUMBER, 2)});
   }
   return seq.pnList;
 }
 
-ParseNode* BuildXin(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
+ParseNode* BuildXin(NodeArena& nodes, int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTimeout,
                     ParseNode* pnVars) {
   // The timeout part is ','(timeout, label); after an undefined label the
   // parser passes the label alone.
@@ -353,7 +353,7 @@ ParseNode* BuildXin(int, ParseNode* pnData, ParseNode* pnZero, ParseNode* pnTime
     pnTime = nullptr;
     pnLabel = pnTimeout;
   }
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnData;
   seq.Call(XDPIN, {pnData});
   seq.Call(XZPIN, {pnZero});

@@ -82,19 +82,19 @@ static int ListLine(ParseNode* pnList) {
 }
 
 // A '#' item of a command without a decimal call of its own is a DEC item.
-static ParseNode* DecModifier(SymbolTable& names, const ParseNode* pnItem) {
+static ParseNode* DecModifier(NodeArena& nodes, SymbolTable& names, const ParseNode* pnItem) {
   SymbolRecord* pDec = names.Lookup("DEC");
   if (!pDec) ThrowFatal("Internal: Lookup could not find nCmd = %d", FORMATMOD);
-  ParseNode* pn = NewSymLeaf(FORMATMOD, pDec, 0);
+  ParseNode* pn = nodes.NewSymLeaf(FORMATMOD, pDec, 0);
   pn->nLine = pnItem->nLine;
   return pn;
 }
 
-ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
+ParseNode* BuildSerial2(NodeArena& nodes, CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
                         ParseNode* pnTimeout, ParseNode* pnItems) {
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnPin ? pnPin : pnItems;
-  seq.Add(EmptyStatement());
+  seq.Add(EmptyStatement(nodes));
   const SerialCommand* pSc = FindSerialCommand(nCmd);
   if (!pSc) {
     job.report.ErrorFileLine(ListLine(pnItems), job.pszSourceName.c_str(), "INTERNAL: Bad OP in BuildSerial2");
@@ -123,7 +123,7 @@ ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, Pars
       seq.Call(SEROUT2DPIN, {pnPin});
       if (pnFlow) seq.Call(SEROUT2FPIN, {pnFlow});
       seq.Call(SEROUT2MODE, {pnMode});
-      seq.Call(SEROUT2PACE, {pnThird ? pnThird : NewLeaf(NUMBER, 0)});
+      seq.Call(SEROUT2PACE, {pnThird ? pnThird : nodes.NewLeaf(NUMBER, 0)});
       if (pnTimeout) seq.Call(SEROUT2TIME, {pnTime});
       break;
     case OWIN:
@@ -147,7 +147,7 @@ ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, Pars
       continue;
     }
     ParseNode* pnMod = pnItem->pTarget;
-    if (!pnMod && pnItem->nModifier) pnMod = DecModifier(symbols.names, pnItem);
+    if (!pnMod && pnItem->nModifier) pnMod = DecModifier(nodes, symbols.names, pnItem);
     pnItem->pTarget = nullptr;
     if (!pnMod) {
       int nRoutine = SerialFormatId(job, symbols, nCmd, nullptr, bFlow, bParity, nullptr);
@@ -167,7 +167,7 @@ ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, Pars
     if (nKind == WAIT) {
       if (!nWaitLabel) {
         nWaitLabel = job.NewLabel();
-        seq.Add(GeneratedLabelDef(symbols.names, nWaitLabel));
+        seq.Add(GeneratedLabelDef(nodes, symbols.names, nWaitLabel));
       }
     } else {
       nWaitLabel = 0;
@@ -210,14 +210,14 @@ ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, Pars
         break;
       default: break;
     }
-    if (nC) seq.Call(nC, {pnCount ? pnCount : NewLeaf(NUMBER, nDigits)});
+    if (nC) seq.Call(nC, {pnCount ? pnCount : nodes.NewLeaf(NUMBER, nDigits)});
     if (nV) {
       seq.Call(nV, {pnValue});
       pnValue = nullptr;
     }
     bool bThroughTemp = pSc->bInput && !nV && pnValue && pnValue->nOp == AOUT &&
                         nKind != SKIP && nKind != STRC && nKind != WAIT && nKind != WAITSTR;
-    ParseNode* pnWait = nWaitLabel ? LabelNode(symbols.names, nWaitLabel) : nullptr;
+    ParseNode* pnWait = nWaitLabel ? LabelNode(nodes, symbols.names, nWaitLabel) : nullptr;
     if (bThroughTemp)
       seq.CallRead(nRoutine, {pnValue, pnSecond, pnWait, pnParity, pnTimeLabel}, 0, VF_WORD);
     else
@@ -228,9 +228,9 @@ ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, Pars
   return seq.pnList;
 }
 
-ParseNode* BuildSerial(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
+ParseNode* BuildSerial(NodeArena& nodes, CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
                        ParseNode* pnLabel, ParseNode* pnQualifiers, ParseNode* pnItems) {
-  CommandSeq seq;
+  CommandSeq seq{nodes};
   seq.pnWhere = pnPin;
   seq.Call(SERPIN, {pnPin});
   seq.Call(SERMODE, {pnMode});
@@ -240,9 +240,9 @@ ParseNode* BuildSerial(CompileJob& job, CompileSymbols& symbols, int nCmd, Parse
   if (!apnQual.empty()) {
     // A character that does not match starts the qualifiers again.
     int nLabel = job.NewLabel();
-    seq.Add(GeneratedLabelDef(symbols.names, nLabel));
+    seq.Add(GeneratedLabelDef(nodes, symbols.names, nLabel));
     for (ParseNode* pn : apnQual)
-      seq.Call(pn->nModifier ? SERINQD : SERINQ, {pn, LabelNode(symbols.names, nLabel), pnLabel});
+      seq.Call(pn->nModifier ? SERINQD : SERINQ, {pn, LabelNode(nodes, symbols.names, nLabel), pnLabel});
   }
 
   bool bIn = nCmd == SERIN;

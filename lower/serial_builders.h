@@ -7,6 +7,7 @@
 #include "base/compile_job.h"
 
 struct CompileSymbols;
+class NodeArena;
 struct ParseNode;
 
 // Number of the routine for command nCmd with the modifier node pnMod
@@ -19,8 +20,8 @@ int SerialFormatId(CompileJob& job, CompileSymbols& symbols, int nCmd, const Par
 // LCDOUT, OWIN, OWOUT. pnPin carries the flow pin in its pTarget; pnThird
 // is the pace (SEROUT2), the parity label (SERIN2, HSERIN, HSERIN2, DEBUGIN)
 // or the closing label (OWIN, OWOUT); pnTimeout is ','(timeout, label).
-ParseNode* BuildSerial2(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
+ParseNode* BuildSerial2(NodeArena& nodes, CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnThird,
                         ParseNode* pnTimeout, ParseNode* pnItems);
 // SERIN and SEROUT with timeout, label, SERIN qualifiers and items.
-ParseNode* BuildSerial(CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
+ParseNode* BuildSerial(NodeArena& nodes, CompileJob& job, CompileSymbols& symbols, int nCmd, ParseNode* pnPin, ParseNode* pnMode, ParseNode* pnTimeout,
                        ParseNode* pnLabel, ParseNode* pnQualifiers, ParseNode* pnItems);

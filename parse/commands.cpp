@@ -184,70 +184,70 @@ ParseNode* Parser::CmdButton(ParseNode* pin, ParseNode* down, ParseNode* delay, 
     Err2("Parameter #%d must be a word variable.", 5);
     return EmptyStmt();
   }
-  return BuildButton(BUTTON, pin, down, delay, rate, var, state, label);
+  return BuildButton(nodes, BUTTON, pin, down, delay, rate, var, state, label);
 }
 
 ParseNode* Parser::CmdFreqout(ParseNode* pin, ParseNode* time, ParseNode* f1, ParseNode* f2) {
-  return Pass2() ? BuildFreqout(FREQOUT, pin, time, f1, f2) : nullptr;
+  return Pass2() ? BuildFreqout(nodes, FREQOUT, pin, time, f1, f2) : nullptr;
 }
 
 ParseNode* Parser::CmdSound(ParseNode* pin, ParseNode* list) {
-  return Pass2() ? BuildSound(SOUND, pin, list) : nullptr;
+  return Pass2() ? BuildSound(nodes, SOUND, pin, list) : nullptr;
 }
 
 ParseNode* Parser::CmdDtmfout(ParseNode* pin, ParseNode* on, ParseNode* off, ParseNode* tones) {
-  return Pass2() ? BuildDtmfout(DTMFOUT, pin, on, off, tones) : nullptr;
+  return Pass2() ? BuildDtmfout(nodes, DTMFOUT, pin, on, off, tones) : nullptr;
 }
 
 ParseNode* Parser::CmdShift(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* mode,
                     ParseNode* items) {
-  return Pass2() ? BuildShift(nCmd, data, clock, mode, items) : nullptr;
+  return Pass2() ? BuildShift(nodes, nCmd, data, clock, mode, items) : nullptr;
 }
 
 ParseNode* Parser::CmdXout(ParseNode* data, ParseNode* zero, ParseNode* items) {
-  return Pass2() ? BuildXout(XOUT, data, zero, items) : nullptr;
+  return Pass2() ? BuildXout(nodes, XOUT, data, zero, items) : nullptr;
 }
 
 ParseNode* Parser::CmdXin(ParseNode* data, ParseNode* zero, ParseNode* timeout, ParseNode* vars) {
-  return Pass2() ? BuildXin(XIN, data, zero, timeout, vars) : nullptr;
+  return Pass2() ? BuildXin(nodes, XIN, data, zero, timeout, vars) : nullptr;
 }
 
 ParseNode* Parser::CmdLcdin(ParseNode* address, ParseNode* vars) {
-  return Pass2() ? BuildCommandList(LCDIN, address, vars) : nullptr;
+  return Pass2() ? BuildCommandList(nodes, LCDIN, address, vars) : nullptr;
 }
 
 ParseNode* Parser::CmdUsb(int nCmd, ParseNode* a, ParseNode* buffer, ParseNode* count, ParseNode* label) {
-  return Pass2() ? BuildUsb(job, nCmd, a, buffer, count, label, job.fpSource, CurLine()) : nullptr;
+  return Pass2() ? BuildUsb(nodes, job, nCmd, a, buffer, count, label, job.fpSource, CurLine()) : nullptr;
 }
 
 ParseNode* Parser::CmdPokecode(ParseNode* list) {
-  return Pass2() ? BuildPokecode(job, POKECODE, list, CurLine()) : nullptr;
+  return Pass2() ? BuildPokecode(nodes, job, POKECODE, list, CurLine()) : nullptr;
 }
 
 ParseNode* Parser::CmdBranch(int nCmd, ParseNode* index, ParseNode* labels) {
-  return Pass2() ? BuildBranch(job, session.symbols, nCmd, index, labels) : nullptr;
+  return Pass2() ? BuildBranch(nodes, job, session.symbols, nCmd, index, labels) : nullptr;
 }
 
 // nCompare: the comparison's node kind (CMPEQ where there is none).
 ParseNode* Parser::CmdLookup(int nCmd, ParseNode* index, ParseNode* list, ParseNode* var, int nCompare) {
   if (!Pass2()) return nullptr;
-  return BuildLookup(job, session.symbols, nCmd, index, list, var, FindOperator(nCompare)->nLookdownTest,
+  return BuildLookup(nodes, job, session.symbols, nCmd, index, list, var, FindOperator(nCompare)->nLookdownTest,
                      CurLine());
 }
 
 ParseNode* Parser::CmdI2C(int nCmd, ParseNode* data, ParseNode* clock, ParseNode* control,
                   ParseNode* address, ParseNode* items, ParseNode* label) {
-  return Pass2() ? BuildI2C(job, nCmd, data, clock, control, address, items, label) : nullptr;
+  return Pass2() ? BuildI2C(nodes, job, nCmd, data, clock, control, address, items, label) : nullptr;
 }
 
 ParseNode* Parser::CmdSerial(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* timeout,
                      ParseNode* label, ParseNode* qualifiers, ParseNode* items) {
-  return Pass2() ? BuildSerial(job, session.symbols, nCmd, pin, mode, timeout, label, qualifiers, items) : nullptr;
+  return Pass2() ? BuildSerial(nodes, job, session.symbols, nCmd, pin, mode, timeout, label, qualifiers, items) : nullptr;
 }
 
 ParseNode* Parser::CmdSerial2(int nCmd, ParseNode* pin, ParseNode* mode, ParseNode* label,
                       ParseNode* timeout, ParseNode* items) {
-  return Pass2() ? BuildSerial2(job, session.symbols, nCmd, pin, mode, label, timeout, items) : nullptr;
+  return Pass2() ? BuildSerial2(nodes, job, session.symbols, nCmd, pin, mode, label, timeout, items) : nullptr;
 }
 
 ParseNode* Parser::CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, ParseNode* timeout,
@@ -262,7 +262,7 @@ ParseNode* Parser::CmdSerout2(ParseNode* pin, ParseNode* mode, ParseNode* pace, 
     Err2("Timeout requires a label.");
     return EmptyStmt();
   }
-  return BuildSerial2(job, session.symbols, SEROUT2, pin, mode, pace, timeout, items);
+  return BuildSerial2(nodes, job, session.symbols, SEROUT2, pin, mode, pace, timeout, items);
 }
 
 ParseNode* Parser::CmdDebugin(ParseNode* parity, ParseNode* timeout, ParseNode* items) {
@@ -271,5 +271,5 @@ ParseNode* Parser::CmdDebugin(ParseNode* parity, ParseNode* timeout, ParseNode* 
     Err2("Parity not supported with DEBUGIN.");
     return EmptyStmt();
   }
-  return BuildSerial2(job, session.symbols, DEBUGIN, nullptr, nullptr, nullptr, timeout, items);
+  return BuildSerial2(nodes, job, session.symbols, DEBUGIN, nullptr, nullptr, nullptr, timeout, items);
 }

@@ -350,7 +350,7 @@ ParseNode* Parser::DefineStatement(SymbolRecord* pSym, bool bExisting) {
   CheckDefine(job.report, job.defineNames, pSym->pszName, sText, CurLine(), CurFile());
   ParseNode* pn = Node(DEFINE);
   pn->pSym = pSym;
-  pn->pszText = NodeText(sText.c_str());
+  pn->pszText = nodes.Text(sText.c_str());
   session.tables.AddDefine(job.report, pn, CurLine(), job.fpSource, CurFile());
   return EmptyStmt();
 }

@@ -965,7 +965,7 @@ OpenBracket
 
 // Fetches the next token and its value. String texts are moved into the
 // node arena at once, so nothing on the value stack owns heap memory.
-static int NextTokenValue(TokenScanner& scanner, KzlValue* pValue) {
+static int NextTokenValue(TokenScanner& scanner, NodeArena& nodes, KzlValue* pValue) {
   int nTok = scanner.NextToken();
   *pValue = KzlValue{};
   if (nTok < 0) return nTok;
@@ -973,7 +973,7 @@ static int NextTokenValue(TokenScanner& scanner, KzlValue* pValue) {
   pValue->n = token.wValue;
   pValue->pSym = token.pSym;
   if (nTok == STRING && token.pszString) {
-    pValue->psz = NodeText(token.pszString);
+    pValue->psz = nodes.Text(token.pszString);
     free(token.pszString);
     token.pszString = nullptr;
   }
@@ -1037,7 +1037,7 @@ int Parser::Run() {
   int nStatus;
   do {
     KzlValue value;
-    int nTok = NextTokenValue(scanner, &value);
+    int nTok = NextTokenValue(scanner, nodes, &value);
     if (nTok == -2) {
       // The scanner gave up (a token longer than its buffer).
       nStatus = -2;

@@ -30,7 +30,8 @@ struct IncludedSource {
   FILE* fp = nullptr;
 };
 
-ParseSession::ParseSession(CompileJob& job, CompileSymbols& symbols) : job(job), symbols(symbols) {}
+ParseSession::ParseSession(CompileJob& job, CompileSymbols& symbols, NodeArena& nodes)
+    : job(job), symbols(symbols), nodes(nodes) {}
 
 ParseSession::~ParseSession() {
   for (auto& pSource : includedFiles) fclose(pSource->fp);
@@ -161,7 +162,7 @@ ParseNode* IncludeFile(ParseSession& session, TokenScanner& scanner, char* pszNa
 
   if (!bPass2) return nullptr;
   // The included statements stand where the INCLUDE statement stood.
-  ParseNode* pnResult = NewNode(EMPTY, nullptr, nullptr, nullptr);
+  ParseNode* pnResult = session.nodes.NewNode(EMPTY, nullptr, nullptr, nullptr);
   if (bParsed && pnIncluded) *pnResult = *pnIncluded;
   return pnResult;
 }
@@ -172,8 +173,8 @@ ParseNode* ParseSession::StoreStatement(ParseNode* pnStatement) {
   // statements: those nodes stay. Every other node of the statement is
   // free once it is packed.
   size_t nTableItems = tables.ItemCount();
-  if (nTableItems == nStoreTableItems) ReleaseNodeArena(storeMark);
-  storeMark = MarkNodeArena();
+  if (nTableItems == nStoreTableItems) nodes.Release(storeMark);
+  storeMark = nodes.Mark();
   nStoreTableItems = nTableItems;
   return pStore->Count() ? pStore->ListMark() : nullptr;
 }
@@ -184,7 +185,7 @@ static int RunParser(ParseSession& session, TokenScanner& scanner, ParseNode** p
   Parser parser(session, scanner);
   if (bMainFile) {
     parser.SetMainFile();
-    session.storeMark = MarkNodeArena();
+    session.storeMark = session.nodes.Mark();
     session.nStoreTableItems = session.tables.ItemCount();
   }
   int nResult = parser.Run();

@@ -27,7 +27,8 @@ class TokenScanner;
 // session.
 class Parser {
  public:
-  Parser(ParseSession& session, TokenScanner& scanner) : session(session), job(session.job), scanner(scanner) {}
+  Parser(ParseSession& session, TokenScanner& scanner)
+      : session(session), job(session.job), nodes(session.nodes), scanner(scanner) {}
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 
@@ -260,6 +261,7 @@ class Parser {
  private:
   ParseSession& session;
   CompileJob& job;
+  NodeArena& nodes;  // the session's, held here for the actions
   TokenScanner& scanner;
   // The error productions report their messages once per error (see
   // FirstForError in the grammar).

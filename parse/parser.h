@@ -33,12 +33,14 @@ struct ParseStop {
 // test) makes one per compile; it lives until the code is written, since
 // the source comments read the included files' lines back.
 struct ParseSession {
-  ParseSession(CompileJob& job, CompileSymbols& symbols);
+  ParseSession(CompileJob& job, CompileSymbols& symbols, NodeArena& nodes);
   ~ParseSession();  // closes the included files
   ParseSession(const ParseSession&) = delete;
   ParseSession& operator=(const ParseSession&) = delete;
   CompileJob& job;
   CompileSymbols& symbols;
+  // The nodes and texts of the compile's trees.
+  NodeArena& nodes;
   // The main file's statement list, built by pass 2.
   ParseNode* pProgram = nullptr;
   // The program's EEPROM/DATA and DEFINE statements, recorded by pass 2.

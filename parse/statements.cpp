@@ -38,7 +38,7 @@ ParseNode* Parser::MarkParseSource(ParseNode* pn) const {
 ParseNode* Parser::Src(ParseNode* pn) const { return MarkParseSource(pn); }
 
 ParseNode* Parser::Node(int nOp, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget) {
-  return Src(NewNode(nOp, pLeft, pRight, pTarget));
+  return Src(nodes.NewNode(nOp, pLeft, pRight, pTarget));
 }
 
 ParseNode* Parser::EmptyStmt() { return Node(EMPTY); }
@@ -96,7 +96,7 @@ void Parser::ErrBoth(const char* fmt, ...) {
 
 ParseNode* Parser::HookCall(int nCmd, const char* pszLabel) {
   SymbolRecord* pSym = session.symbols.names.Lookup(pszLabel);
-  return BuildCommand(nCmd, pSym ? Src(NewSymLeaf(LABELNAME, pSym, 0)) : nullptr);
+  return BuildCommand(nCmd, pSym ? Src(nodes.NewSymLeaf(LABELNAME, pSym, 0)) : nullptr);
 }
 
 ParseNode* Parser::WrapStatement(ParseNode* pn, int nGroup) {
@@ -125,7 +125,7 @@ void Parser::StatementDone() {
   nStatementsDone++;
   // Pass 1 keeps no node beyond its statement: with a store (the compile
   // keeps no tree) the main file's statement nodes go back at once.
-  if (bMainFile && !Pass2() && session.pStore) ReleaseNodeArena(session.storeMark);
+  if (bMainFile && !Pass2() && session.pStore) nodes.Release(session.storeMark);
 }
 
 ParseNode* Parser::AppendStatement(ParseNode* pnList, ParseNode* pnStmt) {
@@ -135,12 +135,12 @@ ParseNode* Parser::AppendStatement(ParseNode* pnList, ParseNode* pnStmt) {
 
 /* ---- expressions ---- */
 
-ParseNode* Parser::LeafNumber(int nValue) { return Src(NewLeaf(NUMBER, nValue & 0xFFFF)); }
+ParseNode* Parser::LeafNumber(int nValue) { return Src(nodes.NewLeaf(NUMBER, nValue & 0xFFFF)); }
 
-ParseNode* Parser::LeafSym(int nKind, SymbolRecord* pSym) { return Src(NewSymLeaf(nKind, pSym, 0)); }
+ParseNode* Parser::LeafSym(int nKind, SymbolRecord* pSym) { return Src(nodes.NewSymLeaf(nKind, pSym, 0)); }
 
 ParseNode* Parser::LeafIs() {
-  ParseNode* pn = Src(NewLeaf(IS, 0));
+  ParseNode* pn = Src(nodes.NewLeaf(IS, 0));
   pn->nType = VF_WORD;
   return pn;
 }
@@ -154,7 +154,7 @@ ParseNode* Parser::BadExpression(bool bReport) {
 // as one leaf.
 ParseNode* Parser::Bounded(ParseNode* pn) {
   bool bNewlyTooDeep = false;
-  pn = LimitDepth(pn, bNewlyTooDeep);
+  pn = nodes.LimitDepth(pn, bNewlyTooDeep);
   if (bNewlyTooDeep) Err2("Expression too complex.");
   return pn;
 }
@@ -170,7 +170,7 @@ ParseNode* Parser::ExprBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
 
 ParseNode* Parser::ExprUnary(int nOp, ParseNode* pnOperand) {
   if (!Pass2() || !pnOperand) return nullptr;
-  return Bounded(Src(NewUnary(nOp, pnOperand)));
+  return Bounded(Src(nodes.NewUnary(nOp, pnOperand)));
 }
 
 ParseNode* Parser::ConstBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
@@ -181,7 +181,7 @@ ParseNode* Parser::ConstBinary(int nOp, ParseNode* pnLeft, ParseNode* pnRight) {
 ParseNode* Parser::SymbolRef(SymbolRecord* pSym) {
   if (pSym->nFlags & VF_CONST) return LeafNumber(pSym->nValue);
   if (!Pass2()) return nullptr;
-  return Src(NewSymLeaf(VARNAME, pSym->pAlias ? pSym->pAlias : pSym, 0));
+  return Src(nodes.NewSymLeaf(VARNAME, pSym->pAlias ? pSym->pAlias : pSym, 0));
 }
 
 ParseNode* Parser::SymbolRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose) {
@@ -194,7 +194,7 @@ ParseNode* Parser::SymbolRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIn
     return EmptyStmt();
   }
   int nIndex = pnIndex ? pnIndex->nValue : 0;
-  return Src(NewSymLeaf(VARNAME, pSym->pAlias ? pSym->pAlias : pSym, nIndex));
+  return Src(nodes.NewSymLeaf(VARNAME, pSym->pAlias ? pSym->pAlias : pSym, nIndex));
 }
 
 /* ---- variable references ---- */
@@ -228,7 +228,7 @@ SymbolRecord* Parser::ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod) {
 
 ParseNode* Parser::VarRef(SymbolRecord* pSym) {
   if (!Pass2()) return nullptr;
-  return Src(NewSymLeaf(VARNAME, pSym, 0));
+  return Src(nodes.NewSymLeaf(VARNAME, pSym, 0));
 }
 
 // An element: a constant index of a variable that is not a bit variable is
@@ -241,9 +241,9 @@ ParseNode* Parser::Element(SymbolRecord* pSym, ParseNode* pnIndex, bool bAlwaysA
     if ((pSym->nFlags & VF_ARRAY) && (nIndex < 0 || nIndex >= pSym->nCount))
       job.report.WarningFileLine(CurLine(), CurFile(), "Index %d is outside the array %s (elements 0 to %d).", nIndex,
                       pSym->pszName, pSym->nCount - 1);
-    if ((pSym->nFlags & VF_TYPEMASK) != VF_BIT) return Src(NewSymLeaf(VARNAME, pSym, nIndex));
+    if ((pSym->nFlags & VF_TYPEMASK) != VF_BIT) return Src(nodes.NewSymLeaf(VARNAME, pSym, nIndex));
   }
-  return Node(AOUT, Src(NewSymLeaf(VARNAME, pSym, 0)), pnIndex);
+  return Node(AOUT, Src(nodes.NewSymLeaf(VARNAME, pSym, 0)), pnIndex);
 }
 
 ParseNode* Parser::VarRefIndex(SymbolRecord* pSym, int cOpen, ParseNode* pnIndex, int cClose) {
@@ -262,7 +262,7 @@ SymbolRecord* Parser::ModifiedVariable(SymbolRecord* pSym, SymbolRecord* pMod) {
 
 ParseNode* Parser::VarRefMod(SymbolRecord* pSym, SymbolRecord* pMod) {
   if (!Pass2()) return nullptr;
-  return Src(NewSymLeaf(VARNAME, ModifiedVariable(pSym, pMod), 0));
+  return Src(nodes.NewSymLeaf(VARNAME, ModifiedVariable(pSym, pMod), 0));
 }
 
 ParseNode* Parser::VarRefModIndex(SymbolRecord* pSym, SymbolRecord* pMod, int cOpen, ParseNode* pnIndex,
@@ -290,7 +290,7 @@ ParseNode* Parser::VarRefIndexModIndex(SymbolRecord* pSym, int cOpen, ParseNode*
 ParseNode* Parser::VarRefBadIndex(SymbolRecord* pSym, bool bReport) {
   if (!Pass2()) return nullptr;
   if (bReport) Err2("Bad array expression.");
-  return Src(NewSymLeaf(VARNAME, pSym, 0));
+  return Src(nodes.NewSymLeaf(VARNAME, pSym, 0));
 }
 
 /* ---- strings and lists ---- */
@@ -368,7 +368,7 @@ ParseNode* Parser::CaseStatement(ParseNode* pnList) {
 ParseNode* Parser::LabelLeaf(SymbolRecord* pSym) {
   if (!Pass2() || !pSym) return nullptr;
   MarkLabelUsed(pSym);
-  return Src(NewSymLeaf(LABELNAME, pSym, 0));
+  return Src(nodes.NewSymLeaf(LABELNAME, pSym, 0));
 }
 
 ParseNode* Parser::NotALabel(SymbolRecord* pSym) {
@@ -448,7 +448,7 @@ ParseNode* Parser::AsmBlock() {
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(ASM);
   pn->nLine = nLine;
-  pn->pszText = NodeText(sText.c_str());
+  pn->pszText = nodes.Text(sText.c_str());
   MarkLabelsInAsm(session.symbols.names, pn->pszText);
   session.nPendingAsmLine = nLine;
   return pn;
@@ -459,7 +459,7 @@ ParseNode* Parser::AtLine() {
   ReadUntilChars("'\n", sText, 1024, scanner, "@");
   if (!Pass2()) return nullptr;
   ParseNode* pn = Node(ASM);
-  pn->pszText = NodeText(sText.c_str());
+  pn->pszText = nodes.Text(sText.c_str());
   MarkLabelsInAsm(session.symbols.names, pn->pszText);
   return pn;
 }

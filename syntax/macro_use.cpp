@@ -25,6 +25,6 @@ SymbolRecord* GeneratedLabel(SymbolTable& names, int nLabel) {
   return pSym;
 }
 
-ParseNode* LabelNode(SymbolTable& names, int nLabel) {
-  return NewSymLeaf(LABELNAME, GeneratedLabel(names, nLabel), 0);
+ParseNode* LabelNode(NodeArena& nodes, SymbolTable& names, int nLabel) {
+  return nodes.NewSymLeaf(LABELNAME, GeneratedLabel(names, nLabel), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class NodeArena;
 struct ParseNode;
 struct SymbolRecord;
 class SymbolTable;
@@ -16,4 +17,4 @@ std::string LabelName(int nLabel);
 // The symbol of a generated label (entered as LABELNAME when absent) and a
 // LABELNAME operand node for it.
 SymbolRecord* GeneratedLabel(SymbolTable& names, int nLabel);
-ParseNode* LabelNode(SymbolTable& names, int nLabel);
+ParseNode* LabelNode(NodeArena& nodes, SymbolTable& names, int nLabel);

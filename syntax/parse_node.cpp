@@ -16,91 +16,64 @@
 
 /* ---- the node arena ---- */
 
-// Nodes are handed out from blocks that grow geometrically; every node and
-// text of a compile goes back at once in ResetNodeArena, so discarding a
-// subtree never frees anything and no node can be freed twice. A caller
-// that knows a run of nodes is no longer referenced (a statement already
-// kept elsewhere) hands the nodes since a mark back for reuse: the blocks
-// stay, so the arena keeps the size of the largest live set, not of the
-// program. Texts are never handed back.
+// Nodes are handed out from blocks that grow geometrically. A caller that
+// knows a run of nodes is no longer referenced (a statement already kept
+// elsewhere) hands the nodes since a mark back for reuse: the blocks stay,
+// so the arena keeps the size of the largest live set, not of the program.
+// Texts are never handed back.
 enum { FIRST_BLOCK_NODES = 256, LARGEST_BLOCK_NODES = 65536 };
 
-struct NodeBlock {
-  std::unique_ptr<ParseNode[]> pNodes;
-  int nSize = 0;
-};
-
-struct NodeArena {
-  std::vector<NodeBlock> blocks;
-  std::vector<std::unique_ptr<char[]>> apTexts;
-  size_t nBlock = 0;  // the block nodes are taken from
-  int nUsed = 0;      // nodes handed out of that block
-};
-
-// One arena serves the process: the compile entry empties it at the start
-// of every compile, and the parser, the command builders and the code
-// generation take nodes from it without a handle.
-static NodeArena Arena;
-
-static ParseNode* AllocNode() {
+ParseNode* NodeArena::Alloc() {
   // A failed allocation unwinds to the compile entry, which reports it.
-  if (Arena.blocks.empty()) {
-    Arena.blocks.push_back({std::make_unique<ParseNode[]>(FIRST_BLOCK_NODES), FIRST_BLOCK_NODES});
-  } else if (Arena.nUsed == Arena.blocks[Arena.nBlock].nSize) {
+  if (blocks.empty()) {
+    blocks.push_back({std::make_unique<ParseNode[]>(FIRST_BLOCK_NODES), FIRST_BLOCK_NODES});
+  } else if (nUsed == blocks[nBlock].nSize) {
     // The next block: one handed back earlier, or a new, larger one.
-    if (Arena.nBlock + 1 == Arena.blocks.size()) {
-      int nSize = std::min(Arena.blocks.back().nSize * 2, (int)LARGEST_BLOCK_NODES);
-      Arena.blocks.push_back({std::make_unique<ParseNode[]>(nSize), nSize});
+    if (nBlock + 1 == blocks.size()) {
+      int nSize = std::min(blocks.back().nSize * 2, (int)LARGEST_BLOCK_NODES);
+      blocks.push_back({std::make_unique<ParseNode[]>(nSize), nSize});
     }
-    Arena.nBlock++;
-    Arena.nUsed = 0;
+    nBlock++;
+    nUsed = 0;
   }
   // Nodes of a new block are blank; nodes handed back were blanked then.
-  return &Arena.blocks[Arena.nBlock].pNodes[Arena.nUsed++];
+  return &blocks[nBlock].pNodes[nUsed++];
 }
 
-ParseNode* NewBlankNode() { return AllocNode(); }
-
-NodeArenaMark MarkNodeArena() { return {Arena.nBlock, Arena.nUsed}; }
-
-void ReleaseNodeArena(const NodeArenaMark& mark) {
+void NodeArena::Release(const NodeArenaMark& mark) {
   // Blank the nodes handed back once here, so that taking a node stays a
   // bare pointer step.
-  for (size_t nBlock = mark.nBlock; nBlock <= Arena.nBlock && nBlock < Arena.blocks.size(); nBlock++) {
-    ParseNode* pNodes = Arena.blocks[nBlock].pNodes.get();
-    int nFrom = nBlock == mark.nBlock ? mark.nUsed : 0;
-    int nTo = nBlock == Arena.nBlock ? Arena.nUsed : Arena.blocks[nBlock].nSize;
+  for (size_t n = mark.nBlock; n <= nBlock && n < blocks.size(); n++) {
+    ParseNode* pNodes = blocks[n].pNodes.get();
+    int nFrom = n == mark.nBlock ? mark.nUsed : 0;
+    int nTo = n == nBlock ? nUsed : blocks[n].nSize;
     if (nFrom < nTo) std::fill(pNodes + nFrom, pNodes + nTo, ParseNode());
   }
-  Arena.nBlock = mark.nBlock;
-  Arena.nUsed = mark.nUsed;
+  nBlock = mark.nBlock;
+  nUsed = mark.nUsed;
 }
 
-const char* NodeText(const char* pszText) {
+const char* NodeArena::Text(const char* pszText) {
   if (!pszText) return nullptr;
   size_t nLen = strlen(pszText);
-  Arena.apTexts.emplace_back(new char[nLen + 1]);
-  char* psz = Arena.apTexts.back().get();
+  apTexts.emplace_back(new char[nLen + 1]);
+  char* psz = apTexts.back().get();
   memcpy(psz, pszText, nLen + 1);
   return psz;
 }
 
-void ResetNodeArena() {
-  Arena = NodeArena();
-}
-
 /* ---- constructors ---- */
 
-ParseNode* NewLeaf(int nKind, int wValue) {
-  ParseNode* pn = AllocNode();
+ParseNode* NodeArena::NewLeaf(int nKind, int wValue) {
+  ParseNode* pn = Alloc();
   pn->nOp = nKind;
   pn->nValue = wValue & 0xFFFF;
   pn->nType = VF_WORD;
   return pn;
 }
 
-ParseNode* NewSymLeaf(int nKind, SymbolRecord* pSym, int nIndex) {
-  ParseNode* pn = AllocNode();
+ParseNode* NodeArena::NewSymLeaf(int nKind, SymbolRecord* pSym, int nIndex) {
+  ParseNode* pn = Alloc();
   pn->nOp = nKind;
   pn->pSym = pSym;
   pn->nValue = static_cast<int16_t>(nIndex);  // a signed 16-bit element index
@@ -110,8 +83,8 @@ ParseNode* NewSymLeaf(int nKind, SymbolRecord* pSym, int nIndex) {
 
 static int Depth(const ParseNode* pn) { return pn ? pn->nDepth : 0; }
 
-ParseNode* NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget) {
-  ParseNode* pn = AllocNode();
+ParseNode* NodeArena::NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget) {
+  ParseNode* pn = Alloc();
   pn->nOp = nKind;
   pn->pLeft = pLeft;
   pn->pRight = pRight;
@@ -124,7 +97,7 @@ ParseNode* NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pT
 
 // A unary operator keeps its operand on the right; the left slot holds a
 // NUMBER 0 so that every operator node has both children.
-ParseNode* NewUnary(int nKind, ParseNode* pOperand) {
+ParseNode* NodeArena::NewUnary(int nKind, ParseNode* pOperand) {
   return NewNode(nKind, NewLeaf(NUMBER, 0), pOperand, nullptr);
 }
 
@@ -191,7 +164,7 @@ static void CopySource(ParseNode* pnTo, const ParseNode* pnFrom) {
 
 bool IsTooDeep(const ParseNode* pn) { return pn && pn->nDepth > MAX_EXPR_DEPTH; }
 
-ParseNode* LimitDepth(ParseNode* pn, bool& bNewlyTooDeep) {
+ParseNode* NodeArena::LimitDepth(ParseNode* pn, bool& bNewlyTooDeep) {
   bNewlyTooDeep = false;
   if (!IsTooDeep(pn)) return pn;
   bNewlyTooDeep = !IsTooDeep(pn->pLeft) && !IsTooDeep(pn->pRight) && !IsTooDeep(pn->pTarget);
@@ -203,7 +176,7 @@ ParseNode* LimitDepth(ParseNode* pn, bool& bNewlyTooDeep) {
 
 /* ---- tree services ---- */
 
-ParseNode* CopyTree(const ParseNode* pn) {
+ParseNode* NodeArena::CopyTree(const ParseNode* pn) {
   if (!pn) return nullptr;
   ParseNode* pnCopy;
   switch (pn->nOp) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "base/reporter.h"
 #include "syntax/symbols.h"
@@ -35,28 +37,57 @@ struct ParseNode {
   const char* pszFile = nullptr;
 };
 
-// Constructors. Nodes live in an arena owned by the compile; a discarded
-// subtree stays there until the compile ends.
-ParseNode* NewLeaf(int nKind, int wValue);
-ParseNode* NewSymLeaf(int nKind, SymbolRecord* pSym, int nIndex);
-ParseNode* NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget);
-ParseNode* NewUnary(int nKind, ParseNode* pOperand);
-// A copy of the text kept as long as the nodes.
-const char* NodeText(const char* pszText);
-// Releases every node and text of the compile (start of each compile).
-void ResetNodeArena();
-// A node with every field at its default (the decoder of stored statements
-// fills it in).
-ParseNode* NewBlankNode();
-// A position in the arena: the nodes made after it can be handed back at
+// A position in a node arena: the nodes made after it can be handed back at
 // once, when none of them is referenced any more; the nodes made before it
 // stay. Texts are never handed back.
 struct NodeArenaMark {
   size_t nBlock = 0;
   int nUsed = 0;
 };
-NodeArenaMark MarkNodeArena();
-void ReleaseNodeArena(const NodeArenaMark& mark);
+
+// The nodes and texts of one compile. The compile entry (or a test) makes
+// one and hands it on: the parse session, the command builders and the code
+// generation take their nodes from it, and they all go at once when it
+// goes, so a discarded subtree never frees anything and no node can be
+// freed twice.
+class NodeArena {
+ public:
+  NodeArena() = default;
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+
+  // Constructors.
+  ParseNode* NewLeaf(int nKind, int wValue);
+  ParseNode* NewSymLeaf(int nKind, SymbolRecord* pSym, int nIndex);
+  ParseNode* NewNode(int nKind, ParseNode* pLeft, ParseNode* pRight, ParseNode* pTarget);
+  ParseNode* NewUnary(int nKind, ParseNode* pOperand);
+  // A node with every field at its default (the decoder of stored
+  // statements fills it in).
+  ParseNode* NewBlankNode() { return Alloc(); }
+  // A copy of the text kept as long as the nodes.
+  const char* Text(const char* pszText);
+  // A deep copy of the tree.
+  ParseNode* CopyTree(const ParseNode* pn);
+  // pn itself, or, when it is too deep, a NUMBER 0 leaf that is too deep
+  // too; bNewlyTooDeep tells whether the error is still to be reported (no
+  // operand was too deep already).
+  ParseNode* LimitDepth(ParseNode* pn, bool& bNewlyTooDeep);
+
+  NodeArenaMark Mark() const { return {nBlock, nUsed}; }
+  // Hands back the nodes made since the mark for reuse.
+  void Release(const NodeArenaMark& mark);
+
+ private:
+  struct Block {
+    std::unique_ptr<ParseNode[]> pNodes;
+    int nSize = 0;
+  };
+  ParseNode* Alloc();
+  std::vector<Block> blocks;
+  std::vector<std::unique_ptr<char[]>> apTexts;
+  size_t nBlock = 0;  // the block nodes are taken from
+  int nUsed = 0;      // nodes handed out of that block
+};
 
 // Predicates.
 // A plain operand: a number, a variable element, a constant, a DATA label,
@@ -77,13 +108,8 @@ const char* OpName(int nKind);
 // leaves a wide margin on a 1 MB stack, also in the sanitizer build.
 enum { MAX_EXPR_DEPTH = 1000 };
 bool IsTooDeep(const ParseNode* pn);
-// pn itself, or, when it is too deep, a NUMBER 0 leaf that is too deep too;
-// bNewlyTooDeep tells whether the error is still to be reported (no operand
-// was too deep already).
-ParseNode* LimitDepth(ParseNode* pn, bool& bNewlyTooDeep);
 
 // Tree services.
-ParseNode* CopyTree(const ParseNode* pn);
 // 0 when the tree is a constant expression (numbers, known constants and the
 // folding operators), else the count of the parts that are not. Constant
 // time: operator nodes remember the count of their operands.

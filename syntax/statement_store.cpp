@@ -215,11 +215,11 @@ void StatementStore::Add(const ParseNode* pnStatement) {
   }
 }
 
-ParseNode* StatementStore::Unpack(size_t i, std::vector<ParseNode*>* pNodes) const {
+ParseNode* StatementStore::Unpack(NodeArena& arena, size_t i, std::vector<ParseNode*>* pNodes) const {
   std::vector<ParseNode*>& nodes = *pNodes;
   nodes.clear();
   const uint8_t* p = bytes.get() + starts[i];
-  ParseNode* pnRoot = NewBlankNode();
+  ParseNode* pnRoot = arena.NewBlankNode();
   nodes.push_back(pnRoot);
   std::vector<ParseNode*>& stack = unpackStack;
   stack.assign(1, pnRoot);
@@ -238,7 +238,7 @@ ParseNode* StatementStore::Unpack(size_t i, std::vector<ParseNode*>* pNodes) con
       for (int k = 0; k < 4; k++) {
         switch ((cTags >> (2 * k)) & 3) {
           case TAG_NEW: {
-            ParseNode* pnChild = NewBlankNode();
+            ParseNode* pnChild = arena.NewBlankNode();
             nodes.push_back(pnChild);
             apNew[nNew++] = pnChild;
             *appSlots[k] = pnChild;

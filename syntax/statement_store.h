@@ -41,9 +41,9 @@ class StatementStore {
   // The symbols and texts it points to must outlive the store.
   void Add(const ParseNode* pnStatement);
   size_t Count() const { return starts.size(); }
-  // Statement i in fresh arena nodes; *pNodes receives every node of it in
-  // the order of the packing (the root first), the same order each time.
-  ParseNode* Unpack(size_t i, std::vector<ParseNode*>* pNodes) const;
+  // Statement i in fresh nodes of the arena; *pNodes receives every node of
+  // it in the order of the packing (the root first), the same order each time.
+  ParseNode* Unpack(NodeArena& arena, size_t i, std::vector<ParseNode*>* pNodes) const;
   // A node that stands for the list of stored statements in the grammar's
   // value of a statement list (never looked into).
   ParseNode* ListMark() { return &listMark; }

@@ -50,16 +50,16 @@ class CodeGenTest : public CompileTest {
     return p;
   }
   ParseNode* Var(const char* pszName, int nFlags = VF_BYTE, int nIndex = 0) {
-    return NewSymLeaf(VARNAME, Sym(pszName, VARNAME, nFlags), nIndex);
+    return nodes.NewSymLeaf(VARNAME, Sym(pszName, VARNAME, nFlags), nIndex);
   }
-  static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
+  ParseNode* Num(int n) { return nodes.NewLeaf(NUMBER, n); }
   ParseNode* Label(const char* pszName) {
-    return NewSymLeaf(LABELNAME, Sym(pszName, LABELNAME, 0), 0);
+    return nodes.NewSymLeaf(LABELNAME, Sym(pszName, LABELNAME, 0), 0);
   }
-  static ParseNode* Bin(int nOp, ParseNode* l, ParseNode* r) { return NewNode(nOp, l, r, nullptr); }
-  static ParseNode* Let(ParseNode* pnDest, ParseNode* pnValue) { return Bin('=', pnDest, pnValue); }
-  static ParseNode* Stmt(int nOp, ParseNode* pnLeft = nullptr, int nLine = 1) {
-    ParseNode* pn = NewNode(nOp, pnLeft, nullptr, nullptr);
+  ParseNode* Bin(int nOp, ParseNode* l, ParseNode* r) { return nodes.NewNode(nOp, l, r, nullptr); }
+  ParseNode* Let(ParseNode* pnDest, ParseNode* pnValue) { return Bin('=', pnDest, pnValue); }
+  ParseNode* Stmt(int nOp, ParseNode* pnLeft = nullptr, int nLine = 1) {
+    ParseNode* pn = nodes.NewNode(nOp, pnLeft, nullptr, nullptr);
     pn->nLine = nLine;
     pn->pszFile = "T.BAS";
     return pn;
@@ -68,15 +68,15 @@ class CodeGenTest : public CompileTest {
   ParseNode* Command(const char* pszName, int nCmd, ParseNode* pnList,
                             ParseNode* pnExtra = nullptr) {
     Sym(pszName, nCmd, 0);
-    return NewNode(COMMANDX, NewNode(nCmd, pnList, pnExtra, nullptr), nullptr, nullptr);
+    return nodes.NewNode(COMMANDX, nodes.NewNode(nCmd, pnList, pnExtra, nullptr), nullptr, nullptr);
   }
   // Statements in order as one left-nested sequence.
-  static ParseNode* Seq(std::initializer_list<ParseNode*> apStmts) {
+  ParseNode* Seq(std::initializer_list<ParseNode*> apStmts) {
     ParseNode* pnSeq = nullptr;
     for (ParseNode* pn : apStmts) pnSeq = pnSeq ? Bin(';', pnSeq, pn) : pn;
     return pnSeq;
   }
-  static ParseNode* List(std::initializer_list<ParseNode*> apItems) {
+  ParseNode* List(std::initializer_list<ParseNode*> apItems) {
     ParseNode* pnList = nullptr;
     for (ParseNode* pn : apItems) pnList = pnList ? Bin(',', pnList, pn) : pn;
     return pnList;
@@ -93,5 +93,5 @@ class CodeGenTest : public CompileTest {
     return p && p->nKind == MACRONAME ? p->nUseCount : 0;
   }
 
-  GenState gs{job, symbols};  // the code generation of the test's trees
+  GenState gs{job, symbols, nodes};  // the code generation of the test's trees
 };

@@ -53,37 +53,37 @@ class CommandsTest : public CompileTest {
     return s;
   }
 
-  static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
+  ParseNode* Num(int n) { return nodes.NewLeaf(NUMBER, n); }
   // A variable of the given type (an array when nCount > 1).
   ParseNode* Var(const char* pszName, int nType, int nCount = 1) {
     SymbolRecord* pSym = symbols.names.LookupOrAdd(pszName, VARNAME);
     pSym->nKind = VARNAME;
     pSym->nFlags = nType | (nCount > 1 ? VF_ARRAY : 0);
     pSym->nCount = nCount;
-    return NewSymLeaf(VARNAME, pSym, 0);
+    return nodes.NewSymLeaf(VARNAME, pSym, 0);
   }
   ParseNode* Byte(const char* pszName) { return Var(pszName, VF_BYTE); }
   ParseNode* Word(const char* pszName) { return Var(pszName, VF_WORD); }
   // arr[index] with a computed index.
-  static ParseNode* Element(ParseNode* pnArray, ParseNode* pnIndex) {
-    return NewNode(AOUT, pnArray, pnIndex, nullptr);
+  ParseNode* Element(ParseNode* pnArray, ParseNode* pnIndex) {
+    return nodes.NewNode(AOUT, pnArray, pnIndex, nullptr);
   }
   ParseNode* Label(const char* pszName) {
     SymbolRecord* pSym = symbols.names.LookupOrAdd(pszName, LABELNAME);
     pSym->nKind = LABELNAME;
-    return NewSymLeaf(LABELNAME, pSym, 0);
+    return nodes.NewSymLeaf(LABELNAME, pSym, 0);
   }
   // A left-nested ',' list, first item innermost.
-  static ParseNode* List(std::initializer_list<ParseNode*> apn) {
+  ParseNode* List(std::initializer_list<ParseNode*> apn) {
     ParseNode* pnList = nullptr;
-    for (ParseNode* pn : apn) pnList = pnList ? NewNode(',', pnList, pn, nullptr) : pn;
+    for (ParseNode* pn : apn) pnList = pnList ? nodes.NewNode(',', pnList, pn, nullptr) : pn;
     return pnList;
   }
   // A modifier leaf of an I/O item: the keyword's symbol by name.
   ParseNode* Mod(const char* pszName) {
     SymbolRecord* pSym = symbols.names.Lookup(pszName);
     EXPECT_NE(pSym, nullptr) << pszName;
-    return NewSymLeaf(FORMATMOD, pSym, 0);
+    return nodes.NewSymLeaf(FORMATMOD, pSym, 0);
   }
   // An item with a modifier and its arguments.
   ParseNode* Item(const char* pszMod, ParseNode* pnItem, ParseNode* pnExtra = nullptr) {
@@ -92,5 +92,5 @@ class CommandsTest : public CompileTest {
     return pnItem;
   }
 
-  GenState gs{job, symbols};  // the code generation of the test's statements
+  GenState gs{job, symbols, nodes};  // the code generation of the test's statements
 };

@@ -1,5 +1,6 @@
-// A compilation for a test: a fresh job (its file named T.BAS) and symbol
-// tables, the assembly text and the messages written into temporary files.
+// A compilation for a test: a fresh job (its file named T.BAS), symbol
+// tables and node arena, the assembly text and the messages written into
+// temporary files.
 // The benches of the scanner, the reporter, the code generation and the
 // command builders build on it.
 #pragma once
@@ -16,7 +17,6 @@
 class CompileTest : public ::testing::Test {
  protected:
   CompileTest() {
-    ResetNodeArena();
     job.pszSourceName = "T.BAS";
     job.report.SetOutput(fpOut);
     job.report.SetErrorStream(fpErr);
@@ -26,12 +26,12 @@ class CompileTest : public ::testing::Test {
     job.report.SetErrorStream(nullptr);
     fclose(fpOut);
     fclose(fpErr);
-    ResetNodeArena();
   }
 
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   CompileSymbols symbols;
+  NodeArena nodes;  // the nodes of the test's trees
   FILE* fpOut = tmpfile();
   FILE* fpErr = tmpfile();
 };

@@ -24,6 +24,7 @@ class ParserTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   std::optional<CompileSymbols> symbols;
+  std::optional<NodeArena> nodes;  // the nodes of the compilation's trees
   void SetUp() override { Reset(); }
   void TearDown() override {
     if (fpSource) fclose(fpSource);
@@ -31,13 +32,13 @@ class ParserTest : public ::testing::Test {
     job.report.SetErrorStream(nullptr);
     if (fpErr) fclose(fpErr);
     fpErr = nullptr;
-    ResetNodeArena();
+    nodes.reset();
     job = CompileJob();
   }
-  // A new compilation: a fresh job and symbol tables.
+  // A new compilation: a fresh job, symbol tables and node arena.
   void Reset() {
-    ResetNodeArena();
     pProgram = nullptr;
+    nodes.emplace();
     symbols.emplace();
     job = CompileJob();
     job.wFlags = CF_FOLDCONSTANTS;
@@ -56,7 +57,7 @@ class ParserTest : public ::testing::Test {
     fpErr = tmpfile();
     job.report.SetErrorStream(fpErr);
     try {
-      ParseSession session(job, *symbols);
+      ParseSession session(job, *symbols, *nodes);
       job.nPass = 0;
       {
         SourceScanner scanner(job, symbols->names, fpSource, stdout, 256);

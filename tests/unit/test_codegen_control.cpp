@@ -9,12 +9,12 @@ namespace {
 using Control = CodeGenTest;
 
 // The loop parts as the parser's FOR builder makes them.
-static ParseNode* For(ParseNode* pnCounter, ParseNode* pnStart, ParseNode* pnLimit,
+static ParseNode* For(NodeArena& nodes, ParseNode* pnCounter, ParseNode* pnStart, ParseNode* pnLimit,
                       ParseNode* pnStep, bool bDown) {
-  ParseNode* pnTest = CodeGenTest::Bin(bDown ? CMPLT : CMPGT, pnCounter, pnLimit);
-  ParseNode* pnIncrement = CodeGenTest::Bin(bDown ? '-' : '+', pnCounter, pnStep);
-  ParseNode* pnFor = NewNode(FOR, CodeGenTest::Let(pnCounter, pnStart), pnTest,
-                             CodeGenTest::Let(pnCounter, pnIncrement));
+  ParseNode* pnTest = nodes.NewNode(bDown ? CMPLT : CMPGT, pnCounter, pnLimit, nullptr);
+  ParseNode* pnIncrement = nodes.NewNode(bDown ? '-' : '+', pnCounter, pnStep, nullptr);
+  ParseNode* pnFor = nodes.NewNode(FOR, nodes.NewNode('=', pnCounter, pnStart, nullptr), pnTest,
+                                   nodes.NewNode('=', pnCounter, pnIncrement, nullptr));
   pnFor->nLine = 1;
   return pnFor;
 }
@@ -35,13 +35,13 @@ TEST_F(Control, IfElseEndif) {
 
 TEST_F(Control, ConditionForms) {
   // block IF over a sum: the sum into a temporary, then a test for false
-  Gen(Seq({Stmt(IF, NewUnary(CMPF, Bin('+', Var("a"), Var("b")))), Stmt(ENDIF)}));
+  Gen(Seq({Stmt(IF, nodes.NewUnary(CMPF, Bin('+', Var("a"), Var("b")))), Stmt(ENDIF)}));
   EXPECT_EQ(Out(), "\n\tADD?BBW\t_a, _b, T1\n\tCMPF?WL\tT1, L00001\n\tLABEL?L\tL00001\t");
 
   // IF x THEN label; IF NOT x THEN label; IF x < 3 THEN label
   ParseNode* pnIf1 = Stmt(IF, Var("x"));
   pnIf1->pRight = Label("done");
-  ParseNode* pnIf2 = Stmt(IF, NewUnary(LNOT, Var("x")));
+  ParseNode* pnIf2 = Stmt(IF, nodes.NewUnary(LNOT, Var("x")));
   pnIf2->pRight = Label("done");
   ParseNode* pnIf3 = Stmt(IF, Bin(CMPLT, Var("x"), Num(3)));
   pnIf3->pRight = Label("done");
@@ -51,7 +51,7 @@ TEST_F(Control, ConditionForms) {
 }
 
 TEST_F(Control, WhileLoops) {
-  Gen(Seq({Stmt(WHILE, Var("b", VF_BIT)), Stmt(WEND), Stmt(WHILE, NewUnary(LNOT, Var("b", VF_BIT))),
+  Gen(Seq({Stmt(WHILE, Var("b", VF_BIT)), Stmt(WEND), Stmt(WHILE, nodes.NewUnary(LNOT, Var("b", VF_BIT))),
            Stmt(WEND)}));
   EXPECT_EQ(Out(),
             "\n\tLABEL?L\tL00001\t\n\tCMPF?TL\t_b, L00002"
@@ -64,14 +64,14 @@ TEST_F(Control, WhileLoops) {
 
 TEST_F(Control, ForNextBothDirections) {
   ParseNode* pnI = Var("i");
-  Gen(Seq({For(pnI, Num(1), Num(10), Num(1), false), Stmt(NEXT)}));
+  Gen(Seq({For(nodes, pnI, Num(1), Num(10), Num(1), false), Stmt(NEXT)}));
   EXPECT_EQ(Out(),
             "\n\tMOVE?CB\t001h, _i\n\tLABEL?L\tL00001\t\n\tCMPGT?BCL\t_i, 00Ah, L00002"
             "\n\tNEXT?BCL\t_i, 001h, L00001\n\tLABEL?L\tL00002\t");
 
   // FOR i = 10 TO 1 STEP -1 ... NEXT i
   ParseNode* pnJ = Var("i");
-  Gen(Seq({For(pnJ, Num(10), Num(1), Num(1), true), Stmt(NEXT, Var("i"))}));
+  Gen(Seq({For(nodes, pnJ, Num(10), Num(1), Num(1), true), Stmt(NEXT, Var("i"))}));
   EXPECT_EQ(Out(),
             "\n\tMOVE?CB\t00Ah, _i\n\tLABEL?L\tL00003\t\n\tCMPLT?BCL\t_i, 001h, L00004"
             "\n\tNEXTM?BCL\t_i, 001h, L00003\n\tLABEL?L\tL00004\t");
@@ -79,7 +79,7 @@ TEST_F(Control, ForNextBothDirections) {
   // a computed limit and step, each computed where it is used; the step
   // assignment is given its temporary first
   ParseNode* pnK = Var("k", VF_WORD);
-  Gen(Seq({For(pnK, Num(0), Bin('+', Var("n"), Num(1)), Bin('*', Var("s"), Num(2)), false),
+  Gen(Seq({For(nodes, pnK, Num(0), Bin('+', Var("n"), Num(1)), Bin('*', Var("s"), Num(2)), false),
            Stmt(NEXT)}));
   EXPECT_EQ(Out(),
             "\n\tMOVE?CW\t000h, _k\n\tLABEL?L\tL00005\t"
@@ -92,7 +92,7 @@ TEST_F(Control, SelectCase) {
   // SELECT x / CASE 1, 2, 3 / ... / CASE IS > 9 / ... / CASE ELSE / ... / END SELECT
   Gen(Seq({Stmt(SELECT, Var("x")), Stmt(CASE, List({Num(1), Num(2), Num(3)})),
            Command("HIGH", HIGH, Var("led", VF_BIT)),
-           Stmt(CASE, Bin(CMPGT, NewLeaf(IS, 0), Num(9))), Command("LOW", LOW, Var("led", VF_BIT)),
+           Stmt(CASE, Bin(CMPGT, nodes.NewLeaf(IS, 0), Num(9))), Command("LOW", LOW, Var("led", VF_BIT)),
            Stmt(CASEELSE), Command("TOGGLE", TOGGLE, Var("led", VF_BIT)), Stmt(ENDSELECT)}));
   EXPECT_EQ(Out(),
             "\n\tCMPEQ?BCL\t_x, 003h, L00003"
@@ -113,7 +113,7 @@ TEST_F(Control, SelectCase) {
 TEST_F(Control, SelectOnAComputedValue) {
   // SELECT a + b holds the value in T1; CASE items start at T2
   Gen(Seq({Stmt(SELECT, Bin('+', Var("a"), Var("b"))), Stmt(CASE, Bin('+', Var("c"), Var("d"))),
-           Stmt(CASE, NewLeaf(IS, 0)), Stmt(ENDSELECT)}));
+           Stmt(CASE, nodes.NewLeaf(IS, 0)), Stmt(ENDSELECT)}));
   EXPECT_EQ(Out(),
             "\n\tADD?BBW\t_a, _b, T1"
             "\n\tADD?BBW\t_c, _d, T2\n\tCMPNE?WWL\tT1, T2, L00003"
@@ -150,7 +150,7 @@ TEST_F(Control, CaseBodiesKeepTheSelectedValue) {
 
 TEST_F(Control, NotIsAsTheFirstCaseItem) {
   // CASE NOT IS has no negated comparison: it tests the value for true
-  Gen(Seq({Stmt(SELECT, Var("x")), Stmt(CASE, NewUnary(LNOT, NewLeaf(IS, 0))), Stmt(ENDSELECT)}));
+  Gen(Seq({Stmt(SELECT, Var("x")), Stmt(CASE, nodes.NewUnary(LNOT, nodes.NewLeaf(IS, 0))), Stmt(ENDSELECT)}));
   EXPECT_EQ(Out(), "\n\tCMPT?BL\t_x, L00003\n\tLABEL?L\tL00003\t\n\tLABEL?L\tL00002\t");
 }
 
@@ -197,7 +197,7 @@ TEST_F(Control, MismatchesAndOpenBlocks) {
 TEST_F(Control, NextNamesAnotherVariable) {
   ParseNode* pnNext = Stmt(NEXT, Var("j"), 7);
   pnNext->pszFile = "INC.BAS";
-  Gen(Seq({For(Var("i"), Num(1), Num(3), Num(1), false), pnNext}));
+  Gen(Seq({For(nodes, Var("i"), Num(1), Num(3), Num(1), false), pnNext}));
   EXPECT_EQ(Errors(), "\nINC.BAS\tERROR Line 7: Mismatch FOR i with NEXT j");
   // the FOR is closed without code
   EXPECT_EQ(Out(), "\n\tMOVE?CB\t001h, _i\n\tLABEL?L\tL00001\t\n\tCMPGT?BCL\t_i, 003h, L00002");
@@ -205,7 +205,7 @@ TEST_F(Control, NextNamesAnotherVariable) {
 }
 
 TEST_F(Control, OpenBlockNames) {
-  ParseNode* pnFor = For(Var("i"), Num(1), Num(3), Num(1), false);
+  ParseNode* pnFor = For(nodes, Var("i"), Num(1), Num(3), Num(1), false);
   pnFor->nLine = 4;
   pnFor->pszFile = "T.BAS";
   Gen(Seq({Stmt(IF, Var("x"), 2), Stmt(IF, Var("x"), 3), Stmt(ELSE, nullptr, 3), pnFor}));

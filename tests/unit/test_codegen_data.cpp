@@ -15,8 +15,8 @@ static ParseNode* Sized(ParseNode* pn, int nSize) {
   return pn;
 }
 
-static ParseNode* Item(int nKind, int nLeft, int nRight, int nSize) {
-  return Sized(NewNode(nKind, NewLeaf(NUMBER, nLeft), nRight >= 0 ? NewLeaf(NUMBER, nRight) : nullptr,
+static ParseNode* Item(NodeArena& nodes, int nKind, int nLeft, int nRight, int nSize) {
+  return Sized(nodes.NewNode(nKind, nodes.NewLeaf(NUMBER, nLeft), nRight >= 0 ? nodes.NewLeaf(NUMBER, nRight) : nullptr,
                        nullptr),
                nSize);
 }
@@ -31,21 +31,21 @@ TEST_F(DataTables, EepromSectionWithEveryItemKind) {
   // DATA 10 / DATA WORD 1000 / tbl DATA @16, "AB"
   tables.AddEepromItem(job.report, nullptr, Sized(Num(10), 2), nullptr, 1, nullptr, "T.BAS");
   tables.AddEepromItem(job.report, nullptr, Sized(Num(1000), 4), nullptr, 2, nullptr, "T.BAS");
-  ParseNode* pnOrg = Item(EEORG, 16, -1, 2);
+  ParseNode* pnOrg = Item(nodes, EEORG, 16, -1, 2);
   ParseNode* pnA = Sized(Num('A'), 0);
   pnA->nType = VF_BYTE;
   ParseNode* pnB = Sized(Num('B'), 0);
   pnB->nType = VF_BYTE;
-  ParseNode* pnLabel = NewSymLeaf(DATANAME, Sym("tbl", DATANAME, VF_WORD), 0);
+  ParseNode* pnLabel = nodes.NewSymLeaf(DATANAME, Sym("tbl", DATANAME, VF_WORD), 0);
   tables.AddEepromItem(job.report, pnOrg, List({pnOrg, pnA, pnB}), pnLabel, 3, nullptr, "T.BAS");
   // value (0), value (3), (2) with WORD inside a list, a constant name, a lone
   // repeat, a lone skip, a lone start address above 255
   tables.AddEepromItem(job.report, nullptr,
-                List({Item(EEREPEAT, 7, 0, 2), Item(EEREPEAT, 9, 3, 2), Item(EESKIP, 2, -1, 4),
-                      Sized(NewSymLeaf(CONNAME, Sym("Limit", CONNAME, VF_WORD | VF_CONST), 0), 2)}),
+                List({Item(nodes, EEREPEAT, 7, 0, 2), Item(nodes, EEREPEAT, 9, 3, 2), Item(nodes, EESKIP, 2, -1, 4),
+                      Sized(nodes.NewSymLeaf(CONNAME, Sym("Limit", CONNAME, VF_WORD | VF_CONST), 0), 2)}),
                 nullptr, 4, nullptr, "T.BAS");
-  tables.AddEepromItem(job.report, nullptr, Item(EEREPEAT, 1, 2, 2), nullptr, 5, nullptr, "T.BAS");
-  tables.AddEepromItem(job.report, nullptr, Item(EESKIP, 3, -1, 4), nullptr, 6, nullptr, "T.BAS");
+  tables.AddEepromItem(job.report, nullptr, Item(nodes, EEREPEAT, 1, 2, 2), nullptr, 5, nullptr, "T.BAS");
+  tables.AddEepromItem(job.report, nullptr, Item(nodes, EESKIP, 3, -1, 4), nullptr, 6, nullptr, "T.BAS");
   tables.AddEepromItem(job.report, Num(256), nullptr, nullptr, 7, nullptr, "T.BAS");
   WriteEepromData(job, tables);
   EXPECT_EQ(Out(),
@@ -67,9 +67,9 @@ TEST_F(DataTables, SourceCommentsBeforeListsAndDefines) {
   FILE* fpSrc = tmpfile();
   fputs("CLOCK_LINE\nDATA_LINE\n", fpSrc);
   tables.AddEepromItem(job.report, Num(5), Sized(Num(1), 2), nullptr, 2, fpSrc, "P.BAS");
-  ParseNode* pnDefine = NewNode(DEFINE, nullptr, nullptr, nullptr);
+  ParseNode* pnDefine = nodes.NewNode(DEFINE, nullptr, nullptr, nullptr);
   pnDefine->pSym = Sym("CLOCK", DEFINENAME, 0);
-  pnDefine->pszText = NodeText("20");
+  pnDefine->pszText = nodes.Text("20");
   tables.AddDefine(job.report, pnDefine, 1, fpSrc, "P.BAS");
   WriteDefines(job, tables);
   WriteEepromData(job, tables);
@@ -87,18 +87,18 @@ TEST_F(DataTables, SourceCommentsBeforeListsAndDefines) {
 TEST_F(DataTables, TableLimitsAreFatal) {
   for (int i = 0; i < 255; i++) tables.AddEepromItem(job.report, nullptr, Num(i), nullptr, 1, nullptr, "T.BAS");
   // the 256th entry fits; the label of the same statement would be the 257th
-  EXPECT_THROW(tables.AddEepromItem(job.report, Item(EEORG, 0, -1, 2), Num(1),
-                             NewSymLeaf(DATANAME, Sym("t", DATANAME, VF_WORD), 0), 9, nullptr,
+  EXPECT_THROW(tables.AddEepromItem(job.report, Item(nodes, EEORG, 0, -1, 2), Num(1),
+                             nodes.NewSymLeaf(DATANAME, Sym("t", DATANAME, VF_WORD), 0), 9, nullptr,
                              "T.BAS"),
                CompileAbort);
   EXPECT_EQ(Errors(), "\nT.BAS\tFATAL ERROR Line 9: Maximum number of 256 EEPROM locations exceeded.\n");
 
   for (int i = 0; i < 256; i++) {
-    ParseNode* pn = NewNode(DEFINE, nullptr, nullptr, nullptr);
+    ParseNode* pn = nodes.NewNode(DEFINE, nullptr, nullptr, nullptr);
     pn->pSym = Sym("D", DEFINENAME, 0);
     tables.AddDefine(job.report, pn, 1, nullptr, "T.BAS");
   }
-  EXPECT_THROW(tables.AddDefine(job.report, NewNode(DEFINE, nullptr, nullptr, nullptr), 12, nullptr, "T.BAS"),
+  EXPECT_THROW(tables.AddDefine(job.report, nodes.NewNode(DEFINE, nullptr, nullptr, nullptr), 12, nullptr, "T.BAS"),
                CompileAbort);
   EXPECT_EQ(Errors(), "\nT.BAS\tFATAL ERROR Line 12: Maximum number of 256 DEFINE's exceeded.\n");
 }
@@ -110,7 +110,7 @@ TEST_F(DataTables, LongDataListsAreWrittenWhole) {
     ParseNode* pn = Sized(Num('a'), 0);
     pnList = pnList ? Bin(',', pnList, pn) : pn;
   }
-  tables.AddEepromItem(job.report, nullptr, Bin(',', pnList, Item(EEREPEAT, 0, 300, 2)), nullptr, 1, nullptr, "T.BAS");
+  tables.AddEepromItem(job.report, nullptr, Bin(',', pnList, Item(nodes, EEREPEAT, 0, 300, 2)), nullptr, 1, nullptr, "T.BAS");
   WriteEepromData(job, tables);
   std::string sOut = Out();
   size_t nLines = 0;

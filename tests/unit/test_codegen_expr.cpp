@@ -62,8 +62,8 @@ TEST_F(ExprCode, StatementsReuseTemporaries) {
 
 TEST_F(ExprCode, PlainCopiesAndUnaryOperators) {
   Gen(Seq({Let(Var("x"), Var("y")), Let(Var("w", VF_WORD), Num(300)),
-           Let(Var("x"), NewUnary(UMINUS, Var("y"))),
-           Let(Var("w", VF_WORD), NewUnary(ABS, Bin('-', Var("x"), Var("y"))))}));
+           Let(Var("x"), nodes.NewUnary(UMINUS, Var("y"))),
+           Let(Var("w", VF_WORD), nodes.NewUnary(ABS, Bin('-', Var("x"), Var("y"))))}));
   EXPECT_EQ(Out(),
             "\n\tMOVE?BB\t_y, _x\n\tMOVE?CW\t0012Ch, _w"
             "\n\tUMINUS?BB\t_y, _x"
@@ -90,7 +90,7 @@ TEST_F(ExprCode, ArrayElementsReadAndStored) {
 TEST_F(ExprCode, CommandWritesOperandsInSourceOrder) {
   // READ 5, arr[i]: the command reads into a fresh temporary, then AIN
   // (without a value of its own) stores the temporary made just before it.
-  ParseNode* pnTemp = NewLeaf(TEMPVAR, 0);
+  ParseNode* pnTemp = nodes.NewLeaf(TEMPVAR, 0);
   pnTemp->nType = VF_WORD;
   ParseNode* pnStore = Bin(AIN, Var("arr", VF_BYTE | VF_ARRAY), Var("i"));
   Gen(Bin(',', Command("READ", READ, List({Num(5), pnTemp})), pnStore));
@@ -116,9 +116,9 @@ TEST_F(ExprCode, ArgumentStackLettersOfComputedOperands) {
   // On the argument stack a computed operand is a word unless it is a
   // byte-wide output temporary or an element of a byte array; a comparison
   // result there is a word too (as an operator operand it is a byte).
-  ParseNode* pnByteTemp = NewLeaf(TEMPVAR, 0);
+  ParseNode* pnByteTemp = nodes.NewLeaf(TEMPVAR, 0);
   pnByteTemp->nType = VF_BYTE;
-  ParseNode* pnWordTemp = NewLeaf(TEMPVAR, 0);
+  ParseNode* pnWordTemp = nodes.NewLeaf(TEMPVAR, 0);
   pnWordTemp->nType = VF_WORD;
   Gen(Command("I2CREAD", I2CREAD,
               List({pnByteTemp, pnWordTemp, Bin(AOUT, Var("arr", VF_BYTE | VF_ARRAY), Var("i")),
@@ -129,7 +129,7 @@ TEST_F(ExprCode, ArgumentStackLettersOfComputedOperands) {
 }
 
 TEST_F(ExprCode, ArgumentStackHolds127Operands) {
-  auto Operands = [](int n) {
+  auto Operands = [this](int n) {
     ParseNode* pnList = nullptr;
     for (int i = 0; i < n; i++) pnList = pnList ? Bin(',', pnList, Num(i)) : Num(i);
     return pnList;
@@ -176,13 +176,13 @@ TEST_F(ExprCode, OperandTexts) {
       {Var("x.y", VF_BIT | VF_ALIAS), "_x_y", 'T'},
       {Var("w.highbyte", VF_BYTE | VF_ALIAS, 1), "_w_highbyte + 00001h", 'B'},
       {pnTemp, "T12", 'W'},
-      {NewSymLeaf(CONNAME, Sym("Limit", CONNAME, VF_WORD | VF_CONST), 0), "_Limit", 'C'},
-      {NewSymLeaf(CONNAME, pExt, 0), "PortB", 'C'},
-      {NewSymLeaf(DATANAME, Sym("tbl", DATANAME, VF_WORD), 0), "_tbl", 'C'},
+      {nodes.NewSymLeaf(CONNAME, Sym("Limit", CONNAME, VF_WORD | VF_CONST), 0), "_Limit", 'C'},
+      {nodes.NewSymLeaf(CONNAME, pExt, 0), "PortB", 'C'},
+      {nodes.NewSymLeaf(DATANAME, Sym("tbl", DATANAME, VF_WORD), 0), "_tbl", 'C'},
       {Label("loop"), "_loop", 'L'},
       {Label("L00004"), "L00004", 'L'},
       {Label("L12345"), "_L12345", 'L'},  // not handed out: a user's label
-      {NewLeaf(TEMPVAR, 0), "T1", 'W'},
+      {nodes.NewLeaf(TEMPVAR, 0), "T1", 'W'},
       {Bin(CMPEQ, Var("a"), Var("b")), nullptr, 'B'},
   };
   for (const Case& c : aCases) {
@@ -201,12 +201,12 @@ TEST_F(ExprCode, OperandTexts) {
 
 TEST_F(ExprCode, LabelsFromL10000KeepTheirBareName) {
   for (int i = 0; i < 10000; i++) job.NewLabel();
-  EXPECT_EQ(OperandText(job, LabelNode(symbols.names, 10000)), "L10000");
-  EXPECT_EQ(OperandText(job, LabelNode(symbols.names, 9999)), "L09999");
+  EXPECT_EQ(OperandText(job, LabelNode(nodes, symbols.names, 10000)), "L10000");
+  EXPECT_EQ(OperandText(job, LabelNode(nodes, symbols.names, 9999)), "L09999");
 }
 
 TEST_F(ExprCode, OperandFailures) {
-  ParseNode* pnIs = NewLeaf(IS, 0);
+  ParseNode* pnIs = nodes.NewLeaf(IS, 0);
   pnIs->nLine = 4;
   pnIs->pszFile = "T.BAS";
   EXPECT_EQ(OperandText(job, pnIs), "000h");
@@ -223,7 +223,7 @@ TEST_F(ExprCode, OperandFailures) {
   EXPECT_EQ(FatalFaultOf([&] { GenNode(gs, pnNoArgs); }).rfind("No args l=", 0), 0u);
   EXPECT_EQ(Errors(), "");
   EXPECT_THROW(Gen(Let(Var("x"), Var("undeclared", 0))), CompileAbort);
-  ParseNode* pnBad = NewNode(NODEKIND_LIMIT, nullptr, nullptr, nullptr);
+  ParseNode* pnBad = nodes.NewNode(NODEKIND_LIMIT, nullptr, nullptr, nullptr);
   EXPECT_THROW(Gen(pnBad), CompileAbort);
   EXPECT_EQ(Errors(),
             "\nFATAL ERROR: Internal: Undeclared variable (undeclared)\n"

@@ -25,7 +25,7 @@ class CodeGenStep : public CodeGenTest {
   int Generate(std::initializer_list<ParseNode*> statements) {
     StatementStore program;
     for (ParseNode* pn : statements) program.Add(pn);
-    return CodeGen(job, symbols, tables, ram, program);
+    return CodeGen(job, symbols, nodes, tables, ram, program);
   }
   // A declared variable as the declarations leave it.
   ParseNode* Declared(const char* pszName, int nFlags) {
@@ -33,15 +33,15 @@ class CodeGenStep : public CodeGenTest {
     p->nCount = 1;
     p->nBank = -1;
     p->nPosition = -1;
-    return NewSymLeaf(VARNAME, p, 0);
+    return nodes.NewSymLeaf(VARNAME, p, 0);
   }
 };
 
 TEST_F(CodeGenStep, SectionsInOrder) {
   // DEFINE CLOCK 20 / DATA 10 / x = (a + b) * c
-  ParseNode* pnDefine = NewNode(DEFINE, nullptr, nullptr, nullptr);
+  ParseNode* pnDefine = nodes.NewNode(DEFINE, nullptr, nullptr, nullptr);
   pnDefine->pSym = Sym("CLOCK", DEFINENAME, 0);
-  pnDefine->pszText = NodeText("20");
+  pnDefine->pszText = nodes.Text("20");
   tables.AddDefine(job.report, pnDefine, 1, nullptr, "PROG.BAS");
   ParseNode* pnData = Num(10);
   pnData->nModifier = 2;
@@ -104,20 +104,20 @@ using StatementLines = CodeGenTest;
 TEST_F(StatementLines, LabelsInlineAssemblerAndSourceLines) {
   FILE* fpSrc = tmpfile();
   fputs("first\nGOTO loop\n", fpSrc);
-  ParseNode* pnUser = NewSymLeaf(LABELDEF, Sym("loop", LABELNAME, 0), 0);
-  ParseNode* pnGenerated = NewSymLeaf(LABELDEF, Sym("L00003", LABELNAME, 0), 0);
+  ParseNode* pnUser = nodes.NewSymLeaf(LABELDEF, Sym("loop", LABELNAME, 0), 0);
+  ParseNode* pnGenerated = nodes.NewSymLeaf(LABELDEF, Sym("L00003", LABELNAME, 0), 0);
   pnGenerated->nType = VF_SYSTEM;
-  ParseNode* pnAsm = NewNode(ASM, nullptr, nullptr, nullptr);
-  pnAsm->pszText = NodeText("\tmovlw 5");
+  ParseNode* pnAsm = nodes.NewNode(ASM, nullptr, nullptr, nullptr);
+  pnAsm->pszText = nodes.Text("\tmovlw 5");
   auto SrcLine = [&](ParseNode* pnStmt, int nLine) {
-    ParseNode* pn = NewNode(SRCLINE, pnStmt, nullptr, nullptr);
+    ParseNode* pn = nodes.NewNode(SRCLINE, pnStmt, nullptr, nullptr);
     pn->nLine = nLine;
     pn->pSrcFile = fpSrc;
     pn->pszFile = "P.BAS";
     return pn;
   };
   Gen(Seq({pnUser, pnGenerated, pnAsm, SrcLine(Command("GOTO", GOTO, Label("loop")), 2),
-           SrcLine(NewNode(EMPTY, nullptr, nullptr, nullptr), 1)}));
+           SrcLine(nodes.NewNode(EMPTY, nullptr, nullptr, nullptr), 1)}));
   fclose(fpSrc);
   EXPECT_EQ(Out(),
             "\n\n\tLABEL?L\t_loop\t"

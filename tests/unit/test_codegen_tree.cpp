@@ -31,8 +31,8 @@ class TreeTest : public CompileTest {
     while ((c = fgetc(fpErr)) != EOF) s += static_cast<char>(c);
     return s;
   }
-  static ParseNode* Num(int n) { return NewLeaf(NUMBER, n); }
-  static ParseNode* Bin(int nOp, ParseNode* l, ParseNode* r) { return NewNode(nOp, l, r, nullptr); }
+  ParseNode* Num(int n) { return nodes.NewLeaf(NUMBER, n); }
+  ParseNode* Bin(int nOp, ParseNode* l, ParseNode* r) { return nodes.NewNode(nOp, l, r, nullptr); }
   // The folded value as the parser stores it: Eval cut to 16 bits.
   int Fold(ParseNode* pn) { return static_cast<int>(Eval(job.report, pn) & 0xFFFF); }
 
@@ -100,17 +100,17 @@ TEST_F(TreeTest, NonConstantLeavesAndOperators) {
   SymbolRecord sVar = MakeSym("x", VARNAME, VF_BYTE);
 
   // a CON constant folds through its value
-  ParseNode* pnCon = Bin('+', NewSymLeaf(CONNAME, &sCon, 0), Num(24));
+  ParseNode* pnCon = Bin('+', nodes.NewSymLeaf(CONNAME, &sCon, 0), Num(24));
   EXPECT_EQ(IsConstExpr(pnCon), 0);
   EXPECT_EQ(Fold(pnCon), 1024);
 
   // an external constant, a variable and MOD each keep the tree from folding
-  EXPECT_EQ(IsConstExpr(Bin('+', NewSymLeaf(CONNAME, &sExt, 0), Num(1))), 1);
-  EXPECT_EQ(IsConstExpr(Bin('*', NewSymLeaf(VARNAME, &sVar, 0), NewSymLeaf(CONNAME, &sExt, 0))), 2);
+  EXPECT_EQ(IsConstExpr(Bin('+', nodes.NewSymLeaf(CONNAME, &sExt, 0), Num(1))), 1);
+  EXPECT_EQ(IsConstExpr(Bin('*', nodes.NewSymLeaf(VARNAME, &sVar, 0), nodes.NewSymLeaf(CONNAME, &sExt, 0))), 2);
   ParseNode* pnMod = Bin(MOD, Num(5), Num(3));
   EXPECT_EQ(IsConstExpr(pnMod), 1);
   EXPECT_EQ(IsConstExpr(Bin(CMPEQ, Num(5), Num(5))), 1);
-  EXPECT_EQ(IsConstExpr(NewUnary('~', Num(5))), 1);
+  EXPECT_EQ(IsConstExpr(nodes.NewUnary('~', Num(5))), 1);
 
   // where a constant is required, MOD is reported (form without a line)
   EXPECT_EQ(Eval(job.report, pnMod), 0u);
@@ -120,40 +120,40 @@ TEST_F(TreeTest, NonConstantLeavesAndOperators) {
 
 TEST_F(TreeTest, ConstructorsFillTheLeafFields) {
   SymbolRecord sArr = MakeSym("buf", VARNAME, VF_BYTE | VF_ARRAY);
-  ParseNode* pn = NewSymLeaf(VARNAME, &sArr, -1);
+  ParseNode* pn = nodes.NewSymLeaf(VARNAME, &sArr, -1);
   EXPECT_EQ(pn->pSym, &sArr);
   EXPECT_EQ(pn->nValue, -1);
   EXPECT_EQ(pn->nType, VF_BYTE | VF_ARRAY);
   EXPECT_EQ(pn->pLeft, nullptr);
 
-  ParseNode* pnNum = NewLeaf(NUMBER, 0x12345);
+  ParseNode* pnNum = nodes.NewLeaf(NUMBER, 0x12345);
   EXPECT_EQ(pnNum->nValue, 0x2345);
   EXPECT_EQ(pnNum->nType, VF_WORD);
 
-  ParseNode* pnNeg = NewUnary(UMINUS, pn);
+  ParseNode* pnNeg = nodes.NewUnary(UMINUS, pn);
   ASSERT_NE(pnNeg->pLeft, nullptr);
   EXPECT_EQ(pnNeg->pLeft->nOp, NUMBER);
   EXPECT_EQ(pnNeg->pLeft->nValue, 0);
   EXPECT_EQ(pnNeg->pRight, pn);
   EXPECT_EQ(pnNeg->nType, 0);
 
-  const char* pszText = NodeText("\tmovlw 5");
+  const char* pszText = nodes.Text("\tmovlw 5");
   EXPECT_STREQ(pszText, "\tmovlw 5");
 }
 
 TEST_F(TreeTest, CopyIsDeepAndKeepsIndexAndSource) {
   SymbolRecord sArr = MakeSym("buf", VARNAME, VF_BYTE | VF_ARRAY);
-  ParseNode* pnElem = NewSymLeaf(VARNAME, &sArr, 3);
+  ParseNode* pnElem = nodes.NewSymLeaf(VARNAME, &sArr, 3);
   pnElem->nLine = 12;
   pnElem->pszFile = "A.BAS";
   pnElem->nType = 0;  // the copy takes its type from the symbol again
-  ParseNode* pnCase = NewLeaf(CASEVALUE, 0);
+  ParseNode* pnCase = nodes.NewLeaf(CASEVALUE, 0);
   pnCase->nTemp = 4;
-  ParseNode* pnTree = NewNode('=', pnElem, Bin('+', pnCase, NewLeaf(IS, 0)), Num(9));
+  ParseNode* pnTree = nodes.NewNode('=', pnElem, Bin('+', pnCase, nodes.NewLeaf(IS, 0)), Num(9));
   pnTree->nTemp = 2;
   pnTree->nType = VF_WORD;
 
-  ParseNode* pnCopy = CopyTree(pnTree);
+  ParseNode* pnCopy = nodes.CopyTree(pnTree);
   ASSERT_NE(pnCopy, pnTree);
   EXPECT_EQ(pnCopy->nOp, '=');
   EXPECT_EQ(pnCopy->nTemp, 0);  // inner nodes start fresh
@@ -174,21 +174,21 @@ TEST_F(TreeTest, CopyIsDeepAndKeepsIndexAndSource) {
 
   // a label reference keeps its symbol in the copy
   SymbolRecord sLabel = MakeSym("Loop", LABELNAME, 0);
-  ParseNode* pnIf = NewNode(IF, Bin(CMPLT, Num(1), Num(2)), NewSymLeaf(LABELNAME, &sLabel, 0), nullptr);
-  EXPECT_EQ(CopyTree(pnIf)->pRight->pSym, &sLabel);
+  ParseNode* pnIf = nodes.NewNode(IF, Bin(CMPLT, Num(1), Num(2)), nodes.NewSymLeaf(LABELNAME, &sLabel, 0), nullptr);
+  EXPECT_EQ(nodes.CopyTree(pnIf)->pRight->pSym, &sLabel);
 }
 
 TEST_F(TreeTest, Predicates) {
   SymbolRecord sVar = MakeSym("x", VARNAME, VF_BYTE);
-  ParseNode* pnVar = NewSymLeaf(VARNAME, &sVar, 0);
-  ParseNode* pnNot = NewUnary(LNOT, pnVar);
+  ParseNode* pnVar = nodes.NewSymLeaf(VARNAME, &sVar, 0);
+  ParseNode* pnNot = nodes.NewUnary(LNOT, pnVar);
 
   EXPECT_TRUE(IsSimpleOperand(pnNot));
-  EXPECT_FALSE(IsSimpleOperand(NewUnary(LNOT, pnNot)));
-  EXPECT_FALSE(IsSimpleOperand(NewLeaf(LABELNAME, 0)));
+  EXPECT_FALSE(IsSimpleOperand(nodes.NewUnary(LNOT, pnNot)));
+  EXPECT_FALSE(IsSimpleOperand(nodes.NewLeaf(LABELNAME, 0)));
 
   EXPECT_TRUE(IsSimpleBinary(Bin(CMPGT, pnVar, Num(1))));
-  EXPECT_TRUE(IsSimpleBinary(Bin(LXOR, NewLeaf(IS, 0), Num(1))));
+  EXPECT_TRUE(IsSimpleBinary(Bin(LXOR, nodes.NewLeaf(IS, 0), Num(1))));
   EXPECT_FALSE(IsSimpleBinary(Bin(CMPGT, pnNot, Num(1))));  // an LNOT child does not count
   EXPECT_FALSE(IsSimpleBinary(Bin(AOUT, pnVar, Num(1))));   // not a simple operator
   EXPECT_FALSE(IsSimpleBinary(Bin('+', pnVar, nullptr)));
@@ -254,35 +254,37 @@ TEST_F(TreeTest, OperatorTableFacts) {
 TEST_F(TreeTest, TypeFailures) {
 
   SymbolRecord sVar = MakeSym("count", VARNAME, 0);
-  EXPECT_EQ(FatalFaultOf([&] { NodeType(NewSymLeaf(VARNAME, &sVar, 0)); }), "Variable 'count' undeclared");
+  EXPECT_EQ(FatalFaultOf([&] { NodeType(nodes.NewSymLeaf(VARNAME, &sVar, 0)); }), "Variable 'count' undeclared");
   EXPECT_EQ(FatalFaultOf([&] { NodeType(Bin('+', Num(1), Num(2))); }), "Untyped node!");
   EXPECT_EQ(NodeType(Num(1)), VF_WORD);
 }
 
-TEST_F(TreeTest, ArenaHoldsManyNodesAndResets) {
-  // Enough nodes to fill several blocks; every one stays valid until the reset.
+TEST_F(TreeTest, ArenaHoldsManyNodes) {
+  // Enough nodes to fill several blocks; every one stays valid as long as the arena.
   ParseNode* pnList = Num(0);
-  for (int i = 1; i < 200000; i++) pnList = NewNode(';', pnList, Num(i), nullptr);
+  for (int i = 1; i < 200000; i++) pnList = nodes.NewNode(';', pnList, Num(i), nullptr);
   int i = 199999, nBad = 0;
   for (ParseNode* pn = pnList; pn->nOp == ';'; pn = pn->pLeft, i--)
     if (pn->pRight->nValue != (i & 0xFFFF)) nBad++;
   EXPECT_EQ(i, 0);
   EXPECT_EQ(nBad, 0);
-  ResetNodeArena();
 }
 
 TEST_F(TreeTest, ArenaHandsBackTheNodesAfterAMark) {
   ParseNode* pnKept = Num(7);
-  NodeArenaMark mark = MarkNodeArena();
+  // Another compile's arena: nothing of it is handed back with this one's.
+  NodeArena other;
+  ParseNode* pnOther = other.NewLeaf(NUMBER, 9);
+  NodeArenaMark mark = nodes.Mark();
   // More than a block, so that the release crosses block boundaries.
   std::vector<ParseNode*> apFirst;
   for (int i = 0; i < 1000; i++) {
-    apFirst.push_back(NewNode('+', pnKept, pnKept, pnKept));
+    apFirst.push_back(nodes.NewNode('+', pnKept, pnKept, pnKept));
     apFirst.back()->nTemp = i + 1;
   }
-  ReleaseNodeArena(mark);
+  nodes.Release(mark);
   for (int i = 0; i < 1000; i++) {
-    ParseNode* pn = NewBlankNode();
+    ParseNode* pn = nodes.NewBlankNode();
     ASSERT_EQ(pn, apFirst[i]) << i;  // the same places, in the same order
     EXPECT_EQ(pn->nOp, 0);
     EXPECT_EQ(pn->nTemp, 0);
@@ -290,6 +292,10 @@ TEST_F(TreeTest, ArenaHandsBackTheNodesAfterAMark) {
     EXPECT_EQ(pn->nDepth, 1);
   }
   EXPECT_EQ(pnKept->nValue, 7);  // made before the mark: untouched
+  EXPECT_EQ(pnOther->nValue, 9);
+  EXPECT_EQ(pnOther->nOp, NUMBER);
+  ParseNode* pnOtherNext = other.NewBlankNode();
+  EXPECT_EQ(pnOtherNext, pnOther + 1);  // the other arena went on where it was
 }
 
 // Walks an original tree and its unpacked copy side by side: every field
@@ -334,15 +340,15 @@ TEST_F(TreeTest, StoredStatementsComeBackWithEveryFieldAndSharedNodes) {
   FILE* fpOther = tmpfile();
   // A FOR-like statement: the counter leaf is shared by three parents, the
   // step assignment hangs in the target, a text and a fourth link below.
-  ParseNode* pnCounter = NewSymLeaf(VARNAME, &sym, -3);
+  ParseNode* pnCounter = nodes.NewSymLeaf(VARNAME, &sym, -3);
   pnCounter->nLine = 12;
-  ParseNode* pnStep = NewNode('=', pnCounter, Bin('+', pnCounter, Num(0xFFFF)), nullptr);
-  ParseNode* pnAsm = NewNode(ASM, nullptr, nullptr, nullptr);
-  pnAsm->pszText = NodeText("\tnop\n");
+  ParseNode* pnStep = nodes.NewNode('=', pnCounter, Bin('+', pnCounter, Num(0xFFFF)), nullptr);
+  ParseNode* pnAsm = nodes.NewNode(ASM, nullptr, nullptr, nullptr);
+  pnAsm->pszText = nodes.Text("\tnop\n");
   pnAsm->pSrcFile = fpOther;
   pnAsm->pszFile = "other.bas";
   pnAsm->nLine = 3;
-  ParseNode* pnFor = NewNode(FOR, NewNode('=', pnCounter, Num(1), nullptr), pnAsm, pnStep);
+  ParseNode* pnFor = nodes.NewNode(FOR, nodes.NewNode('=', pnCounter, Num(1), nullptr), pnAsm, pnStep);
   pnFor->pExtra = pnStep->pRight;  // a link back into the tree
   pnFor->nTemp = 4;
   pnFor->nModifier = -2;
@@ -356,13 +362,13 @@ TEST_F(TreeTest, StoredStatementsComeBackWithEveryFieldAndSharedNodes) {
   store.Add(pnFor);
   store.Add(pnSingle);
   ASSERT_EQ(store.Count(), 2u);
-  std::vector<ParseNode*> nodes;
+  std::vector<ParseNode*> unpacked;
   for (int nRound = 0; nRound < 2; nRound++) {
-    ParseNode* pnCopy = store.Unpack(0, &nodes);
+    ParseNode* pnCopy = store.Unpack(nodes, 0, &unpacked);
     ExpectSameTree(pnFor, pnCopy);
-    EXPECT_EQ(nodes.size(), 8u);  // each shared node once
-    EXPECT_EQ(nodes[0], pnCopy);
-    ExpectSameTree(pnSingle, store.Unpack(1, &nodes));
+    EXPECT_EQ(unpacked.size(), 8u);  // each shared node once
+    EXPECT_EQ(unpacked[0], pnCopy);
+    ExpectSameTree(pnSingle, store.Unpack(nodes, 1, &unpacked));
   }
   fclose(fpOther);
 }
@@ -371,20 +377,20 @@ TEST_F(TreeTest, StoredStatementsOfAnyDepth) {
   // A long statement list and a deep right-nested chain: packed and
   // unpacked without recursion.
   ParseNode* pnList = Num(0);
-  for (int i = 1; i < 100000; i++) pnList = NewNode(';', pnList, Num(i), nullptr);
+  for (int i = 1; i < 100000; i++) pnList = nodes.NewNode(';', pnList, Num(i), nullptr);
   // A node met twice far apart in a large statement stays one node.
   ParseNode* pnShared = Num(-1);
-  pnList = NewNode(';', NewNode(';', pnList, pnShared, nullptr), pnShared, nullptr);
+  pnList = nodes.NewNode(';', nodes.NewNode(';', pnList, pnShared, nullptr), pnShared, nullptr);
   ParseNode* pnChain = Num(0);
-  for (int i = 1; i < 100000; i++) pnChain = NewUnary(UMINUS, pnChain);
+  for (int i = 1; i < 100000; i++) pnChain = nodes.NewUnary(UMINUS, pnChain);
   StatementStore store;
   store.Add(pnList);
   store.Add(pnChain);
-  std::vector<ParseNode*> nodes;
-  ExpectSameTree(pnList, store.Unpack(0, &nodes));
-  EXPECT_EQ(nodes.size(), 200002u);
-  EXPECT_EQ(nodes[0]->pRight, nodes[0]->pLeft->pRight);
-  ExpectSameTree(pnChain, store.Unpack(1, &nodes));
+  std::vector<ParseNode*> unpacked;
+  ExpectSameTree(pnList, store.Unpack(nodes, 0, &unpacked));
+  EXPECT_EQ(unpacked.size(), 200002u);
+  EXPECT_EQ(unpacked[0]->pRight, unpacked[0]->pLeft->pRight);
+  ExpectSameTree(pnChain, store.Unpack(nodes, 1, &unpacked));
 }
 
 }  // namespace

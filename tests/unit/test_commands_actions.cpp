@@ -53,7 +53,7 @@ TEST_F(CommandActions, OutputIntoElementWithDeepIndex) {
          "READ 5, AR[(A + B) * (D + 1)]\n");
   FILE* fpOut = tmpfile();
   job.report.SetOutput(fpOut);
-  GenState gs{job, *symbols};
+  GenState gs{job, *symbols, *nodes};
   ParseNode* pn = const_cast<ParseNode*>(LastStatement(pProgram));
   AllocTemps(gs, pn, false);
   GenNode(gs, pn);

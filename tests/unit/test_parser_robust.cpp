@@ -92,7 +92,7 @@ TEST_F(ParserTest, StopInPassOneOnlyIsReported) {
   rewind(fpTwo);
   job.fpSource = fpOne;
   job.nPass = 0;
-  ParseSession session(job, *symbols);
+  ParseSession session(job, *symbols, *nodes);
   {
     SourceScanner scanner(job, symbols->names, fpOne, stdout, 256);
     EXPECT_EQ(ParseProgram(session, scanner), 1);

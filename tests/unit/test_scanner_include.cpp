@@ -30,7 +30,6 @@ class IncludeTest : public ::testing::Test {
   // The compile job of the test; the reporter reports for it.
   CompileJob job;
   void SetUp() override {
-    ResetNodeArena();
     job = CompileJob();
     WriteFile(tmp.File("MAIN.BAS"), "INCLUDE \"MAIN\"\n");
     job.pszSourceName = tmp.File("MAIN.BAS");
@@ -47,7 +46,8 @@ class IncludeTest : public ::testing::Test {
   TempDir tmp;
   FILE* fpErr = nullptr;
   CompileSymbols symbols;
-  ParseSession session{job, symbols};
+  NodeArena nodes;
+  ParseSession session{job, symbols, nodes};
 };
 
 TEST_F(IncludeTest, FileIncludingItselfIsStopped) {
