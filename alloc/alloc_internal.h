@@ -37,7 +37,7 @@ inline const int aAccessOrder[6] = {0x004, 0x002, 0x001, 0x104, 0x102, 0x101};
 // A class walk: every value of the order with VF_SYSTEM added, then every
 // value without it. Bit classes are left out unless bWithBits.
 template <typename Fn>
-void WalkClasses(const SymbolTable* pTab, const int* pOrder, int bWithBits, Fn fn) {
+void WalkClasses(const SymbolTable* pTab, const int* pOrder, bool bWithBits, Fn fn) {
   for (int nSystem : {(int)VF_SYSTEM, 0})
     for (int k = 0; k < 6; k++) {
       if (!bWithBits && (pOrder[k] & VF_TYPEMASK) == VF_BIT) continue;

@@ -30,7 +30,7 @@ static int CompareNames(const char* pszA, const char* pszB) {
 // Requested addresses first, the higher address first; 0 when neither
 // variable has one or both ask for the same address.
 static int ComparePositions(const SymbolRecord* pA, const SymbolRecord* pB) {
-  int bPosA = pA->nPosition >= 0, bPosB = pB->nPosition >= 0;
+  bool bPosA = pA->nPosition >= 0, bPosB = pB->nPosition >= 0;
   if (bPosA != bPosB) return bPosA ? -1 : 1;
   if (bPosA && pA->nPosition != pB->nPosition) return pA->nPosition > pB->nPosition ? -1 : 1;
   return 0;
@@ -48,9 +48,9 @@ static int InNumberedBank(int nBank) { return nBank >= 0 && nBank < BANKA_INDEX;
 
 int VarAllocator::CompareVarsAccess(const SymbolRecord* pA, const SymbolRecord* pB) {
   if (int r = ComparePositions(pA, pB)) return r;
-  int bSysA = (pA->nFlags & VF_SYSTEM) != 0, bSysB = (pB->nFlags & VF_SYSTEM) != 0;
+  bool bSysA = (pA->nFlags & VF_SYSTEM) != 0, bSysB = (pB->nFlags & VF_SYSTEM) != 0;
   if (bSysA != bSysB) return bSysA ? -1 : 1;
-  int bAccA = pA->nBank == BANKA_INDEX, bAccB = pB->nBank == BANKA_INDEX;
+  bool bAccA = pA->nBank == BANKA_INDEX, bAccB = pB->nBank == BANKA_INDEX;
   if (bAccA != bAccB) return bAccA ? -1 : 1;
   if (InNumberedBank(pA->nBank) && InNumberedBank(pB->nBank) && pA->nBank != pB->nBank)
     return pA->nBank < pB->nBank ? -1 : 1;
@@ -167,11 +167,11 @@ void VarAllocator::PackBits() {
 
 void VarAllocator::CountVars() {
   nVars = 0;
-  WalkClasses(pSymTab, aStandardOrder, 0, [&](SymbolRecord*) { nVars++; });
+  WalkClasses(pSymTab, aStandardOrder, false, [&](SymbolRecord*) { nVars++; });
 }
 
 void VarAllocator::CollectVars() {
-  WalkClasses(pSymTab, job.bAccessBank ? aAccessOrder : aStandardOrder, 0,
+  WalkClasses(pSymTab, job.bAccessBank ? aAccessOrder : aStandardOrder, false,
               [&](SymbolRecord* p) { ppVars.push_back(p); });
 }
 

@@ -58,7 +58,7 @@ struct CompileJob {
   std::string pszIncludePaths;   // directories separated by ";"
   std::string pszBanner;         // newlines replaced by blanks
   std::string szAutoInclude;     // the chip-file INCLUDE line fed ahead of the source
-  int bFeedAutoInclude = 0;
+  bool bFeedAutoInclude = false;
   std::vector<std::string> ppszIncludeDirs;  // each ends in the directory separator
   int nIncludeDirs = 0;
   uint16_t wFlags = 0;
@@ -69,7 +69,7 @@ struct CompileJob {
   const char* pszIntLabel = nullptr;
   int nDebugState = -1;
   const char* pszDebugLabel = nullptr;
-  int bAccessBank = 0;
+  bool bAccessBank = false;
   // Set by a line-continuation mark, cleared by the next line end; survives
   // from one file's scanner to the next.
   bool bLineContinued = false;

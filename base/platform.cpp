@@ -21,7 +21,7 @@ extern char** environ;
 const char cDirSeparator = '/';
 const char* const pszDefaultAssembler = "kzasm";
 const char* const pszDirSeparators = "/";
-const int bDriveLetters = 0;
+const bool bDriveLetters = false;
 
 std::string CurrentDirectory() {
   std::vector<char> buf(PATH_MAX + 1);

@@ -11,7 +11,7 @@ extern const char cDirSeparator;  // '/' here, '\\' on Windows
 // Every character that ends a directory part, and whether a name may start
 // with a drive letter and colon; SplitPath reads names by them.
 extern const char* const pszDirSeparators;
-extern const int bDriveLetters;
+extern const bool bDriveLetters;
 // The assembler started when -a names none.
 extern const char* const pszDefaultAssembler;
 

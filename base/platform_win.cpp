@@ -19,7 +19,7 @@
 const char cDirSeparator = '\\';
 const char* const pszDefaultAssembler = "KZASM.EXE";
 const char* const pszDirSeparators = "\\/";
-const int bDriveLetters = 1;
+const bool bDriveLetters = true;
 
 enum { WIN_MAX_PATH = 260 };
 

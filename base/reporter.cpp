@@ -82,7 +82,7 @@ int Reporter::WriteComment(const char* fmt, ...) {
   return 0;
 }
 
-int Reporter::WriteLabel(int nLabel, int bWithMacro) {
+int Reporter::WriteLabel(int nLabel, bool bWithMacro) {
   if (bWithMacro) fputs("\tLABEL?L\t", OutStream());
   fputs(AsmLabel(nLabel).c_str(), OutStream());
   return 0;

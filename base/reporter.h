@@ -90,7 +90,7 @@ struct Reporter : ReportState {
   int WriteComment(const char* fmt, ...) KZL_PRINTF(2, 3);
   // "L%05d" of a generated label; with bWithMacro the LABEL?L call before it
   // (the caller records the macro as used).
-  int WriteLabel(int nLabel, int bWithMacro);
+  int WriteLabel(int nLabel, bool bWithMacro);
   int WriteHexValue(unsigned wValue);
   int WriteComma();
   int NewLines(int n);

@@ -8,10 +8,10 @@
 enum { MAX_ASM_PARAMS = 32 };
 
 struct CompilerSettings {
-  int bVerbose = 0;
-  int bRunAssembler = 1;
-  int bCodPass = 0;
-  int bComments = 0;
+  bool bVerbose = false;
+  bool bRunAssembler = true;
+  bool bCodPass = false;
+  bool bComments = false;
   uint16_t wFlags = 0;
   std::string szSourceFile;     // full path of the source file
   std::string szAsmFile;        // in the current directory

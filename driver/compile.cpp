@@ -136,13 +136,13 @@ static int RunPasses(CompileJob* pJob, CompileSymbols& symbols, MacroFileCache& 
   // Pass 2 packs each statement as soon as it is complete.
   StatementStore program;
   session.pStore = &program;
-  pJob->bFeedAutoInclude = 1;
+  pJob->bFeedAutoInclude = true;
   ParseProgram(session);
 
   pJob->nPass = 1;
   rewind(pJob->fpSource);
   if (pJob->wFlags & CF_VERBOSE) pJob->report.Console("\nPass %d: ", pJob->nPass + 1);
-  pJob->bFeedAutoInclude = 1;
+  pJob->bFeedAutoInclude = true;
   ParseProgram(session);
   // A program with errors gets its errors only.
   if (pJob->report.nErrors == 0) WarnUnusedLabels(symbols.names, pJob->report);

@@ -173,8 +173,8 @@ static void BadParameter(const std::string& sArg) { printf("ERROR: Bad command p
 
 int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
   settings.wFlags |= CF_FOLDCONSTANTS;
-  settings.bComments = settings.bVerbose = settings.bCodPass = 0;
-  settings.bRunAssembler = 1;
+  settings.bComments = settings.bVerbose = settings.bCodPass = false;
+  settings.bRunAssembler = true;
   settings.szProcessor = "KZLPROC";
   settings.szLibrary.clear();
   settings.szMacroLibrary.clear();
@@ -204,10 +204,10 @@ int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
           BadParameter(sArg);
           break;
         }
-        settings.bCodPass = 1;
+        settings.bCodPass = true;
         [[fallthrough]];
       case 'C':
-        settings.bComments = 1;
+        settings.bComments = true;
         settings.wFlags |= CF_SOURCECOMMENTS;
         break;
       case 'E':
@@ -242,10 +242,10 @@ int ParseCommandLine(CompilerSettings& settings, int argc, char** argv) {
         settings.szProcessor = sRest;
         break;
       case 'S':
-        settings.bRunAssembler = 0;
+        settings.bRunAssembler = false;
         break;
       case 'V':
-        settings.bVerbose = 1;
+        settings.bVerbose = true;
         settings.wFlags |= CF_VERBOSE;
         break;
       default:

@@ -148,7 +148,7 @@ void WriteTypedMacroCall(GenState& gs, std::string_view sOp, std::initializer_li
 void DefineLabel(GenState& gs, int nLabel) {
   gs.report.Write("\n");
   MarkMacroUsed(gs.symbols.names, "LABEL?L");
-  gs.report.WriteLabel(nLabel, 1);
+  gs.report.WriteLabel(nLabel, true);
   gs.report.Write("\t");
 }
 

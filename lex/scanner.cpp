@@ -176,7 +176,7 @@ void TokenScanner::ScanFatal(const char* fmt, ...) {
   vsnprintf(szMessage, sizeof szMessage, fmt, ap);
   va_end(ap);
   ScanError("%s", szMessage);
-  bAbort = 1;
+  bAbort = true;
 }
 
 void TokenScanner::EchoToken() { fwrite(Text(), 1, (size_t)nLength, fpOut); }
@@ -193,13 +193,13 @@ void TokenScanner::MakeRoom(int nNeed) {
 
 int TokenScanner::Fetch(int i) {
   if (i >= nBufSize) {
-    bOverflow = 1;
+    bOverflow = true;
     return -1;
   }
   if (bInputEnded) return -1;
   int c = NextInputChar();
   if (c < 0) {
-    bInputEnded = 1;
+    bInputEnded = true;
     return -1;
   }
   // Nothing is hidden while a token is recognised: the bytes move as they are.
@@ -295,7 +295,7 @@ int TokenScanner::Match(int* pnRule) {
 
 int TokenScanner::NextToken() {
   ShowToken();
-  bAbort = 0;
+  bAbort = false;
   for (;;) {
     // Consume the previous token: what was read beyond it becomes the front.
     if (nLength > 0) {
@@ -310,7 +310,7 @@ int TokenScanner::NextToken() {
     int nRule = 0;
     int n = Match(&nRule);
     if (bOverflow) {
-      bOverflow = 0;
+      bOverflow = false;
       HideToken();
       ScanFatal("Token buffer overflow");
       return -2;
@@ -320,7 +320,7 @@ int TokenScanner::NextToken() {
         HideToken();
         return 0;
       }
-      bInputEnded = 0;  // more input was provided
+      bInputEnded = false;  // more input was provided
       continue;
     }
     nLength = n;
@@ -448,7 +448,7 @@ int TokenScanner::Input() {
     c = -1;
   } else {
     c = NextInputChar();
-    if (c < 0) bInputEnded = 1;
+    if (c < 0) bInputEnded = true;
   }
   HideToken();
   if (c == '\n') nLine++;
@@ -508,7 +508,7 @@ int SourceScanner::ReadChar() {
   }
   if (ReadBlock()) return *pWindow++;
   if (bEofSeen) return -1;
-  bEofSeen = 1;  // a last line without a line end still ends with a newline
+  bEofSeen = true;  // a last line without a line end still ends with a newline
   return '\n';
 }
 

@@ -114,9 +114,9 @@ class TokenScanner {
   int nRoom = 0;          // characters szText can hold (a NUL after them)
   int nStart = 0;         // where the current token begins
   int nEnd = 0;           // characters held from nStart on: the token and its read-ahead
-  int bAbort = 0;         // set by ScanFatal
-  int bInputEnded = 0;    // the input has reported its end during a token
-  int bOverflow = 0;      // a token did not fit into the buffer
+  bool bAbort = false;        // set by ScanFatal
+  bool bInputEnded = false;   // the input has reported its end during a token
+  bool bOverflow = false;     // a token did not fit into the buffer
   char chSaved = 0;       // the character the token's terminating NUL replaced
   char* szText = nullptr; // nRoom + 1 characters
   int nLength = 0;        // length of the current token
@@ -140,7 +140,7 @@ class SourceScanner : public TokenScanner {
   bool ReadBlock();
 
   const char* pszString = nullptr;
-  int bEofSeen = 0;
+  bool bEofSeen = false;
   bool bAtFileStart = true;  // the file's first bytes are still to be read
   std::vector<unsigned char> block;  // the file is read in blocks
   int nStringPos = 0;

@@ -44,7 +44,7 @@ int Parser::PlacementConst(ParseNode* pn) {
 int Parser::PlacementBank(SymbolRecord* pBank) {
   const char* pszNumber = pBank->pszName + 4;  // the text after "BANK"
   if (*pszNumber == 'A' || *pszNumber == 'a') {
-    job.bAccessBank = 1;
+    job.bAccessBank = true;
     return 0x4000 + BANKA_INDEX;
   }
   return 0x4000 + atoi(pszNumber);

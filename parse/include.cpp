@@ -198,7 +198,7 @@ static int ParseOpenFile(ParseSession& session, ParseNode** ppStatements, bool b
   SourceScanner scanner(job, session.symbols.names, job.fpSource, job.fpOutput, 256);
   if (job.bFeedAutoInclude) {
     scanner.SetString(job.szAutoInclude.c_str());
-    job.bFeedAutoInclude = 0;
+    job.bFeedAutoInclude = false;
   }
   return RunParser(session, scanner, ppStatements, bMainFile);
 }

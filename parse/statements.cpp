@@ -218,7 +218,7 @@ SymbolRecord* Parser::ImplicitAlias(SymbolRecord* pVar, SymbolRecord* pMod) {
   pAlias->nFlags = (pMod->nFlags & VF_TYPEMASK) | VF_ALIAS;
   pAlias->nByteOffset = pMod->nByteOffset;
   pAlias->nBitOffset = pMod->nBitOffset;
-  pAlias->bModifierAlias = 1;
+  pAlias->bModifierAlias = true;
   pAlias->pAlias = pVar;
   pAlias->nBank = -1;
   pAlias->nPosition = -1;

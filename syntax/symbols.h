@@ -29,7 +29,7 @@ struct SymbolRecord {
   SymbolRecord* pNewer;
   int nFlags;           // type code and VF_ flags
   int nCount;           // elements of a variable; bytes of an EXT variable
-  int bModifierAlias;   // the implicit alias made for a modifier reference
+  bool bModifierAlias;  // the implicit alias made for a modifier reference
   int nByteOffset;
   int nBitOffset;
   int nModMask;         // modifiers: type codes they apply to

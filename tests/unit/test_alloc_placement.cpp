@@ -273,7 +273,7 @@ TEST_F(AllocTest, PlacementProblems) {
 TEST_F(AllocTest, AccessBankOrderAndWordAlignment) {
   // Access-bank order: SYSTEM, then the access bank, then words, then the
   // smaller size first; the numbered banks only order against each other.
-  job.bAccessBank = 1;
+  job.bAccessBank = true;
   Bank(BANKA_INDEX, 0x00, 0x3F);
   Bank(0, 0x40, 0x7F);
   Bank(1, 0x80, 0xBF);
@@ -319,7 +319,7 @@ TEST_F(AllocTest, AccessBankOrderAndWordAlignment) {
   };
   for (const Case& c : aCases) {
     Fresh();
-    job.bAccessBank = 1;
+    job.bAccessBank = true;
     Bank(BANKA_INDEX, 0x00, 0x07);
     Bank(0, 0x08, 0x1F);
     Var("P", VF_ARRAY | VF_BYTE, 5, -1, 0);
@@ -429,7 +429,7 @@ TEST_F(AllocTest, SourceCommentsForVariablesAndStorageAliases) {
 TEST_F(AllocTest, AccessOrderSortStaysInBoundsOverManyMixedVariables) {
   // Banked and unbanked variables mixed: the access order is not consistent
   // over them, and the sort must still end with every variable placed once.
-  job.bAccessBank = 1;
+  job.bAccessBank = true;
   Bank(BANKA_INDEX, 0x000, 0x05F);
   for (int k = 0; k < 4; k++) Bank(k, 0x60 + k * 0x100, 0x15F + k * 0x100);
   const int nCount = 600;

@@ -394,7 +394,7 @@ TEST_F(CodPassAssembled, MissingFileAndLongSourceName) {
   ASSERT_NO_FATAL_FAILURE(Assemble());
   std::string sSourceBefore = ReadFile(dir.File("prog.cod")).substr(256, 64);
   s.szSourceFile = "/" + std::string(62, 's');
-  s.bVerbose = 1;
+  s.bVerbose = true;
   sOut = CaptureStdout(dir, [&] { nResult = CodPass(s); });
   EXPECT_EQ(nResult, 0);
   EXPECT_EQ(sOut, "COD Pass:\n");

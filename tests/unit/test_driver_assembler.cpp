@@ -66,7 +66,7 @@ TEST_F(Assembler, ArgumentVectorAndErrorFile) {
 }
 
 TEST_F(Assembler, SuppressedStillDeletesTheOldErrorFile) {
-  settings.bRunAssembler = 0;
+  settings.bRunAssembler = false;
   EXPECT_EQ(Run(2), 0);  // the last of the compile's warning lines gets its end
   EXPECT_EQ(sOut, "\n");
   EXPECT_FALSE(FileExists(settings.szAsmErrorFile));

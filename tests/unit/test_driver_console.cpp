@@ -117,8 +117,8 @@ TEST_F(CommandLine, DefaultsAndDerivedNamesInTheCurrentDirectory) {
   EXPECT_EQ(settings.szLibrary, "");
   EXPECT_EQ(settings.szMacroLibrary, "");
   EXPECT_EQ(settings.wFlags, CF_FOLDCONSTANTS);
-  EXPECT_EQ(settings.bRunAssembler, 1);
-  EXPECT_EQ(settings.bCodPass + settings.bComments + settings.bVerbose, 0);
+  EXPECT_TRUE(settings.bRunAssembler);
+  EXPECT_FALSE(settings.bCodPass || settings.bComments || settings.bVerbose);
   EXPECT_TRUE(settings.apszAsmParams.empty());
 
   // An absolute source elsewhere keeps its own extension; derived files
@@ -131,18 +131,18 @@ TEST_F(CommandLine, DefaultsAndDerivedNamesInTheCurrentDirectory) {
 TEST_F(CommandLine, FlagOptionsAndLastOneWins) {
   ASSERT_EQ(Parse({"-verbose", "-C", "/s", "-pA", "-P16F84", "-aone", "-atwo", "p.bas"}), 0);
   EXPECT_EQ(settings.wFlags, CF_FOLDCONSTANTS | CF_VERBOSE | CF_SOURCECOMMENTS | CF_ALTASSEMBLER);
-  EXPECT_EQ(settings.bVerbose, 1);
-  EXPECT_EQ(settings.bComments, 1);
-  EXPECT_EQ(settings.bCodPass, 0);
-  EXPECT_EQ(settings.bRunAssembler, 0);
+  EXPECT_TRUE(settings.bVerbose);
+  EXPECT_TRUE(settings.bComments);
+  EXPECT_FALSE(settings.bCodPass);
+  EXPECT_FALSE(settings.bRunAssembler);
   EXPECT_EQ(settings.szProcessor, "16F84");
   EXPECT_EQ(settings.szAssembler, "two");
 
   // -z is -c plus the debug pass; a bare -a empties the assembler name.
   ASSERT_EQ(Parse({"-z", "-a", "p.bas"}), 0);
   EXPECT_EQ(settings.wFlags, CF_FOLDCONSTANTS | CF_SOURCECOMMENTS | CF_ALTASSEMBLER);
-  EXPECT_EQ(settings.bCodPass, 1);
-  EXPECT_EQ(settings.bComments, 1);
+  EXPECT_TRUE(settings.bCodPass);
+  EXPECT_TRUE(settings.bComments);
   EXPECT_EQ(settings.szAssembler, "");
 }
 

@@ -20,7 +20,7 @@ TEST_F(ParserTest, VariablesTakeTypeDimensionAndPlacement) {
   EXPECT_EQ(Sym("F")->nFlags, VF_BIT | VF_ARRAY | VF_SYSTEM);
   EXPECT_EQ(Sym("F")->nCount, 8);
   EXPECT_EQ(Sym("S")->nBank, BANKA_INDEX);
-  EXPECT_EQ(job.bAccessBank, 1);
+  EXPECT_TRUE(job.bAccessBank);
   EXPECT_EQ(Sym("E")->nFlags, VF_WORD | VF_ALIAS | VF_SYSTEM);
   EXPECT_EQ(Sym("E")->nCount, 2);
   EXPECT_EQ(Sym("E")->pAlias, Sym("E"));

@@ -128,7 +128,7 @@ TEST_F(ParserTest, ModifierMakesOneImplicitAlias) {
   EXPECT_EQ(pAlias->nKind, VARNAME);
   EXPECT_EQ(pAlias->nFlags, VF_BIT | VF_ALIAS);
   EXPECT_EQ(pAlias->nBitOffset, 1);
-  EXPECT_EQ(pAlias->bModifierAlias, 1);
+  EXPECT_TRUE(pAlias->bModifierAlias);
   EXPECT_EQ(pAlias->pAlias, Sym("B0"));
   EXPECT_EQ(Tree(), "(; (; EMPTY (= B0.BIT1 1)) (= B0.BIT1 1))");
   // both statements refer to the one record

@@ -65,9 +65,9 @@ TEST_F(ReporterTest, HexValuesAndLabels) {
   job.report.WriteHexValue(65535);
   job.report.WriteComma();
   job.report.WriteHexValue(0);
-  job.report.WriteLabel(12, 1);
+  job.report.WriteLabel(12, true);
   job.report.Write("|");
-  job.report.WriteLabel(12, 0);
+  job.report.WriteLabel(12, false);
   job.report.WriteIndented("X%d", 1);
   job.report.WriteComment("c");
   job.report.NewLines(2);

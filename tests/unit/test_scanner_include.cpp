@@ -152,7 +152,7 @@ TEST_F(NestedParseTest, PassTwoResultStandsForTheIncludedStatements) {
   // lines after its LIST OFF.
   EXPECT_EQ(TreeText(pn), "(; (; EMPTY (= W1 1)) (= W1 2))");
   EXPECT_EQ(job.wFlags, CF_SOURCECOMMENTS);
-  EXPECT_EQ(job.bAccessBank, 1);
+  EXPECT_TRUE(job.bAccessBank);
   EXPECT_EQ(job.pszSourceName, tmp.File("MAIN.BAS"));
   EXPECT_EQ(StreamText(fpErr), "");
 }
