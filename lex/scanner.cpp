@@ -167,8 +167,6 @@ void TokenScanner::ScanError(const char* fmt, ...) {
   fputc('\n', fpOut);
 }
 
-void TokenScanner::PutChar(int ch) { fputc(ch, fpOut); }
-
 void TokenScanner::ScanFatal(const char* fmt, ...) {
   char szMessage[256];
   va_list ap;
@@ -178,8 +176,6 @@ void TokenScanner::ScanFatal(const char* fmt, ...) {
   ScanError("%s", szMessage);
   bAbort = true;
 }
-
-void TokenScanner::EchoToken() { fwrite(Text(), 1, (size_t)nLength, fpOut); }
 
 /* ---- the token buffer ---- */
 

@@ -67,9 +67,7 @@ class TokenScanner {
   virtual int ReadChar();
   virtual int Wrap();
   virtual void ScanError(const char* fmt, ...);
-  virtual void PutChar(int ch);
   void ScanFatal(const char* fmt, ...);
-  virtual void EchoToken();
 
   // Bytes a derived reader has at hand beyond the character its ReadChar
   // returned last: the scanner takes them from here first, without a call.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "base/compile_job.h"
 #include "base/reporter.h"
@@ -17,6 +18,7 @@
 class CompileTest : public ::testing::Test {
  protected:
   CompileTest() {
+    if (!fpOut || !fpErr) throw std::runtime_error("no temporary file for the test's output");
     job.pszSourceName = "T.BAS";
     job.report.SetOutput(fpOut);
     job.report.SetErrorStream(fpErr);
@@ -24,8 +26,8 @@ class CompileTest : public ::testing::Test {
   ~CompileTest() override {
     job.report.SetOutput(nullptr);
     job.report.SetErrorStream(nullptr);
-    fclose(fpOut);
-    fclose(fpErr);
+    if (fpOut) fclose(fpOut);
+    if (fpErr) fclose(fpErr);
   }
 
   // The compile job of the test; the reporter reports for it.
