@@ -253,25 +253,26 @@ int Reporter::ErrorLine(int nLine, const char* fmt, ...) {
   return -1;
 }
 
-int Reporter::ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
+void Reporter::ErrorAt(int nLine, const char* pszFile, const char* fmt, va_list ap) {
   Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
-  va_end(ap);
   // One note at most under an error.
   if (!ShowNoteFor(pszFile, nLine)) RememberError(pszFile, nLine);
   CountError();
+}
+
+int Reporter::ErrorFileLine(int nLine, const char* pszFile, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  ErrorAt(nLine, pszFile, fmt, ap);
+  va_end(ap);
   return -1;
 }
 
 int Reporter::ErrorWithEcho(FILE* fpSource, int nLine, const char* pszFile, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  Report(FileLinePrefix(pszFile, "ERROR", nLine).c_str(), fmt, ap);
+  ErrorAt(nLine, pszFile, fmt, ap);
   va_end(ap);
-  // One note at most under an error.
-  if (!ShowNoteFor(pszFile, nLine)) RememberError(pszFile, nLine);
-  CountError();
   if (pJob && (pJob->wFlags & CF_VERBOSE)) EchoSourceLine(fpSource, nLine);
   return -1;
 }

@@ -135,6 +135,8 @@ struct Reporter : ReportState {
   FILE* ErrStream() const { return fpErr ? fpErr : stdout; }
   void WriteLine(const char* pszPrefix, const char* fmt, va_list ap);
   void Report(const char* prefix, const char* fmt, va_list ap);
+  // An error with file name and line: reported, noted, counted.
+  void ErrorAt(int nLine, const char* pszFile, const char* fmt, va_list ap);
   void CountError();
   [[noreturn]] void Abort();
   void RememberError(const char* pszFile, int nLine);

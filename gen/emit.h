@@ -29,7 +29,7 @@ void WriteMacroCall(GenState& gs, const std::string& sName, const std::string& s
 // The macro call of an operation on its operands: the name is sOp, "?" and
 // the operands' type letters; the operands are their texts.
 void WriteTypedMacroCall(GenState& gs, std::string_view sOp, std::initializer_list<const ParseNode*> operands,
-                         bool bRecord);
+                         bool bRecord = true);
 
 // A control block's label definition and jump.
 void DefineLabel(GenState& gs, int nLabel);

@@ -37,19 +37,12 @@ static void GenBothOperands(GenState& gs, ParseNode* pn) {
   GenIfComputed(gs, pn->pRight);
 }
 
-// The call of a typed macro: the operation's name, '?', one type letter per
-// operand, and the operands in the same order.
-static void WriteTypedCall(GenState& gs, const std::string& sOp, std::initializer_list<const ParseNode*> operands,
-                           bool bRecordUse = true) {
-  WriteTypedMacroCall(gs, sOp, operands, bRecordUse);
-}
-
 // x = value. A plain copy between simple operands is a MOVE line that the
 // library pass never selects a module for.
 static void GenAssignment(GenState& gs, ParseNode* pn) {
   ParseNode* pnDest = pn->pLeft;
   ParseNode* pnValue = pn->pRight;
-  if (pnDest->nOp == VARNAME && IsOperandKind(pnValue->nOp)) WriteTypedCall(gs, "MOVE", {pnValue, pnDest}, false);
+  if (pnDest->nOp == VARNAME && IsOperandKind(pnValue->nOp)) WriteTypedMacroCall(gs, "MOVE", {pnValue, pnDest}, false);
   if (pnDest->nOp == AOUT) {
     // Storing into an element with a computed index: AIN takes the value.
     pnDest->nOp = AIN;
@@ -64,7 +57,7 @@ static void GenAssignment(GenState& gs, ParseNode* pn) {
 static void GenUnary(GenState& gs, ParseNode* pn) {
   GenBothOperands(gs, pn);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
-  WriteTypedCall(gs, OpName(pn->nOp), {pn->pRight, pnDest});
+  WriteTypedMacroCall(gs, OpName(pn->nOp), {pn->pRight, pnDest});
 }
 
 // Store into an array element. Without a value of its own the node names
@@ -78,13 +71,13 @@ static void GenArrayStore(GenState& gs, ParseNode* pn) {
     if (pn->nTemp > 1) pn->nTemp--;
     pnValue = pn;
   }
-  WriteTypedCall(gs, OpName(AIN), {pnValue, pn->pLeft, pn->pRight});
+  WriteTypedMacroCall(gs, OpName(AIN), {pnValue, pn->pLeft, pn->pRight});
 }
 
 static void GenBinary(GenState& gs, ParseNode* pn) {
   GenBothOperands(gs, pn);
   const ParseNode* pnDest = pn->pTarget ? pn->pTarget : pn;
-  WriteTypedCall(gs, OpName(pn->nOp), {pn->pLeft, pn->pRight, pnDest});
+  WriteTypedMacroCall(gs, OpName(pn->nOp), {pn->pLeft, pn->pRight, pnDest});
 }
 
 // Lists and statement sequences: the left-nested spine is walked without

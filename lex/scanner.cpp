@@ -179,11 +179,16 @@ void TokenScanner::ScanFatal(const char* fmt, ...) {
 
 /* ---- the token buffer ---- */
 
+// The token and its read-ahead go back to the front of the buffer.
+void TokenScanner::Compact() {
+  memmove(szText, szText + nStart, (size_t)nEnd);
+  nStart = 0;
+}
+
 void TokenScanner::MakeRoom(int nNeed) {
   if (nStart + nEnd + nNeed <= nRoom) return;
   ShowToken();
-  memmove(szText, szText + nStart, (size_t)nEnd);
-  nStart = 0;
+  Compact();
   HideToken();
 }
 
@@ -199,10 +204,7 @@ int TokenScanner::Fetch(int i) {
     return -1;
   }
   // Nothing is hidden while a token is recognised: the bytes move as they are.
-  if (nStart + nEnd >= nRoom) {
-    memmove(szText, szText + nStart, (size_t)nEnd);
-    nStart = 0;
-  }
+  if (nStart + nEnd >= nRoom) Compact();
   szText[nStart + nEnd++] = (char)c;
   return c & 0xFF;
 }

@@ -88,6 +88,7 @@ class TokenScanner {
   // Moves the token and its read-ahead to the front of the buffer when
   // fewer than nNeed bytes are free behind them.
   void MakeRoom(int nNeed);
+  void Compact();
   // Length and rule of the longest match at the front of the buffer.
   int Match(int* pnRule);
   // Runs the action of a rule; returns the token, or -1 for "nothing".

@@ -73,8 +73,7 @@ void Parser::Err2Quiet(const char* fmt, ...) {
 
 void Parser::ErrNow(const char* fmt, va_list ap) {
   std::string s = Format(fmt, ap);
-  job.report.ErrorFileLine(CurLine(), CurFile(), "%s", s.c_str());
-  if (job.wFlags & CF_VERBOSE) job.report.EchoSourceLine(job.fpSource, CurLine());
+  job.report.ErrorWithEcho(job.fpSource, CurLine(), CurFile(), "%s", s.c_str());
 }
 
 void Parser::Err1(const char* fmt, ...) {

@@ -33,15 +33,6 @@ enum { TAG_NONE = 0, TAG_NEW = 1, TAG_SEEN = 2 };
 // fields, each number at most five bytes, each pointer eight.
 constexpr size_t MAX_NODE_BYTES = 5 + 5 + 1 + 4 * 5 + 8 * 5 + 2 * sizeof(void*);
 
-inline uint8_t* PutNumber(uint8_t* p, uint32_t n) {
-  while (n >= 0x80) {
-    *p++ = static_cast<uint8_t>(n | 0x80);
-    n >>= 7;
-  }
-  *p++ = static_cast<uint8_t>(n);
-  return p;
-}
-
 template <typename T>
 uint8_t* PutPointer(uint8_t* p, T* pValue) {
   memcpy(p, &pValue, sizeof pValue);

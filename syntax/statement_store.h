@@ -14,14 +14,21 @@
 
 #include "syntax/parse_node.h"
 
-// Numbers 7 bits a byte, low bits first (also for what the code generator
-// keeps of each statement).
-inline void PackNumber(std::vector<uint8_t>& out, uint32_t n) {
+// Numbers 7 bits a byte, low bits first: PutNumber writes one into room
+// the caller has made (at most five bytes), PackNumber appends one (also for
+// what the code generator keeps of each statement).
+inline uint8_t* PutNumber(uint8_t* p, uint32_t n) {
   while (n >= 0x80) {
-    out.push_back(static_cast<uint8_t>(n | 0x80));
+    *p++ = static_cast<uint8_t>(n | 0x80);
     n >>= 7;
   }
-  out.push_back(static_cast<uint8_t>(n));
+  *p++ = static_cast<uint8_t>(n);
+  return p;
+}
+
+inline void PackNumber(std::vector<uint8_t>& out, uint32_t n) {
+  uint8_t aBytes[5];
+  out.insert(out.end(), aBytes, PutNumber(aBytes, n));
 }
 
 inline uint32_t UnpackNumber(const uint8_t*& p) {
